@@ -1,0 +1,65 @@
+// The byte view of one database file: the only place where reads are bounded.
+//
+// The reader works like a stream: it seeks to an offset and reads bytes,
+// the position moving past what it read. Behind it the whole file is mapped
+// read-only (or held in memory), so a "seek" costs nothing and no byte is
+// fetched from disk twice. Every read is bounded here, by the end of the
+// file: a read that reaches past the end returns the bytes that exist and the
+// caller sees zeros for the rest (ReadInto zero-fills), a seek outside the
+// file is allowed and every read there is empty. Offsets are 64-bit.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <cstdint>
+
+class DatabaseStream
+{
+public:
+    DatabaseStream() = default;
+    ~DatabaseStream();
+    DatabaseStream(const DatabaseStream&) = delete;
+    DatabaseStream& operator=(const DatabaseStream&) = delete;
+
+    // Opens a file read-only; false (and nothing open) when it cannot be read.
+    bool Open(const QString& path);
+    // Serves the given bytes as the file (tests, in-memory copies).
+    void OpenBytes(const QByteArray& bytes);
+    void Close();
+    bool IsOpen() const { return m_open; }
+
+    qint64 Size() const { return m_size; }
+    qint64 Pos() const { return m_pos; }
+    bool AtEnd() const { return m_pos >= m_size; }
+
+    // Any offset is accepted; reads outside [0, Size()) yield nothing.
+    void Seek(qint64 offset) { m_pos = offset; }
+    void Skip(qint64 count) { m_pos += count; }
+
+    // Copies up to count bytes from the position into buffer, fills the rest
+    // of the count with zeros, advances past the bytes that existed and
+    // returns how many did.
+    qint64 ReadInto(void* buffer, qint64 count);
+    // Up to count bytes from the position (fewer at the end of the file).
+    QByteArray Read(qint64 count);
+    // One byte, or 0 past the end.
+    uint8_t ReadByte();
+
+    // Bytes at an absolute offset, without moving the position.
+    QByteArray PeekAt(qint64 offset, qint64 count) const;
+    // Direct access to the whole file (null when nothing is open).
+    const uint8_t* Data() const { return m_data; }
+
+private:
+    QFile m_file;
+    QByteArray m_bytes; // holds the file when it could not be mapped
+    const uint8_t* m_data = nullptr;
+    qint64 m_size = 0;
+    qint64 m_pos = 0;
+    bool m_open = false;
+};
+
+// The database file being scanned; the scan driver opens and closes it.
+extern DatabaseStream gDatabaseFile;
