@@ -28,7 +28,16 @@ public:
 
     // ---- Record field primitives (RecordPrimitives.cpp) ------------------
 
-    // ---- Dates and texts of columns (ColumnDates.cpp) --------------------
+    // ---- Dates and texts of columns (DateText.cpp, BackupFileName.cpp) ----
+    // The column at the position of gDatabaseFile as a date text; "" for the
+    // constants 0 and 1 and for what is no date. Moves past the column's
+    // bytes when it has at most 8.
+    QString FormatColumnDateTime(int serialType);
+    // The column's first 20 bytes as decimal pairs ("%02d" each); moves past
+    // all its bytes.
+    QString BytesToDigitPairs(int serialType);
+    // The backup file name of domain, "-" and relative path (any thread).
+    static QString BackupFileName(const QString& text);
 
     // ---- Database file walk ---------------------------------------------
 
