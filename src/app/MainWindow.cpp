@@ -61,6 +61,9 @@ void MainWindow::CreateRecoveryButtons()
     deviceButton = new CustomButton(frame);
     backupButton = new CustomButton(frame);
     cloudButton = new CustomButton(frame);
+    deviceButton->setObjectName(QStringLiteral("deviceButton"));
+    backupButton->setObjectName(QStringLiteral("backupButton"));
+    cloudButton->setObjectName(QStringLiteral("cloudButton"));
     deviceButton->setFlat(true);
     backupButton->setFlat(true);
     cloudButton->setFlat(true);
@@ -118,6 +121,8 @@ void MainWindow::CreateToolBar()
 {
     aboutButton = new QPushButton(this);
     helpButton = new QPushButton(this);
+    aboutButton->setObjectName(QStringLiteral("aboutButton"));
+    helpButton->setObjectName(QStringLiteral("helpButton"));
     aboutButton->setFixedSize(43, 25);
     helpButton->setFixedSize(43, 25);
     aboutButton->setToolTip(tr("About Kestrune"));
