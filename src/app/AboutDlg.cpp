@@ -29,6 +29,17 @@ QString OsReleaseValue(const QString& osRelease, const QString& key)
     return QString();
 }
 
+namespace {
+// Turns the label into a link that opens with the desktop's default application.
+void ShowLink(QLabel* label, const QString& url, const QString& text)
+{
+    label->setOpenExternalLinks(true);
+    label->setFont(QFont(QStringLiteral("Lucida Grande"), 13));
+    label->setText(LinkAnchor(url, text));
+    label->show();
+}
+} // namespace
+
 AboutDlg::AboutDlg(QWidget* parent) : QDialog(parent)
 {
     ui.setupUi(this);
@@ -60,10 +71,7 @@ void AboutDlg::ShowChatLink()
         ui.ChatLabel->hide();
         return;
     }
-    ui.ChatLabel->setOpenExternalLinks(true);
-    ui.ChatLabel->setFont(QFont(QStringLiteral("Lucida Grande"), 13));
-    ui.ChatLabel->setText(LinkAnchor(chatLink, tr("Live Chat(Monday to Friday)")));
-    ui.ChatLabel->show();
+    ShowLink(ui.ChatLabel, chatLink, tr("Live Chat(Monday to Friday)"));
     if (chatName.isEmpty()) {
         ui.ChatLabel->hide();
         return;
@@ -80,10 +88,7 @@ void AboutDlg::ShowSupportLink()
         ui.TicketLabel->hide();
         return;
     }
-    ui.TicketLabel->setOpenExternalLinks(true);
-    ui.TicketLabel->setFont(QFont(QStringLiteral("Lucida Grande"), 13));
-    ui.TicketLabel->setText(LinkAnchor(supportLink, tr("Support")));
-    ui.TicketLabel->show();
+    ShowLink(ui.TicketLabel, supportLink, tr("Support"));
 }
 
 void AboutDlg::OpenLicense()

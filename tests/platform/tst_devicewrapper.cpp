@@ -31,6 +31,18 @@ QHash<QString, QString> Phone(const QString& udid, const QString& name = "Phone"
             {"SerialNumber", "SER" + udid}, {"ProductType", "iPhone6,1"},
             {"HardwareModel", "N51AP"},     {"ProductVersion", "8.1.2"}};
 }
+// A notifier over a fake back end with a recording listener, subscribed.
+struct Rig
+{
+    FakeDeviceBackend backend;
+    Quandrel notifier;
+    RecordingListener listener;
+    explicit Rig(AMDevice::JobRunningCheck jobCheck) : notifier(&backend, std::move(jobCheck))
+    {
+        notifier.setListener(&listener);
+    }
+    AMDevice& first() { return *notifier.devices().first(); }
+};
 } // namespace
 
 class TestDeviceWrapper : public QObject
@@ -48,30 +60,27 @@ private slots:
 
     void arrivalsAndRemovalsKeepArrivalOrder()
     {
-        FakeDeviceBackend backend;
-        Quandrel notifier(&backend, jobCheck());
-        RecordingListener listener;
-        notifier.setListener(&listener);
-        QVERIFY(notifier.isSubscribed());
+        Rig rig(jobCheck());
+        QVERIFY(rig.notifier.isSubscribed());
 
-        const DeviceHandle first = backend.AttachDevice(Phone("AAA"));
-        const DeviceHandle second = backend.AttachDevice(Phone("BBB"));
-        QCOMPARE(notifier.devices().size(), 2);
-        QCOMPARE(notifier.devices().at(0)->udid(), QString("AAA"));
-        QCOMPARE(notifier.devices().at(1)->udid(), QString("BBB"));
+        const DeviceHandle first = rig.backend.AttachDevice(Phone("AAA"));
+        const DeviceHandle second = rig.backend.AttachDevice(Phone("BBB"));
+        QCOMPARE(rig.notifier.devices().size(), 2);
+        QCOMPARE(rig.notifier.devices().at(0)->udid(), QString("AAA"));
+        QCOMPARE(rig.notifier.devices().at(1)->udid(), QString("BBB"));
         // Making the object connects once, reads name and identifier, disconnects.
-        QCOMPARE(backend.calls.mid(1, 4),
+        QCOMPARE(rig.backend.calls.mid(1, 4),
                  QStringList({"Connect 1", "CopyValue 1 DeviceName", "CopyValue 1 UniqueDeviceID",
                               "Disconnect 1"}));
-        QCOMPARE(backend.openConnections, 0);
+        QCOMPARE(rig.backend.openConnections, 0);
 
-        backend.DetachDevice(first);
-        QCOMPARE(notifier.devices().size(), 1);
-        QCOMPARE(notifier.devices().at(0)->udid(), QString("BBB"));
-        QCOMPARE(listener.messages, QStringList({"connected AAA", "connected BBB",
-                                                 "disconnected AAA handle-cleared=yes"}));
-        // The departed device keeps its stored texts for the listener.
-        QCOMPARE(listener.lastDevices.last()->deviceName(), QString("Phone"));
+        rig.backend.DetachDevice(first);
+        QCOMPARE(rig.notifier.devices().size(), 1);
+        QCOMPARE(rig.notifier.devices().at(0)->udid(), QString("BBB"));
+        QCOMPARE(rig.listener.messages, QStringList({"connected AAA", "connected BBB",
+                                                     "disconnected AAA handle-cleared=yes"}));
+        // The departed device keeps its stored texts for the rig.listener.
+        QCOMPARE(rig.listener.lastDevices.last()->deviceName(), QString("Phone"));
         Q_UNUSED(second);
     }
 
@@ -89,59 +98,47 @@ private slots:
     {
         QFETCH(DeviceHandle, handle);
         QFETCH(unsigned, code);
-        FakeDeviceBackend backend;
-        Quandrel notifier(&backend, jobCheck());
-        RecordingListener listener;
-        notifier.setListener(&listener);
-        backend.AttachDevice(Phone("AAA"));
-        listener.messages.clear();
+        Rig rig(jobCheck());
+        rig.backend.AttachDevice(Phone("AAA"));
+        rig.listener.messages.clear();
         if (code == 7u)
             QTest::ignoreMessage(QtWarningMsg, "Ignoring unknown message: 7");
-        backend.SendEvent(handle, code);
-        QCOMPARE(notifier.devices().size(), 1);
-        QVERIFY(listener.messages.isEmpty());
+        rig.backend.SendEvent(handle, code);
+        QCOMPARE(rig.notifier.devices().size(), 1);
+        QVERIFY(rig.listener.messages.isEmpty());
     }
 
     void sameDeviceAttachedTwiceGivesTwoObjects()
     {
-        FakeDeviceBackend backend;
-        Quandrel notifier(&backend, jobCheck());
-        RecordingListener listener;
-        notifier.setListener(&listener);
-        const DeviceHandle handle = backend.AttachDevice(Phone("AAA"));
-        backend.SendEvent(handle, DeviceAttached);
-        QCOMPARE(notifier.devices().size(), 2);
-        QCOMPARE(listener.messages, QStringList({"connected AAA", "connected AAA"}));
+        Rig rig(jobCheck());
+        const DeviceHandle handle = rig.backend.AttachDevice(Phone("AAA"));
+        rig.backend.SendEvent(handle, DeviceAttached);
+        QCOMPARE(rig.notifier.devices().size(), 2);
+        QCOMPARE(rig.listener.messages, QStringList({"connected AAA", "connected AAA"}));
         // A removal takes only the first matching object.
-        backend.SendEvent(handle, DeviceDetached);
-        QCOMPARE(notifier.devices().size(), 1);
+        rig.backend.SendEvent(handle, DeviceDetached);
+        QCOMPARE(rig.notifier.devices().size(), 1);
     }
 
     void failedFirstConnectionDropsTheArrival()
     {
-        FakeDeviceBackend backend;
-        Quandrel notifier(&backend, jobCheck());
-        RecordingListener listener;
-        notifier.setListener(&listener);
-        backend.connectStatus = int(0xe8000015);
+        Rig rig(jobCheck());
+        rig.backend.connectStatus = int(0xe8000015);
         QTest::ignoreMessage(QtWarningMsg,
                              "Failed to create AMDevice: AMDeviceConnect failed: e8000015");
-        backend.AttachDevice(Phone("AAA"));
-        QVERIFY(notifier.devices().isEmpty());
-        QVERIFY(listener.messages.isEmpty());
+        rig.backend.AttachDevice(Phone("AAA"));
+        QVERIFY(rig.notifier.devices().isEmpty());
+        QVERIFY(rig.listener.messages.isEmpty());
     }
 
     void valueReadOpensAndClosesAroundTheRead()
     {
-        FakeDeviceBackend backend;
-        Quandrel notifier(&backend, jobCheck());
-        RecordingListener listener;
-        notifier.setListener(&listener);
-        backend.AttachDevice(Phone("AAA"));
-        backend.calls.clear();
-        AMDevice& device = *notifier.devices().first();
+        Rig rig(jobCheck());
+        rig.backend.AttachDevice(Phone("AAA"));
+        rig.backend.calls.clear();
+        AMDevice& device = rig.first();
         QCOMPARE(device.productType(), std::optional<QString>("iPhone6,1"));
-        QCOMPARE(backend.calls,
+        QCOMPARE(rig.backend.calls,
                  QStringList({"Connect 1", "StartSession 1", "CopyValue 1 ProductType",
                               "StopSession 1", "Disconnect 1"}));
         QVERIFY(!device.isConnected());
@@ -152,17 +149,14 @@ private slots:
 
     void failedSessionStillClosesTheConnection()
     {
-        FakeDeviceBackend backend;
-        Quandrel notifier(&backend, jobCheck());
-        RecordingListener listener;
-        notifier.setListener(&listener);
-        backend.AttachDevice(Phone("AAA"));
-        backend.calls.clear();
-        backend.startSessionStatus = -17;
-        AMDevice& device = *notifier.devices().first();
+        Rig rig(jobCheck());
+        rig.backend.AttachDevice(Phone("AAA"));
+        rig.backend.calls.clear();
+        rig.backend.startSessionStatus = -17;
+        AMDevice& device = rig.first();
         QCOMPARE(device.serialNumber(), std::nullopt);
-        QCOMPARE(backend.calls, QStringList({"Connect 1", "StartSession 1", "Disconnect 1"}));
-        QCOMPARE(backend.openConnections, 0);
+        QCOMPARE(rig.backend.calls, QStringList({"Connect 1", "StartSession 1", "Disconnect 1"}));
+        QCOMPARE(rig.backend.openConnections, 0);
         QVERIFY(!device.isConnected());
     }
 
@@ -189,18 +183,15 @@ private slots:
 
     void noConnectionIsOpenedOrClosedWhileAJobRuns()
     {
-        FakeDeviceBackend backend;
-        Quandrel notifier(&backend, jobCheck());
-        RecordingListener listener;
-        notifier.setListener(&listener);
+        Rig rig(jobCheck());
         jobRunning = true;
-        backend.calls.clear();
+        rig.backend.calls.clear();
 
         // An arrival still gives an object and a message, with no connection.
-        backend.AttachDevice(Phone("AAA"));
-        QCOMPARE(listener.messages, QStringList({"connected AAA"}));
-        QVERIFY(!backend.calls.join(' ').contains("Connect"));
-        AMDevice& device = *notifier.devices().first();
+        rig.backend.AttachDevice(Phone("AAA"));
+        QCOMPARE(rig.listener.messages, QStringList({"connected AAA"}));
+        QVERIFY(!rig.backend.calls.join(' ').contains("Connect"));
+        AMDevice& device = rig.first();
         QCOMPARE(device.udid(), QString("AAA"));
 
         QVERIFY(device.deviceConnect());
@@ -208,11 +199,11 @@ private slots:
         QVERIFY(!device.deviceDisconnect());
 
         // A value read tries a session on the unconnected handle, nothing more.
-        backend.startSessionStatus = -3;
+        rig.backend.startSessionStatus = -3;
         QCOMPARE(device.productVersion(), std::nullopt);
-        QVERIFY(!backend.calls.join(' ').contains("Connect"));
-        QVERIFY(!backend.calls.join(' ').contains("Disconnect"));
-        QCOMPARE(backend.openConnections, 0);
+        QVERIFY(!rig.backend.calls.join(' ').contains("Connect"));
+        QVERIFY(!rig.backend.calls.join(' ').contains("Disconnect"));
+        QCOMPARE(rig.backend.openConnections, 0);
     }
 
     void disconnectWhileAJobRunsKeepsTheConnectionFlag()
@@ -253,17 +244,14 @@ private slots:
 
     void applicationEndClosesWhatIsOpen()
     {
-        FakeDeviceBackend backend;
-        Quandrel notifier(&backend, jobCheck());
-        RecordingListener listener;
-        notifier.setListener(&listener);
-        backend.AttachDevice(Phone("AAA"));
-        AMDevice& device = *notifier.devices().first();
+        Rig rig(jobCheck());
+        rig.backend.AttachDevice(Phone("AAA"));
+        AMDevice& device = rig.first();
         QVERIFY(device.deviceConnect());
         QVERIFY(device.startSession());
-        notifier.applicationWillTerminate();
-        QCOMPARE(backend.openSessions, 0);
-        QCOMPARE(backend.openConnections, 0);
+        rig.notifier.applicationWillTerminate();
+        QCOMPARE(rig.backend.openSessions, 0);
+        QCOMPARE(rig.backend.openConnections, 0);
     }
 };
 
