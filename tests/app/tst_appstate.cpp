@@ -13,8 +13,10 @@ private slots:
     {
         QTest::addColumn<QString>("root");
         QTest::addColumn<QString>("expectedRoot");
-        QTest::newRow("without trailing slash") << "/tmp/k/AppData" << "/tmp/k/AppData/";
-        QTest::newRow("with trailing slash") << "/tmp/k/AppData/" << "/tmp/k/AppData/";
+        QTest::newRow("without trailing slash") << "/tmp/k/AppData"
+                                                << "/tmp/k/AppData/";
+        QTest::newRow("with trailing slash") << "/tmp/k/AppData/"
+                                             << "/tmp/k/AppData/";
     }
 
     void workFoldersHangBelowTheRoot()

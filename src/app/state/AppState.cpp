@@ -11,6 +11,8 @@ QString gDeviceBackupRoot;
 QString gErrorFolder;
 QString gBackupToolPath;
 QString gHelperToolPath;
+QString gResourcesFolder;
+QString gLinkPlistPath;
 QString gCloudDownloadFolder;
 bool gCloudMode = false;
 
@@ -49,6 +51,8 @@ void ResetAppState()
     gErrorFolder.clear();
     gBackupToolPath.clear();
     gHelperToolPath.clear();
+    gResourcesFolder.clear();
+    gLinkPlistPath.clear();
     gCloudDownloadFolder.clear();
     gCloudMode = false;
 }

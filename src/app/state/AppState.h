@@ -20,6 +20,10 @@ extern QString gErrorFolder;
 extern QString gBackupToolPath;
 // Our helper executable for decryption and the cloud (tools/backup_tool).
 extern QString gHelperToolPath;
+// The program's Resources folder (help pages, links file), no trailing slash.
+extern QString gResourcesFolder;
+// The links file "KestruneLink.plist" in the Resources folder.
+extern QString gLinkPlistPath;
 // Folder under the user's home that receives downloaded cloud backups.
 extern QString gCloudDownloadFolder;
 // True while the open recovery page serves a cloud backup; written by the

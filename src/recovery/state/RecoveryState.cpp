@@ -7,6 +7,10 @@ bool gBackupEncrypted = false;
 QString gCloudBackupFolder;
 std::atomic<bool> gStopRequested{false};
 int gProgressValue = 0;
+bool gJobRunning = false;
+bool gCompletingScan = false;
+bool gRecoverFromDevice = false;
+bool gDisconnectHandled = false;
 
 QHash<QString, QString> gPhotoDateGroups;
 QHash<QString, QString> gPhotoDateIndex;
@@ -23,6 +27,10 @@ void ResetRecoveryState()
     gCloudBackupFolder.clear();
     gStopRequested = false;
     gProgressValue = 0;
+    gJobRunning = false;
+    gCompletingScan = false;
+    gRecoverFromDevice = false;
+    gDisconnectHandled = false;
     gPhotoDateGroups.clear();
     gPhotoDateIndex.clear();
     gAlbumPhotoGroups.clear();

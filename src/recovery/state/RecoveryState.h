@@ -23,6 +23,19 @@ extern QString gCloudBackupFolder;
 extern std::atomic<bool> gStopRequested;
 // The percentage shown; the window adds the scan's increments to it.
 extern int gProgressValue;
+// True while a scan or a save runs; written by the recovery window, the
+// results display and the save; read by the device wrapper (no connection is
+// opened or closed meanwhile) and the home window.
+extern bool gJobRunning;
+// True while a finished scan's results are put into the lists; written by the
+// results display, read by the home window's update entry.
+extern bool gCompletingScan;
+// True for a recovery from a connected device; written by the home window's
+// start slots, read by the recovery window.
+extern bool gRecoverFromDevice;
+// Set by the recovery window once it has handled a device removal; cleared by
+// the home window's device start.
+extern bool gDisconnectHandled;
 
 // Media-view maps filled by the scan's album assembly, emptied by the window.
 extern QHash<QString, QString> gPhotoDateGroups;

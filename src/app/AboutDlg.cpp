@@ -1,0 +1,97 @@
+// The About dialog.
+#include "app/AboutDlg.h"
+
+#include "app/HelpLinks.h"
+
+#include <QFile>
+#include <QSysInfo>
+
+QString LinkAnchor(const QString& url, const QString& text)
+{
+    return QStringLiteral("<a href=\"") + url.toHtmlEscaped() + QStringLiteral("\">") + text +
+           QStringLiteral("</a>");
+}
+
+QString OsReleaseValue(const QString& osRelease, const QString& key)
+{
+    const QString prefix = key + QLatin1Char('=');
+    const QStringList lines = osRelease.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (!line.startsWith(prefix))
+            continue;
+        QString value = line.mid(prefix.size()).trimmed();
+        if (value.size() >= 2 &&
+            (value.startsWith(QLatin1Char('"')) || value.startsWith(QLatin1Char('\''))) &&
+            value.endsWith(value.front()))
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return QString();
+}
+
+namespace {
+// Turns the label into a link that opens with the desktop's default application.
+void ShowLink(QLabel* label, const QString& url, const QString& text)
+{
+    label->setOpenExternalLinks(true);
+    label->setFont(QFont(QStringLiteral("Lucida Grande"), 13));
+    label->setText(LinkAnchor(url, text));
+    label->show();
+}
+} // namespace
+
+AboutDlg::AboutDlg(QWidget* parent) : QDialog(parent)
+{
+    ui.setupUi(this);
+    ui.LabelPixmap->setPixmap(QPixmap(QStringLiteral(":/images/img_AboutDlg.png")));
+    ShowSystemInformation();
+    ShowChatLink();
+    ShowSupportLink();
+    connect(ui.LicenseButton, &QPushButton::clicked, this, &AboutDlg::OpenLicense);
+}
+
+void AboutDlg::ShowSystemInformation()
+{
+    QString osRelease;
+    QFile file(QStringLiteral("/etc/os-release"));
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+        osRelease = QString::fromUtf8(file.read(64 * 1024));
+    QString name = OsReleaseValue(osRelease, QStringLiteral("NAME"));
+    if (name.isEmpty() && QSysInfo::kernelType() == QLatin1String("linux"))
+        name = QStringLiteral("Linux");
+    ui.OSLabel->setText(name);
+    ui.VersionLabel->setText(OsReleaseValue(osRelease, QStringLiteral("VERSION_ID")));
+}
+
+void AboutDlg::ShowChatLink()
+{
+    const QString chatName = LinkValue(kChatNameKey);
+    const QString chatLink = LinkValue(kChatLinkKey);
+    if (chatLink.isEmpty()) {
+        ui.ChatLabel->hide();
+        return;
+    }
+    ShowLink(ui.ChatLabel, chatLink, tr("Live Chat(Monday to Friday)"));
+    if (chatName.isEmpty()) {
+        ui.ChatLabel->hide();
+        return;
+    }
+    // No browser of the user's own is looked up here (the desktop's default
+    // application opens the link), which is the smaller of the two sizes.
+    ui.ChatLabel->setFont(QFont(QStringLiteral("Lucida Grande"), 12));
+}
+
+void AboutDlg::ShowSupportLink()
+{
+    const QString supportLink = LinkValue(kViewSupportLinkKey);
+    if (supportLink.isEmpty()) {
+        ui.TicketLabel->hide();
+        return;
+    }
+    ShowLink(ui.TicketLabel, supportLink, tr("Support"));
+}
+
+void AboutDlg::OpenLicense()
+{
+    OpenUrlWithLaunchServices(ResourceFileUrl(QStringLiteral("/Eula.pdf")));
+}
