@@ -19,6 +19,68 @@ constexpr int kJobTimeoutMs = 20000;
 // What the fake tool does once it has recorded its arguments and input.
 const QString kExitZero = QStringLiteral("exit 0");
 const QString kSleep = QStringLiteral("exec sleep 60");
+
+// The three threads and their end signals, for the cases run against each job.
+enum ToolJob
+{
+    kDeviceBackupJob,
+    kDecryptionJob,
+    kCloudListJob,
+    kCloudDownloadJob
+};
+
+void AddJobRows()
+{
+    QTest::addColumn<int>("job");
+    QTest::newRow("device backup") << int(kDeviceBackupJob);
+    QTest::newRow("decryption") << int(kDecryptionJob);
+    QTest::newRow("cloud list") << int(kCloudListJob);
+    QTest::newRow("cloud download") << int(kCloudDownloadJob);
+}
+
+struct ThreeToolThreads
+{
+    QThreadStartAnalysing backup;
+    QThreadDecryptBackUp decrypt;
+    QThreadICloud cloud;
+    QSignalSpy backupEnded{&backup, &QThreadStartAnalysing::StartScanningDevice};
+    QSignalSpy decryptEnded{&decrypt, &QThreadDecryptBackUp::StartScanningDevice};
+    QSignalSpy cloudListed{&cloud, &QThreadICloud::LoadICloudBackUpList};
+    QSignalSpy cloudDownloaded{&cloud, &QThreadICloud::StartScanningIcloudBackUp};
+
+    // Starts `job`; the thread that runs it, or null when it did not start.
+    QThread* Start(int job)
+    {
+        switch (job) {
+        case kDeviceBackupJob:
+            return backup.StartBackupThread(QStringLiteral("abcdef01")) ? &backup : nullptr;
+        case kDecryptionJob:
+            return decrypt.StartDecryptThread(QStringLiteral("pw")) ? &decrypt : nullptr;
+        default:
+            return cloud.StartICloudThread("id", "pw", job == kCloudListJob ? "List" : "Download",
+                                           job == kCloudListJob ? "1" : "B1")
+                       ? &cloud
+                       : nullptr;
+        }
+    }
+    ToolOutcome Outcome(int job) const
+    {
+        return job == kDeviceBackupJob ? backup.LastOutcome()
+               : job == kDecryptionJob ? decrypt.LastOutcome()
+                                       : cloud.LastOutcome();
+    }
+    int EndSignals() const
+    {
+        return static_cast<int>(backupEnded.count() + decryptEnded.count() + cloudListed.count() +
+                                cloudDownloaded.count());
+    }
+    void StopAll()
+    {
+        backup.StopJob();
+        decrypt.StopJob();
+        cloud.StopJob();
+    }
+};
 } // namespace
 
 class TestToolThreads : public QObject
@@ -219,13 +281,7 @@ private slots:
         QVERIFY(thread.LastOutcome().Succeeded());
     }
 
-    void stopEndsTheRunningTool_data()
-    {
-        QTest::addColumn<int>("job");
-        QTest::newRow("device backup") << 0;
-        QTest::newRow("decryption") << 1;
-        QTest::newRow("cloud download") << 2;
-    }
+    void stopEndsTheRunningTool_data() { AddJobRows(); }
 
     void stopEndsTheRunningTool()
     {
@@ -233,41 +289,23 @@ private slots:
         const QString tool = WriteFakeTool(kSleep);
         gBackupToolPath = tool;
         gHelperToolPath = tool;
-        QThreadStartAnalysing backupThread;
-        QThreadDecryptBackUp decryptThread;
-        QThreadICloud cloudThread;
-        QSignalSpy backupEnded(&backupThread, &QThreadStartAnalysing::StartScanningDevice);
-        QSignalSpy decryptEnded(&decryptThread, &QThreadDecryptBackUp::StartScanningDevice);
-        QSignalSpy cloudEnded(&cloudThread, &QThreadICloud::StartScanningIcloudBackUp);
-        QThread* thread = nullptr;
-        if (job == 0) {
-            QVERIFY(backupThread.StartBackupThread(QStringLiteral("abcdef01")));
-            thread = &backupThread;
-        } else if (job == 1) {
-            QVERIFY(decryptThread.StartDecryptThread(QStringLiteral("pw")));
-            thread = &decryptThread;
-        } else {
-            QVERIFY(cloudThread.StartICloudThread("id", "pw", "Download", "B1"));
-            thread = &cloudThread;
-        }
+        ThreeToolThreads threads;
+        QThread* thread = threads.Start(job);
+        QVERIFY(thread);
         QTRY_VERIFY_WITH_TIMEOUT(ToolRan(), kJobTimeoutMs);
         QVERIFY(thread->isRunning());
 
         QElapsedTimer clock;
         clock.start();
-        backupThread.StopJob();
-        decryptThread.StopJob();
-        cloudThread.StopJob();
+        threads.StopAll();
         QVERIFY(thread->wait(kJobTimeoutMs));
         QVERIFY(clock.elapsed() < 15000);
 
-        const ToolOutcome outcome = job == 0   ? backupThread.LastOutcome()
-                                    : job == 1 ? decryptThread.LastOutcome()
-                                               : cloudThread.LastOutcome();
+        const ToolOutcome outcome = threads.Outcome(job);
         QVERIFY(outcome.started);
         QVERIFY(outcome.stopped);
         QVERIFY(!outcome.Succeeded());
-        QCOMPARE(backupEnded.count() + decryptEnded.count() + cloudEnded.count(), 1);
+        QCOMPARE(threads.EndSignals(), 1);
     }
 
     void startWhileRunningLeavesTheJobAlone()
@@ -295,13 +333,7 @@ private slots:
         QVERIFY(thread.LastOutcome().Succeeded());
     }
 
-    void programThatCannotStartStillEndsTheJob_data()
-    {
-        QTest::addColumn<int>("job");
-        QTest::newRow("device backup") << 0;
-        QTest::newRow("decryption") << 1;
-        QTest::newRow("cloud list") << 2;
-    }
+    void programThatCannotStartStillEndsTheJob_data() { AddJobRows(); }
 
     void programThatCannotStartStillEndsTheJob()
     {
@@ -309,30 +341,15 @@ private slots:
         const QString missing = temporary.filePath(QStringLiteral("no such tool"));
         gBackupToolPath = missing;
         gHelperToolPath = missing;
-        QThreadStartAnalysing backupThread;
-        QThreadDecryptBackUp decryptThread;
-        QThreadICloud cloudThread;
-        QSignalSpy backupEnded(&backupThread, &QThreadStartAnalysing::StartScanningDevice);
-        QSignalSpy decryptEnded(&decryptThread, &QThreadDecryptBackUp::StartScanningDevice);
-        QSignalSpy cloudEnded(&cloudThread, &QThreadICloud::LoadICloudBackUpList);
-        ToolOutcome outcome;
-        if (job == 0) {
-            QVERIFY(backupThread.StartBackupThread(QStringLiteral("abcdef01")));
-            QVERIFY(backupThread.wait(kJobTimeoutMs));
-            outcome = backupThread.LastOutcome();
-            QCOMPARE(backupEnded.count(), 1);
-            QCOMPARE(backupEnded.at(0).at(0).toString(), QStringLiteral("abcdef01"));
-        } else if (job == 1) {
-            QVERIFY(decryptThread.StartDecryptThread(QStringLiteral("pw")));
-            QVERIFY(decryptThread.wait(kJobTimeoutMs));
-            outcome = decryptThread.LastOutcome();
-            QCOMPARE(decryptEnded.count(), 1);
-        } else {
-            QVERIFY(cloudThread.StartICloudThread("id", "pw", "List", "1"));
-            QVERIFY(cloudThread.wait(kJobTimeoutMs));
-            outcome = cloudThread.LastOutcome();
-            QCOMPARE(cloudEnded.count(), 1);
-        }
+        ThreeToolThreads threads;
+        QThread* thread = threads.Start(job);
+        QVERIFY(thread);
+        QVERIFY(thread->wait(kJobTimeoutMs));
+
+        const ToolOutcome outcome = threads.Outcome(job);
+        QCOMPARE(threads.EndSignals(), 1);
+        if (job == kDeviceBackupJob)
+            QCOMPARE(threads.backupEnded.at(0).at(0).toString(), QStringLiteral("abcdef01"));
         QVERIFY(!outcome.started);
         QVERIFY(!outcome.Succeeded());
         QVERIFY(!outcome.errorText.isEmpty());
