@@ -1,0 +1,86 @@
+// The helper's file handling.
+#include "backup_tool/HelperFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr qsizetype kMaxSecretBytes = 64 * 1024;
+}
+
+bool WriteFileWhole(const QString& folder, const QString& name, const QByteArray& contents)
+{
+    QTemporaryFile temporary(QDir(folder).filePath(QStringLiteral(".kestrune-answer-XXXXXX")));
+    if (!temporary.open())
+        return false;
+    if (temporary.write(contents) != contents.size() || !temporary.flush() ||
+        ::fsync(temporary.handle()) != 0)
+        return false;
+    const QByteArray target = QFile::encodeName(QDir(folder).filePath(name));
+    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), target.constData()) != 0)
+        return false;
+    temporary.setAutoRemove(false);
+    return true;
+}
+
+bool WriteAnswerFile(const QString& folder, const QString& name, const QStringList& lines)
+{
+    QByteArray contents;
+    for (const QString& line : lines)
+        contents += line.toUtf8() + '\n';
+    return WriteFileWhole(folder, name, contents);
+}
+
+bool RemoveAnswerFile(const QString& folder, const QString& name)
+{
+    const QString path = QDir(folder).filePath(name);
+    struct stat status;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return errno == ENOENT;
+    return QFile::remove(path);
+}
+
+QString PreparePrivateFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return QStringLiteral("No folder was given.");
+    // Without a trailing "/", so that a symbolic link is seen as a link.
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
+    struct stat status;
+    if (::lstat(path.constData(), &status) != 0) {
+        if (errno != ENOENT)
+            return QStringLiteral("The folder %1 cannot be examined.").arg(folder);
+        if (!QDir().mkpath(folder) ||
+            !QFile::setPermissions(folder,
+                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+            ::lstat(path.constData(), &status) != 0)
+            return QStringLiteral("The folder %1 cannot be created.").arg(folder);
+    }
+    if (!S_ISDIR(status.st_mode))
+        return QStringLiteral("%1 is not a real folder.").arg(folder);
+    if (status.st_uid != ::getuid())
+        return QStringLiteral("The folder %1 belongs to another user.").arg(folder);
+    return {};
+}
+
+QByteArray ReadSecretFromInput(std::FILE* input)
+{
+    QByteArray secret;
+    char buffer[4096];
+    size_t count = 0;
+    while (secret.size() < kMaxSecretBytes &&
+           (count = std::fread(buffer, 1, sizeof buffer, input)) > 0)
+        secret.append(buffer, static_cast<qsizetype>(count));
+    std::memset(buffer, 0, sizeof buffer);
+    secret.truncate(kMaxSecretBytes);
+    if (secret.endsWith('\n'))
+        secret.chop(1);
+    return secret;
+}

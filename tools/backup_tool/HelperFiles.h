@@ -1,0 +1,37 @@
+// The helper's file handling: answer files written whole (a temporary name in
+// the same folder, then a rename), the check of the private folders it writes
+// into, and the secret it reads from its standard input.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+
+// Answer files the recovery window reads in the answer folder.
+inline constexpr char kDecryptAnswerFile[] = "Enc.txt";
+inline constexpr char kCloudAnswerFile[] = "Error1.txt";
+inline constexpr char kCloudListFile[] = "CheckBackups.txt";
+// File in a downloaded backup's folder whose last line describes the backup.
+inline constexpr char kDownloadDetailsFile[] = "Details.txt";
+
+// Writes `contents` as `folder`/`name` in one step: readers see the old file
+// or the whole new one, never a part. The temporary name never contains
+// `name`, so a search for the final name never finds a half-written file.
+bool WriteFileWhole(const QString& folder, const QString& name, const QByteArray& contents);
+
+// Writes `lines` (each followed by a line feed, UTF-8) as `folder`/`name` whole.
+bool WriteAnswerFile(const QString& folder, const QString& name, const QStringList& lines);
+
+// Removes `folder`/`name` when it exists; false when it exists and stays.
+bool RemoveAnswerFile(const QString& folder, const QString& name);
+
+// Makes sure `folder` is a folder this program may write into: created
+// owner-only when missing, else a real folder (not a symbolic link) owned by
+// the running user. An empty text when it is, else why not.
+QString PreparePrivateFolder(const QString& folder);
+
+// Reads the secret given on standard input: everything up to the end of the
+// input (at most 64 KiB), less one final line feed.
+QByteArray ReadSecretFromInput(std::FILE* input);

@@ -1,0 +1,185 @@
+// backup_tool: Kestrune's helper executable. It decrypts an encrypted device
+// backup, and it signs in to the cloud service to list and download backups
+// (served here by a local stand-in folder). It answers through files in its
+// answer folder; passwords come only on its standard input.
+//
+//   backup_tool [options] [--] BACKUP_FOLDER OUTPUT_FOLDER BRONTAL
+//   backup_tool [options] [--] icloud APPLE_ID DOWNLOAD_FOLDER List|Download ARGUMENT BRONTAL
+//   backup_tool [options] [--] add-account APPLE_ID      (adds an account to the stand-in)
+//
+// options: --answers FOLDER   where the answer files go
+//          --service FOLDER   the stand-in cloud service (else $KESTRUNE_CLOUD_SERVICE)
+//
+// Exit status: 0 done, 1 wrong command line, 2 refused or failed (the answer
+// file says why), 3 decrypted, but some files were missing or damaged.
+#include "app/state/AppState.h"
+#include "backup_tool/BackupDecryption.h"
+#include "backup_tool/CloudJobs.h"
+#include "backup_tool/HelperFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+namespace {
+constexpr int kExitDone = 0;
+constexpr int kExitUsage = 1;
+constexpr int kExitFailed = 2;
+constexpr int kExitPartial = 3;
+const QString kMarkerWord = QStringLiteral("BRONTAL");
+
+struct CommandLine
+{
+    QString answerFolder;
+    QString serviceFolder;
+    QStringList positional;
+    bool valid = false;
+};
+
+CommandLine ParseCommandLine(const QStringList& arguments)
+{
+    CommandLine line;
+    int index = 1;
+    for (; index < arguments.size(); ++index) {
+        const QString& argument = arguments.at(index);
+        if (argument == QLatin1String("--")) {
+            ++index;
+            break;
+        }
+        if ((argument == QLatin1String("--answers") || argument == QLatin1String("--service")) &&
+            index + 1 < arguments.size()) {
+            (argument == QLatin1String("--answers") ? line.answerFolder : line.serviceFolder) =
+                arguments.at(++index);
+            continue;
+        }
+        break;
+    }
+    line.positional = arguments.mid(index);
+    if (line.answerFolder.isEmpty())
+        line.answerFolder = DefaultAppDataFolder() + QStringLiteral("Error/");
+    if (line.serviceFolder.isEmpty())
+        line.serviceFolder = qEnvironmentVariable("KESTRUNE_CLOUD_SERVICE");
+    if (line.serviceFolder.isEmpty())
+        line.serviceFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                             QStringLiteral("/kestrune/cloud-stand-in");
+    const qsizetype count = line.positional.size();
+    const bool isDecryption = count == 3 && line.positional.last() == kMarkerWord;
+    const bool isCloud = count == 6 && line.positional.first() == QLatin1String("icloud") &&
+                         line.positional.last() == kMarkerWord;
+    const bool isAddAccount = count == 2 && line.positional.first() == QLatin1String("add-account");
+    line.valid = isDecryption || isCloud || isAddAccount;
+    return line;
+}
+
+void Complain(const QString& text)
+{
+    std::fprintf(stderr, "backup_tool: %s\n", qPrintable(text));
+}
+
+int RunDecryption(const CommandLine& line, QByteArray& password)
+{
+    const QString& backupFolder = line.positional.at(0);
+    const QString& outputFolder = line.positional.at(1);
+    QString why = PreparePrivateFolder(outputFolder);
+    DecryptionReport report;
+    if (why.isEmpty()) {
+        report = DecryptBackup(backupFolder, outputFolder, password);
+    } else {
+        report.result = DecryptionReport::Result::Failed;
+        report.errorText = why;
+    }
+    password.fill('\0');
+    switch (report.result) {
+    case DecryptionReport::Result::WrongPassword:
+        WriteAnswerFile(line.answerFolder, QLatin1String(kDecryptAnswerFile),
+                        {QStringLiteral("Wrong password")});
+        return kExitFailed;
+    case DecryptionReport::Result::Failed:
+        Complain(report.errorText);
+        WriteAnswerFile(line.answerFolder, QLatin1String(kDecryptAnswerFile),
+                        {QStringLiteral("Error: ") + report.errorText});
+        return kExitFailed;
+    case DecryptionReport::Result::DecryptedInPart:
+        Complain(QStringLiteral("%1 files decrypted, %2 damaged, %3 missing.")
+                     .arg(report.filesDecrypted)
+                     .arg(report.filesDamaged)
+                     .arg(report.filesMissing));
+        break;
+    case DecryptionReport::Result::Decrypted:
+        break;
+    }
+    // No answer file means a decryption that succeeded.
+    RemoveAnswerFile(line.answerFolder, QLatin1String(kDecryptAnswerFile));
+    return report.result == DecryptionReport::Result::Decrypted ? kExitDone : kExitPartial;
+}
+
+int RunCloud(const CommandLine& line, QByteArray& password)
+{
+    CloudJob job;
+    job.answerFolder = line.answerFolder;
+    job.serviceFolder = line.serviceFolder;
+    job.appleId = line.positional.at(1);
+    job.password = password;
+    job.downloadFolder = line.positional.at(2);
+    job.verb = line.positional.at(3);
+    job.argument = line.positional.at(4);
+    password.fill('\0');
+    if (job.verb != QLatin1String("List") && job.verb != QLatin1String("Download")) {
+        Complain(QStringLiteral("Unknown cloud verb."));
+        return kExitUsage;
+    }
+    if (job.verb == QLatin1String("Download")) {
+        const QString why = PreparePrivateFolder(job.downloadFolder);
+        if (!why.isEmpty()) {
+            Complain(why);
+            WriteAnswerFile(job.answerFolder, QLatin1String(kCloudAnswerFile),
+                            {QString::fromLatin1(kDownloadFailed) + QLatin1Char(' ') + why});
+            job.password.fill('\0');
+            return kExitFailed;
+        }
+    }
+    const int status = RunCloudJob(job);
+    job.password.fill('\0');
+    return status;
+}
+
+int AddAccount(const CommandLine& line, QByteArray& password)
+{
+    CloudService service = OpenCloudService(line.serviceFolder);
+    service.folder = line.serviceFolder;
+    service.accounts.append(MakeCloudAccount(line.positional.at(1), password));
+    password.fill('\0');
+    if (!SaveCloudService(service)) {
+        Complain(QStringLiteral("The stand-in service cannot be written."));
+        return kExitFailed;
+    }
+    return kExitDone;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const CommandLine line = ParseCommandLine(QCoreApplication::arguments());
+    if (!line.valid) {
+        Complain(QStringLiteral("usage: backup_tool [--answers FOLDER] [--service FOLDER] [--] "
+                                "BACKUP OUTPUT BRONTAL | icloud APPLE_ID DOWNLOADS VERB "
+                                "ARGUMENT BRONTAL | add-account APPLE_ID  (password on input)"));
+        return kExitUsage;
+    }
+    if (line.positional.first() != QLatin1String("add-account")) {
+        const QString why = PreparePrivateFolder(line.answerFolder);
+        if (!why.isEmpty()) {
+            Complain(why);
+            return kExitFailed;
+        }
+    }
+    QByteArray password = ReadSecretFromInput(stdin);
+    if (line.positional.size() == 3)
+        return RunDecryption(line, password);
+    if (line.positional.first() == QLatin1String("icloud"))
+        return RunCloud(line, password);
+    return AddAccount(line, password);
+}
