@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimeZone>
 
 #include <plist/plist.h>
@@ -90,10 +91,13 @@ QVariant toVariant(plist_t node, int depth)
 
 QVariant ReadPropertyListFile(const QString& path)
 {
+    // Only a regular file: a pipe or device named Info.plist could block or never end.
+    if (!QFileInfo(path).isFile())
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPropertyListSize)
         return {};
-    const QByteArray content = file.read(kMaxPropertyListSize + 1);
+    const QByteArray content = file.readAll();
     if (content.isEmpty() || content.size() > kMaxPropertyListSize)
         return {};
     plist_t root = nullptr;
