@@ -35,9 +35,11 @@ QLicenseAgreement::QLicenseAgreement(QWidget* parent) : QDialog(parent)
 
 void QLicenseAgreement::StyleScrollBars()
 {
-    // Widgets do not own a style set on them: these live as long as the process.
-    AgreementTextEdit->horizontalScrollBar()->setStyle(new MacStyle);
-    AgreementTextEdit->verticalScrollBar()->setStyle(new MacStyle);
+    // A widget does not own a style set on it: these two live as long as the process.
+    static MacStyle* const horizontalStyle = new MacStyle;
+    static MacStyle* const verticalStyle = new MacStyle;
+    AgreementTextEdit->horizontalScrollBar()->setStyle(horizontalStyle);
+    AgreementTextEdit->verticalScrollBar()->setStyle(verticalStyle);
 }
 
 void QLicenseAgreement::LoadAgreementText()

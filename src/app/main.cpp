@@ -23,12 +23,18 @@ namespace {
 constexpr int kExitDeclined = 0;
 constexpr int kExitAnotherInstance = 1;
 
-// Outcome of the agreement step.
+// True when the agreement has been accepted, now or at an earlier start.
 bool AgreementGiven()
 {
     const QString marker = ConfiguredAgreementFile();
     if (AgreementAccepted(marker))
         return true;
+    if (!qEnvironmentVariableIsEmpty("KESTRUNE_UNATTENDED")) {
+        // Nobody is there to read it: an unattended run never accepts the agreement.
+        ShowStartupMessage(QMessageBox::Information,
+                           QStringLiteral("The end-user agreement has not been accepted."));
+        return false;
+    }
     QLicenseAgreement dialog;
     dialog.setModal(true);
     if (dialog.exec() != QDialog::Accepted || !dialog.AgreeButton->isChecked())

@@ -18,10 +18,11 @@ class TestProgram : public QObject
 
     QString workRoot() const { return temp.path() + "/AppData/"; }
 
-    void startProgram(QProcess& process)
+    void startProgram(QProcess& process, const QString& settingsFolder = QString())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("KESTRUNE_SETTINGS_DIR", temp.path());
+        environment.insert("KESTRUNE_SETTINGS_DIR",
+                           settingsFolder.isEmpty() ? temp.path() : settingsFolder);
         environment.insert("KESTRUNE_UNATTENDED", "1");
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         process.setProcessEnvironment(environment);
@@ -98,6 +99,49 @@ private slots:
         QCOMPARE(third.state(), QProcess::Running);
         third.terminate();
         QVERIFY(third.waitForFinished(10000));
+    }
+
+    // Started with settings of its own: a linked work folder, or no agreement yet.
+    void startsThatEndAtOnce_data()
+    {
+        QTest::addColumn<bool>("linkedWorkFolder");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("linked work folder is refused")
+            << true << 2 << QByteArray("is a symbolic link, not a folder");
+        QTest::newRow("agreement not accepted")
+            << false << 0 << QByteArray("agreement has not been accepted");
+    }
+
+    void startsThatEndAtOnce()
+    {
+        QFETCH(bool, linkedWorkFolder);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, message);
+        QTemporaryDir own;
+        const QString outside = own.path() + "/outside";
+        QVERIFY(QDir().mkpath(outside));
+        QFile keep(outside + "/keep.txt");
+        QVERIFY(keep.open(QIODevice::WriteOnly));
+        keep.close();
+        QVERIFY(QFile::link(outside, own.path() + "/AppData"));
+        QSettings settings(own.path() + "/Kestrune.conf", QSettings::IniFormat);
+        settings.setValue("WorkFolders/Root", own.path() + "/AppData/");
+        settings.setValue("WorkFolders/AgreementFile",
+                          linkedWorkFolder ? temp.path() + "/agreement/.AgreementFile"
+                                           : own.path() + "/.AgreementFile");
+        settings.setValue("Startup/InstanceLock", own.path() + "/kestrune.lock");
+        settings.setValue("Backups/HomeFolder", own.path() + "/home");
+        settings.sync();
+
+        QProcess program;
+        startProgram(program, own.path());
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), exitCode);
+        QVERIFY(program.readAllStandardError().contains(message));
+        QVERIFY(QFile::exists(outside + "/keep.txt"));
+        QVERIFY(!QFile::exists(outside + "/Error"));
     }
 };
 
