@@ -1,6 +1,8 @@
 // Property lists through libplist, which reads both the binary and the XML form.
 #include "app/PropertyList.h"
 
+#include "app/PropertyListNesting.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +14,7 @@ namespace {
 
 // Backup description files are a few kilobytes; anything far larger is not one.
 constexpr qint64 kMaxPropertyListSize = 64 * 1024 * 1024;
-// Deeper nesting than this only occurs in a crafted file.
+// Deeper nesting than this only occurs in a crafted file (real ones nest a few levels).
 constexpr int kMaxDepth = 64;
 
 QVariant toVariant(plist_t node, int depth)
@@ -98,7 +100,8 @@ QVariant ReadPropertyListFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPropertyListSize)
         return {};
     const QByteArray content = file.readAll();
-    if (content.isEmpty() || content.size() > kMaxPropertyListSize)
+    if (content.isEmpty() || content.size() > kMaxPropertyListSize ||
+        !PropertyListNestingWithin(content, kMaxDepth))
         return {};
     plist_t root = nullptr;
     plist_from_memory(content.constData(), uint32_t(content.size()), &root);
