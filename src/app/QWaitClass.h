@@ -22,6 +22,11 @@ public slots:
     // The 2000 ms start-up timer has run out.
     void OnInitializeIOSRecovery();
 
+protected:
+    // Escape does not dismiss the dialog: with no window left, the program
+    // would quit before the home window opens.
+    void reject() override {}
+
 private slots:
     void OnWorkFoldersReady();
 
