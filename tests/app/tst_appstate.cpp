@@ -1,4 +1,5 @@
-// Work-folder paths derived from one root folder.
+// Work-folder paths derived from one root folder, and the settings that name folders and programs.
+#include "app/state/AppSettings.h"
 #include "app/state/AppState.h"
 #include "recovery/state/RecoveryState.h"
 
@@ -29,16 +30,49 @@ private slots:
         QCOMPARE(gDecryptFolder, expectedRoot + "decrypt/");
         QCOMPARE(gDeviceBackupRoot, expectedRoot + "Brontal_iPhoneBackUp_Path/");
         QCOMPARE(gErrorFolder, expectedRoot + "Error/");
+        QCOMPARE(gAppToolFolder, expectedRoot + "AppTool/");
         ResetAppState();
         QVERIFY(gAppDataFolder.isEmpty());
     }
 
-    void defaultRootIsInTheUsersCacheNotSharedTmp()
+    // The work-folder root is a setting; without one it is the fixed default.
+    void workFolderRootComesFromTheSettings_data()
     {
-        const QString root = DefaultAppDataFolder();
-        QVERIFY(root.endsWith("/kestrune/AppData/"));
-        QVERIFY(!root.startsWith("/var/tmp"));
-        QVERIFY(!root.startsWith("/tmp"));
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no setting: the default") << ""
+                                                 << "/var/tmp/AppData/";
+        QTest::newRow("a setting without trailing slash") << "/srv/kestrune/work"
+                                                          << "/srv/kestrune/work/";
+        QTest::newRow("a setting with trailing slash") << "/srv/work/"
+                                                       << "/srv/work/";
+    }
+
+    void workFolderRootComesFromTheSettings()
+    {
+        QFETCH(QString, configured);
+        QFETCH(QString, expected);
+        QTemporaryDir settingsFolder;
+        qputenv("KESTRUNE_SETTINGS_DIR", settingsFolder.path().toLocal8Bit());
+        if (!configured.isEmpty())
+            OpenAppSettings()->setValue("WorkFolders/Root", configured);
+        QCOMPARE(ConfiguredAppDataFolder(), expected);
+        QCOMPARE(DefaultAppDataFolder(), QString("/var/tmp/AppData/"));
+        qunsetenv("KESTRUNE_SETTINGS_DIR");
+    }
+
+    void otherSettingsHaveThePartsDefaults()
+    {
+        QTemporaryDir settingsFolder;
+        qputenv("KESTRUNE_SETTINGS_DIR", settingsFolder.path().toLocal8Bit());
+        QCOMPARE(ConfiguredAgreementFile(),
+                 QString("/var/tmp/.BrontalTemp/.Kestrune/.AgreementFile"));
+        QCOMPARE(ConfiguredBackupTool(), QString("idevicebackup2"));
+        QVERIFY(ConfiguredInstanceLockFile().endsWith("/kestrune.lock"));
+        QVERIFY(ConfiguredHomeFolder().isEmpty());
+        OpenAppSettings()->setValue("Tools/BackupTool", "/opt/tools/my backup");
+        QCOMPARE(ConfiguredBackupTool(), QString("/opt/tools/my backup"));
+        qunsetenv("KESTRUNE_SETTINGS_DIR");
     }
 
     void stopFlagStartsClear()

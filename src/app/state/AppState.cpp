@@ -1,20 +1,25 @@
 // Definitions of the application shell's process-wide values.
 #include "app/state/AppState.h"
 
-#include <QDir>
-#include <QStandardPaths>
-
 QString gAppDataFolder;
 QString gDeviceWorkFolder;
 QString gDecryptFolder;
 QString gDeviceBackupRoot;
 QString gErrorFolder;
+QString gAppToolFolder;
 QString gBackupToolPath;
 QString gHelperToolPath;
-QString gResourcesFolder;
-QString gLinkPlistPath;
 QString gCloudDownloadFolder;
 bool gCloudMode = false;
+int gArgc = 0;
+char** gArgv = nullptr;
+QString gResourcesFolder;
+QString gLinkPlistPath;
+QString gConsoleUser;
+QString gHomeFolder;
+QString gHomePrefix;
+QStringList gLocalBackupFolders;
+QList<iTunesBackupStruct> gLocalBackupList;
 
 namespace {
 QString withTrailingSlash(QString path)
@@ -27,10 +32,7 @@ QString withTrailingSlash(QString path)
 
 QString DefaultAppDataFolder()
 {
-    QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (cache.isEmpty())
-        cache = QDir::homePath() + QStringLiteral("/.cache");
-    return withTrailingSlash(cache + QStringLiteral("/kestrune/AppData"));
+    return QStringLiteral("/var/tmp/AppData/");
 }
 
 void InitWorkFolderPaths(const QString& appDataFolder)
@@ -40,6 +42,7 @@ void InitWorkFolderPaths(const QString& appDataFolder)
     gDecryptFolder = gAppDataFolder + QStringLiteral("decrypt/");
     gDeviceBackupRoot = gAppDataFolder + QStringLiteral("Brontal_iPhoneBackUp_Path/");
     gErrorFolder = gAppDataFolder + QStringLiteral("Error/");
+    gAppToolFolder = gAppDataFolder + QStringLiteral("AppTool/");
 }
 
 void ResetAppState()
@@ -49,10 +52,18 @@ void ResetAppState()
     gDecryptFolder.clear();
     gDeviceBackupRoot.clear();
     gErrorFolder.clear();
+    gAppToolFolder.clear();
     gBackupToolPath.clear();
     gHelperToolPath.clear();
-    gResourcesFolder.clear();
-    gLinkPlistPath.clear();
     gCloudDownloadFolder.clear();
     gCloudMode = false;
+    gArgc = 0;
+    gArgv = nullptr;
+    gResourcesFolder.clear();
+    gLinkPlistPath.clear();
+    gConsoleUser.clear();
+    gHomeFolder.clear();
+    gHomePrefix.clear();
+    gLocalBackupFolders.clear();
+    gLocalBackupList.clear();
 }

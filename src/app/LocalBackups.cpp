@@ -1,0 +1,137 @@
+// Local backups: the console user's home, the backup folders in it, and the
+// description of each backup read from its two property lists.
+#include "app/LocalBackups.h"
+
+#include "app/ModelNames.h"
+#include "app/PropertyList.h"
+#include "app/state/AppSettings.h"
+#include "app/state/AppState.h"
+#include "platform/ConsoleUser.h"
+#include "platform/HomeFolder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kUnknown = QStringLiteral("Unknown");
+
+// The first text when it is not empty; else the fallback's text, or "Unknown"
+// when the fallback key is missing (a fallback present but empty stays empty).
+QString textWithFallback(const QVariant& first, const QVariant& fallback,
+                         QString (*convert)(const QString&) = nullptr)
+{
+    auto apply = [convert](const QString& text) { return convert ? convert(text) : text; };
+    const std::optional<QString> firstText = PropertyListText(first);
+    if (firstText) {
+        const QString value = apply(*firstText);
+        if (!value.isEmpty())
+            return value;
+    }
+    const std::optional<QString> fallbackText = PropertyListText(fallback);
+    return fallbackText ? apply(*fallbackText) : kUnknown;
+}
+
+QString backupDateText(const QVariant& infoDate, const QVariant& manifestDate)
+{
+    QDateTime date;
+    if (infoDate.typeId() == QMetaType::QDateTime)
+        date = infoDate.toDateTime();
+    if (!date.isValid() && manifestDate.typeId() == QMetaType::QDateTime)
+        date = manifestDate.toDateTime();
+    if (!date.isValid())
+        return {};
+    // QDateTime::toString uses English month names and "am"/"pm" whatever the locale.
+    return date.toLocalTime().toString(QStringLiteral("MMMM dd yyyy,hh:mm:ss ap"));
+}
+
+bool encryptedFlag(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (value.typeId() == QMetaType::LongLong)
+        return value.toLongLong() != 0;
+    return false;
+}
+
+} // namespace
+
+void FindConsoleUserHome()
+{
+    gConsoleUser = ConsoleUserName();
+    gHomeFolder = ConfiguredHomeFolder();
+    if (gHomeFolder.isEmpty())
+        gHomeFolder = HomeFolderOfUser(gConsoleUser);
+    gHomeFolder = gHomeFolder.isEmpty() ? QString() : QDir::cleanPath(gHomeFolder);
+    gHomePrefix.clear();
+    if (!gHomeFolder.isEmpty()) {
+        gHomePrefix = QFileInfo(gHomeFolder).path();
+        if (!gHomePrefix.endsWith(QLatin1Char('/')))
+            gHomePrefix += QLatin1Char('/');
+    }
+}
+
+QStringList ListLocalBackupFolders()
+{
+    return ListLocalBackupFoldersIn(gHomeFolder);
+}
+
+QStringList ListLocalBackupFoldersIn(const QString& homeFolder)
+{
+    gCloudDownloadFolder.clear();
+    if (homeFolder.isEmpty())
+        return {};
+    const QString syncPath =
+        homeFolder + QStringLiteral("/Library/Application Support/MobileSync/");
+    const QString backupPath = syncPath + QStringLiteral("Backup/");
+    // One level only: nothing is created when MobileSync itself is missing.
+    if (QFileInfo(syncPath).isDir())
+        QDir(syncPath).mkdir(QStringLiteral("Brontal_iCloudBackUp"));
+    gCloudDownloadFolder = syncPath + QStringLiteral("Brontal_iCloudBackUp/");
+
+    QStringList folders;
+    const QFileInfoList entries =
+        QDir(backupPath).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QFileInfo& entry : entries)
+        folders.append(backupPath + entry.fileName());
+    return folders;
+}
+
+std::optional<iTunesBackupStruct> ReadBackupDescription(const QString& folder)
+{
+    const QString infoPath = folder + QStringLiteral("/Info.plist");
+    const QString manifestPath = folder + QStringLiteral("/Manifest.plist");
+    if (!QFileInfo::exists(infoPath) && !QFileInfo::exists(manifestPath))
+        return std::nullopt;
+    const QVariant info = ReadPropertyListFile(infoPath);
+    const QVariant manifest = ReadPropertyListFile(manifestPath);
+    auto fromInfo = [&info](const char* key) {
+        return PropertyListValue(info, QLatin1String(key));
+    };
+    auto fromManifest = [&manifest](const char* key) {
+        return PropertyListValue(manifest, QLatin1String(key));
+    };
+
+    iTunesBackupStruct backup;
+    backup.name = textWithFallback(fromInfo("Device Name"), fromManifest("Lockdown/DeviceName"));
+    backup.modelName = textWithFallback(
+        fromInfo("Product Type"), fromManifest("Lockdown/ProductType"), ModelNameFromProductType);
+    backup.osVersion =
+        textWithFallback(fromInfo("Product Version"), fromManifest("Lockdown/ProductVersion"));
+    backup.lastBackupDate = backupDateText(fromInfo("Last Backup Date"), fromManifest("Date"));
+    backup.serial = textWithFallback(fromInfo("Serial Number"), fromManifest("SerialNumber"));
+    backup.backupFolder = folder;
+    backup.iTunesVersion = textWithFallback(fromInfo("iTunes Version"), fromManifest("Version"));
+    backup.IsEncrypted = encryptedFlag(fromManifest("IsEncrypted"));
+    return backup;
+}
+
+void ReadLocalBackupInfo(const QStringList& folders)
+{
+    gLocalBackupList.clear();
+    for (const QString& folder : folders) {
+        if (std::optional<iTunesBackupStruct> backup = ReadBackupDescription(folder))
+            gLocalBackupList.append(*backup);
+    }
+}

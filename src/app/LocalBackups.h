@@ -1,0 +1,30 @@
+// Finding the console user's home and local device backups, and describing each backup.
+#pragma once
+
+#include "app/state/iTunesBackupStruct.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Sets gConsoleUser, gHomeFolder and gHomePrefix: the user the program works
+// for and that user's home ("Backups/HomeFolder" from the settings when set).
+void FindConsoleUserHome();
+
+// The folders of the local backups: the sub-folders (hidden ones left out, a
+// link to a folder counted) of "Library/Application Support/MobileSync/Backup"
+// in gHomeFolder, in the order the file system lists them. Also creates the
+// cloud download folder "Brontal_iCloudBackUp" beside "Backup" (one level) and
+// sets gCloudDownloadFolder. Without a home folder: no folders, no cloud folder.
+QStringList ListLocalBackupFolders();
+// The same below an explicit home folder (no trailing slash).
+QStringList ListLocalBackupFoldersIn(const QString& homeFolder);
+
+// The description of one backup folder from its Info.plist and Manifest.plist
+// (binary or XML); nothing when the folder has neither file.
+std::optional<iTunesBackupStruct> ReadBackupDescription(const QString& folder);
+
+// Rebuilds gLocalBackupList from the folders, in their order, leaving out
+// folders with neither file.
+void ReadLocalBackupInfo(const QStringList& folders);

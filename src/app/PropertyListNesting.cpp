@@ -1,0 +1,190 @@
+// Nesting depth of XML and binary property lists.
+//
+// Binary property list ("bplist00"), the parts read here:
+//   trailer, the last 32 bytes:
+//     offset  6  1 byte   size of one offset-table entry (1..8)
+//     offset  7  1 byte   size of one object reference (1..8)
+//     offset  8  8 bytes  number of objects (big-endian)
+//     offset 16  8 bytes  index of the top object
+//     offset 24  8 bytes  file offset of the offset table
+//   offset table: one big-endian file offset per object.
+//   object: a marker byte; high nibble 0xA array, 0xC set, 0xD dictionary;
+//     low nibble the count, or 0xF and then an integer object (marker 0x1n,
+//     2^n big-endian bytes) holding it; then the references (a dictionary has
+//     count key references followed by count value references).
+#include "app/PropertyListNesting.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int kTrailerSize = 32;
+
+std::optional<uint64_t> bigEndian(const QByteArray& data, uint64_t offset, unsigned width,
+                                  uint64_t end)
+{
+    if (width == 0 || width > 8 || offset > end || end - offset < width)
+        return std::nullopt;
+    uint64_t value = 0;
+    for (unsigned index = 0; index < width; ++index)
+        value = (value << 8) | uint8_t(data[qsizetype(offset + index)]);
+    return value;
+}
+
+bool xmlNestingWithin(const QByteArray& content, int maxDepth)
+{
+    // Tags are counted as text: a "<dict" inside a CDATA section counts too,
+    // which can only refuse a crafted file, never pass one.
+    int depth = 0;
+    for (qsizetype at = content.indexOf('<'); at >= 0; at = content.indexOf('<', at + 1)) {
+        const QByteArray tag = content.mid(at + 1, 6);
+        const bool opens = tag.startsWith("array") || tag.startsWith("dict");
+        const bool closes = tag.startsWith("/array") || tag.startsWith("/dict");
+        if (opens) {
+            const qsizetype tagEnd = content.indexOf('>', at);
+            if (tagEnd > 0 && content[tagEnd - 1] == '/')
+                continue; // <array/> or <dict/>: empty, no level
+            if (++depth > maxDepth)
+                return false;
+        } else if (closes && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+struct BinaryList
+{
+    const QByteArray& data;
+    uint64_t end = 0; // start of the trailer
+    unsigned offsetSize = 0;
+    unsigned referenceSize = 0;
+    uint64_t objectCount = 0;
+    uint64_t offsetTable = 0;
+};
+
+// The references of one object: where they start and how many there are
+// (none for a value that holds no others). Nothing when the object is damaged.
+std::optional<std::pair<uint64_t, uint64_t>> referencesOf(const BinaryList& list, uint64_t object)
+{
+    const std::optional<uint64_t> offset = bigEndian(
+        list.data, list.offsetTable + object * list.offsetSize, list.offsetSize, list.end);
+    if (!offset || *offset >= list.end)
+        return std::nullopt;
+    const uint8_t marker = uint8_t(list.data[qsizetype(*offset)]);
+    const uint8_t kind = marker >> 4;
+    if (kind != 0xA && kind != 0xC && kind != 0xD)
+        return std::make_pair(uint64_t(0), uint64_t(0));
+    uint64_t count = marker & 0x0F;
+    uint64_t references = *offset + 1;
+    if (count == 0x0F) {
+        const std::optional<uint64_t> countMarker = bigEndian(list.data, references, 1, list.end);
+        if (!countMarker || (*countMarker >> 4) != 0x1 || (*countMarker & 0x0F) > 3)
+            return std::nullopt;
+        const unsigned width = 1u << (*countMarker & 0x0F);
+        const std::optional<uint64_t> bigCount =
+            bigEndian(list.data, references + 1, width, list.end);
+        if (!bigCount)
+            return std::nullopt;
+        count = *bigCount;
+        references += 1 + width;
+    }
+    if (kind == 0xD) {
+        if (count > UINT64_MAX / 2)
+            return std::nullopt;
+        count *= 2;
+    }
+    if (references > list.end || count > (list.end - references) / list.referenceSize)
+        return std::nullopt;
+    return std::make_pair(references, count);
+}
+
+bool binaryNestingWithin(const QByteArray& content, int maxDepth)
+{
+    if (content.size() < 8 + kTrailerSize)
+        return false;
+    BinaryList list{content};
+    list.end = uint64_t(content.size()) - kTrailerSize;
+    list.offsetSize = uint8_t(content[qsizetype(list.end + 6)]);
+    list.referenceSize = uint8_t(content[qsizetype(list.end + 7)]);
+    list.objectCount = *bigEndian(content, list.end + 8, 8, uint64_t(content.size()));
+    const uint64_t top = *bigEndian(content, list.end + 16, 8, uint64_t(content.size()));
+    list.offsetTable = *bigEndian(content, list.end + 24, 8, uint64_t(content.size()));
+    if (list.offsetSize < 1 || list.offsetSize > 8 || list.referenceSize < 1 ||
+        list.referenceSize > 8 || list.objectCount == 0 || top >= list.objectCount ||
+        list.objectCount > list.end || list.offsetTable > list.end ||
+        list.objectCount > (list.end - list.offsetTable) / list.offsetSize)
+        return false;
+
+    // Depth-first walk with an explicit stack. Per object: 0 not seen, 1 on the
+    // current path (seeing it again is a cycle), 2 done. A done object keeps its
+    // height (the levels below it), so an object shared by several containers
+    // is walked once and still counted on every path through it. A path may
+    // hold maxDepth containers and the value at its end.
+    std::vector<uint8_t> state(size_t(list.objectCount), 0);
+    std::vector<uint8_t> height(size_t(list.objectCount), 0);
+    struct Frame
+    {
+        uint64_t object;
+        uint64_t references;
+        uint64_t count;
+        uint64_t next;
+    };
+    std::vector<Frame> path;
+    auto enter = [&](uint64_t object) {
+        const auto references = referencesOf(list, object);
+        if (!references)
+            return false;
+        state[size_t(object)] = 1;
+        path.push_back({object, references->first, references->second, 0});
+        return true;
+    };
+    if (!enter(top))
+        return false;
+    while (!path.empty()) {
+        Frame& frame = path.back();
+        if (frame.next == frame.count) {
+            state[size_t(frame.object)] = 2;
+            const uint8_t below = height[size_t(frame.object)];
+            path.pop_back();
+            if (!path.empty()) {
+                uint8_t& parentHeight = height[size_t(path.back().object)];
+                if (below + 1 > parentHeight)
+                    parentHeight = uint8_t(below + 1);
+            }
+            continue;
+        }
+        const uint64_t child =
+            *bigEndian(content, frame.references + frame.next * list.referenceSize,
+                       list.referenceSize, list.end);
+        ++frame.next;
+        if (child >= list.objectCount || state[size_t(child)] == 1)
+            return false;
+        if (state[size_t(child)] == 2) {
+            // Already measured: its height adds to this object's.
+            const int through = height[size_t(child)] + 1;
+            if (int(path.size()) + through - 1 > maxDepth)
+                return false;
+            uint8_t& ownHeight = height[size_t(frame.object)];
+            if (through > ownHeight)
+                ownHeight = uint8_t(through);
+            continue;
+        }
+        if (int(path.size()) >= maxDepth + 1 || !enter(child))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool PropertyListNestingWithin(const QByteArray& content, int maxDepth)
+{
+    if (maxDepth < 1 || maxDepth > 200)
+        return false;
+    if (content.startsWith("bplist00"))
+        return binaryNestingWithin(content, maxDepth);
+    return xmlNestingWithin(content, maxDepth);
+}

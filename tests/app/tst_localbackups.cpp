@@ -1,0 +1,199 @@
+// Local backup discovery and the backup descriptions read from Info.plist and Manifest.plist.
+#include "PlistWriter.h"
+#include "app/LocalBackups.h"
+#include "app/state/AppState.h"
+
+#include <QtTest>
+
+namespace {
+QDateTime utc(int year, int month, int day, int hour, int minute, int second)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone::utc());
+}
+
+QVariantMap fullInfo()
+{
+    return {{"Device Name", "Anna's iPhone"}, {"Product Type", "iPhone99,9"},
+            {"Product Version", "9.3.1"},     {"Last Backup Date", utc(2016, 3, 5, 14, 7, 9)},
+            {"Serial Number", "F2LNQ0001"},   {"iTunes Version", "12.3.2"}};
+}
+
+QVariantMap fullManifest()
+{
+    return {{"Lockdown", QVariantMap{{"DeviceName", "Ben's iPad"},
+                                     {"ProductType", "iPad99,1"},
+                                     {"ProductVersion", "10.2"},
+                                     {"SerialNumber", "INSIDE-LOCKDOWN"}}},
+            {"Date", utc(2017, 12, 31, 23, 59, 59)},
+            {"Version", "10.0"},
+            {"IsEncrypted", false}};
+}
+
+QVariantMap with(QVariantMap map, const QString& key, const QVariant& value)
+{
+    map.insert(key, value);
+    return map;
+}
+
+QVariantMap without(QVariantMap map, const QString& key)
+{
+    map.remove(key);
+    return map;
+}
+} // namespace
+
+class TestLocalBackups : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { ResetAppState(); }
+
+    void describesABackup_data()
+    {
+        QTest::addColumn<QString>("infoFormat");
+        QTest::addColumn<QVariantMap>("info");
+        QTest::addColumn<QString>("manifestFormat");
+        QTest::addColumn<QVariantMap>("manifest");
+        // name | model | os | date | serial | iTunes version | encrypted
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("encrypted");
+
+        const QStringList fromInfo{"Anna's iPhone", "iPhone99,9",
+                                   "9.3.1",         "March 05 2016,02:07:09 pm",
+                                   "F2LNQ0001",     "12.3.2"};
+        const QStringList fromManifest{
+            "Ben's iPad", "iPad99,1", "10.2", "December 31 2017,11:59:59 pm", "Unknown", "10.0"};
+
+        QTest::newRow("Info.plist only, XML")
+            << "xml" << fullInfo() << "none" << QVariantMap{} << fromInfo << false;
+        QTest::newRow("Info.plist only, binary")
+            << "binary" << fullInfo() << "none" << QVariantMap{} << fromInfo << false;
+        QTest::newRow("Manifest.plist only, binary; serial inside Lockdown is not used")
+            << "none" << QVariantMap{} << "binary" << fullManifest() << fromManifest << false;
+        QTest::newRow("Manifest.plist only, XML, top-level serial")
+            << "none" << QVariantMap{} << "xml" << with(fullManifest(), "SerialNumber", "C39X")
+            << QStringList{"Ben's iPad", "iPad99,1", "10.2", "December 31 2017,11:59:59 pm",
+                           "C39X",       "10.0"}
+            << false;
+        QTest::newRow("both files: Info.plist wins")
+            << "xml" << fullInfo() << "binary" << fullManifest() << fromInfo << false;
+        QTest::newRow("empty device name falls back to Lockdown/DeviceName")
+            << "xml" << with(fullInfo(), "Device Name", "") << "binary" << fullManifest()
+            << QStringList{"Ben's iPad", "iPhone99,9", "9.3.1", "March 05 2016,02:07:09 pm",
+                           "F2LNQ0001",  "12.3.2"}
+            << false;
+        QTest::newRow("empty name in both files stays empty")
+            << "binary" << with(fullInfo(), "Device Name", "") << "xml"
+            << with(fullManifest(), "Lockdown", QVariantMap{{"DeviceName", ""}})
+            << QStringList{"",          "iPhone99,9", "9.3.1", "March 05 2016,02:07:09 pm",
+                           "F2LNQ0001", "12.3.2"}
+            << false;
+        QTest::newRow("empty name and no fallback key gives Unknown")
+            << "xml" << with(fullInfo(), "Device Name", "") << "xml"
+            << without(fullManifest(), "Lockdown")
+            << QStringList{"Unknown",   "iPhone99,9", "9.3.1", "March 05 2016,02:07:09 pm",
+                           "F2LNQ0001", "12.3.2"}
+            << false;
+        QTest::newRow("encrypted backup")
+            << "xml" << fullInfo() << "binary" << with(fullManifest(), "IsEncrypted", true)
+            << fromInfo << true;
+        QTest::newRow("encrypted flag missing means not encrypted")
+            << "xml" << fullInfo() << "xml" << without(fullManifest(), "IsEncrypted") << fromInfo
+            << false;
+        QTest::newRow("date that is text falls back to the manifest's date")
+            << "xml" << with(fullInfo(), "Last Backup Date", "yesterday") << "xml" << fullManifest()
+            << QStringList{"Anna's iPhone", "iPhone99,9", "9.3.1", "December 31 2017,11:59:59 pm",
+                           "F2LNQ0001",     "12.3.2"}
+            << false;
+        QTest::newRow("no date anywhere gives an empty date")
+            << "xml" << without(fullInfo(), "Last Backup Date") << "none" << QVariantMap{}
+            << QStringList{"Anna's iPhone", "iPhone99,9", "9.3.1", "", "F2LNQ0001", "12.3.2"}
+            << false;
+        QTest::newRow("damaged Info.plist, good manifest")
+            << "garbage" << QVariantMap{} << "binary" << fullManifest() << fromManifest << false;
+        QTest::newRow("truncated binary Info.plist, good manifest")
+            << "truncated" << fullInfo() << "xml" << fullManifest() << fromManifest << false;
+        QTest::newRow("both damaged")
+            << "garbage" << QVariantMap{} << "truncated" << fullManifest()
+            << QStringList{"Unknown", "Unknown", "Unknown", "", "Unknown", "Unknown"} << false;
+        QTest::newRow("number where text is expected reads as text")
+            << "binary" << with(fullInfo(), "Serial Number", 12345) << "none" << QVariantMap{}
+            << QStringList{"Anna's iPhone", "iPhone99,9", "9.3.1", "March 05 2016,02:07:09 pm",
+                           "12345",         "12.3.2"}
+            << false;
+    }
+
+    void describesABackup()
+    {
+        QFETCH(QString, infoFormat);
+        QFETCH(QVariantMap, info);
+        QFETCH(QString, manifestFormat);
+        QFETCH(QVariantMap, manifest);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, encrypted);
+        QTemporaryDir temp;
+        const QString folder = temp.path() + "/backup one";
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writePropertyList(folder + "/Info.plist", info, infoFormat));
+        QVERIFY(writePropertyList(folder + "/Manifest.plist", manifest, manifestFormat));
+
+        const std::optional<iTunesBackupStruct> backup = ReadBackupDescription(folder);
+        QVERIFY(backup.has_value());
+        const QStringList actual{backup->name,           backup->modelName, backup->osVersion,
+                                 backup->lastBackupDate, backup->serial,    backup->iTunesVersion};
+        QCOMPARE(actual, expected);
+        QCOMPARE(backup->IsEncrypted, encrypted);
+        QCOMPARE(backup->backupFolder, folder);
+    }
+
+    void listsBackupsAndDescribesThoseWithAFile()
+    {
+        QTemporaryDir temp;
+        const QString home = temp.path() + "/home";
+        const QString sync = home + "/Library/Application Support/MobileSync/";
+        const QString backups = sync + "Backup/";
+        QVERIFY(QDir().mkpath(backups + "withInfo"));
+        QVERIFY(QDir().mkpath(backups + "empty"));
+        QVERIFY(QDir().mkpath(backups + ".hidden"));
+        QVERIFY(QDir().mkpath(temp.path() + "/elsewhere"));
+        QVERIFY(QFile::link(temp.path() + "/elsewhere", backups + "linked"));
+        QVERIFY(writePropertyList(backups + "withInfo/Info.plist", fullInfo(), "xml"));
+        QVERIFY(
+            writePropertyList(temp.path() + "/elsewhere/Manifest.plist", fullManifest(), "binary"));
+        QFile plainFile(backups + "notAFolder");
+        QVERIFY(plainFile.open(QIODevice::WriteOnly));
+        plainFile.close();
+
+        QStringList folders = ListLocalBackupFoldersIn(home);
+        folders.sort();
+        QCOMPARE(folders,
+                 (QStringList{backups + "empty", backups + "linked", backups + "withInfo"}));
+        QCOMPARE(gCloudDownloadFolder, sync + "Brontal_iCloudBackUp/");
+        QVERIFY(QFileInfo(sync + "Brontal_iCloudBackUp").isDir());
+
+        ReadLocalBackupInfo(folders);
+        ReadLocalBackupInfo(folders);
+        QCOMPARE(gLocalBackupList.size(), 2);
+        QCOMPARE(gLocalBackupList.at(0).name, QString("Ben's iPad"));
+        QCOMPARE(gLocalBackupList.at(1).name, QString("Anna's iPhone"));
+    }
+
+    void withoutTheSyncFolderNothingIsCreated()
+    {
+        QTemporaryDir temp;
+        QCOMPARE(ListLocalBackupFoldersIn(temp.path()), QStringList{});
+        QVERIFY(!QFileInfo::exists(temp.path() + "/Library"));
+        QCOMPARE(ListLocalBackupFoldersIn(QString()), QStringList{});
+        QVERIFY(gCloudDownloadFolder.isEmpty());
+    }
+
+    void aFolderWithNeitherFileHasNoDescription()
+    {
+        QTemporaryDir temp;
+        QVERIFY(!ReadBackupDescription(temp.path()).has_value());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLocalBackups)
+#include "tst_localbackups.moc"
