@@ -109,7 +109,16 @@ public:
     QString ExtractBlobToJpg(qint64 pageOffset, uint16_t start, int32_t recordNumber,
                              int64_t serialType, uint16_t cellEnd);
 
-    // ---- Dates and texts of columns (ColumnDates.cpp) --------------------
+    // ---- Dates and texts of columns (DateText.cpp, BackupFileName.cpp) ----
+    // The column at the position of gDatabaseFile as a date text; "" for the
+    // constants 0 and 1 and for what is no date. Moves past the column's
+    // bytes when it has at most 8.
+    QString FormatColumnDateTime(int serialType);
+    // The column's first 20 bytes as decimal pairs ("%02d" each); moves past
+    // all its bytes.
+    QString BytesToDigitPairs(int serialType);
+    // The backup file name of domain, "-" and relative path (any thread).
+    static QString BackupFileName(const QString& text);
 
     // ---- Database file walk ---------------------------------------------
 

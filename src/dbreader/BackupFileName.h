@@ -1,0 +1,21 @@
+// Names of the files of a device backup, and finding such a file on disk.
+//
+// A backup stores each file of the device under the SHA-1 digest of its
+// domain, "-" and its relative path, in hex. The backup writes those names in
+// lower case, older backups flat in the backup folder, newer ones in a
+// sub-folder named by the first two digits. Linux file systems match names
+// exactly, so every lookup goes through FindBackupFile, which matches the
+// name whatever the case of its letters and in both layouts.
+#pragma once
+
+#include <QString>
+
+// The 40 upper-case hex digits of the SHA-1 digest of text (domain, "-",
+// relative path), the text taken as UTF-8 up to its first zero character.
+QString BackupFileName(const QString& text);
+
+// The path of the file named fileName (a backup file name, any case) in
+// backupFolder or in its two-character sub-folder, or "" when there is none.
+// A name that is empty, "." or ".." or holds a "/" is never looked up, so
+// the result always lies inside backupFolder.
+QString FindBackupFile(const QString& backupFolder, const QString& fileName);

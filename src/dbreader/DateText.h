@@ -1,0 +1,50 @@
+// Date texts and small text conversions of database columns.
+//
+// Device databases count dates in seconds, most from 2001-01-01 00:00:00 UTC,
+// some from 1970-01-01. A value whose date, counted from 1970, falls in or
+// before the year 2000 (local time) is taken as a count from 2001; any later
+// one as a count from 1970. Dates are shown in the process's local time zone
+// (TZ), fractional seconds dropped; a date that cannot be shown (out of the
+// years 1 to 9999) gives an empty text.
+//
+// Text forms: "%m-%d-%Y %H:%M:%S" for date columns, "%m-%d %H:%M:%S" for
+// negative column values, "%m-%d-%Y" and "%m-%d" for address-book dates,
+// "Jun 5 " (month abbreviation, day, blank) for birthdays.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// Seconds from 1970-01-01 to 2001-01-01.
+constexpr int64_t kSecondsFrom1970To2001 = 978307200;
+
+// Seconds since 1970 of a device date value, choosing its epoch as above.
+int64_t DeviceDateToUnixSeconds(int64_t value);
+
+// unixSeconds in local time in a strftime format; "" when it cannot be shown.
+QString FormatLocalTime(int64_t unixSeconds, const char* format);
+
+// A date column holding an integer of byteWidth bytes: "" for 0 and 1 and for
+// positive values that are not 4 or 8 bytes wide; the year-less form for
+// negative values (dates before 2001).
+QString ColumnDateFromInteger(int64_t value, int byteWidth);
+// A date column holding a real: as an 8-byte integer of its whole seconds.
+QString ColumnDateFromReal(double value);
+
+// An address-book date: "%m-%d-%Y", "%m-%d" for negative values, "" for 0 and 1.
+QString FormatAppleDate(double value);
+// A birthday: month abbreviation, blank, day, blank; "" for 1 January
+// 17:30:00 local time (the device's mark of no birthday) and for what cannot
+// be shown.
+QString FormatMonthDay(double value);
+
+// The hours:minutes:seconds part of a date-time text: the eight characters
+// from two before its first ":".
+QString TimeOfDay(const QString& text);
+// The text before its first blank (the date part of a date-time text).
+QString LeadingPart(const QString& text);
+
+// The first 20 bytes as decimal numbers of at least two digits, joined.
+QString DigitPairs(const QByteArray& bytes);
