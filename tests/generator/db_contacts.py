@@ -1,0 +1,182 @@
+"""The address book, its contact pictures and the two call stores."""
+
+from dbwriter import SERIAL_WIDTH_VALUES
+from shapes import guid, phone
+import media
+
+PERSON_COLUMNS = [
+    "First TEXT", "Last TEXT", "Middle TEXT", "FirstPhonetic TEXT", "MiddlePhonetic TEXT", "LastPhonetic TEXT",
+    "Organization TEXT", "Department TEXT", "Note TEXT", "Kind INTEGER", "Birthday TEXT", "JobTitle TEXT",
+    "Nickname TEXT", "Prefix TEXT", "Suffix TEXT", "FirstSort TEXT", "LastSort TEXT", "CreationDate INTEGER",
+    "ModificationDate INTEGER", "CompositeNameFallback TEXT", "ExternalIdentifier TEXT",
+    "ExternalModificationTag TEXT", "ExternalUUID TEXT", "StoreID INTEGER", "DisplayName TEXT",
+    "ExternalRepresentation BLOB", "FirstSortSection TEXT", "LastSortSection TEXT",
+    "FirstSortLanguageIndex INTEGER DEFAULT 2147483647", "LastSortLanguageIndex INTEGER DEFAULT 2147483647",
+    "PersonLink INTEGER DEFAULT -1", "ImageURI TEXT", "IsPreferredName INTEGER DEFAULT 1",
+    "guid TEXT DEFAULT (NULL)", "PhonemeData TEXT", "AlternateBirthday TEXT", "MapsData TEXT",
+    "FirstPronunciation TEXT", "MiddlePronunciation TEXT", "LastPronunciation TEXT", "OrganizationPhonetic TEXT",
+    "OrganizationPronunciation TEXT", "PreviousFamilyName TEXT",
+]
+
+FULLTEXT_COLUMNS = ["First", "Last", "Middle", "FirstPhonetic", "MiddlePhonetic", "LastPhonetic", "Organization",
+                    "Department", "Note", "Birthday", "JobTitle", "Nickname", "Prefix", "Suffix", "DisplayName",
+                    "Phone", "Email", "Address", "SocialProfile", "URL", "RelatedNames", "IM", "Date",
+                    "SupplementalCompositeNameTerms"]
+
+ADDRESS_BOOK_SCHEMA = [
+    "CREATE TABLE ABPerson (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, " + ", ".join(PERSON_COLUMNS) + ")",
+    "CREATE TABLE ABMultiValue (UID INTEGER PRIMARY KEY, record_id INTEGER, property INTEGER, "
+    "identifier INTEGER, label INTEGER, value TEXT, guid TEXT)",
+    "CREATE TABLE ABMultiValueEntry (parent_id INTEGER, key INTEGER, value TEXT, UNIQUE(parent_id, key))",
+    "CREATE TABLE ABMultiValueLabel (value TEXT, UNIQUE(value))",
+    "CREATE TABLE ABMultiValueEntryKey (value TEXT, UNIQUE(value))",
+    "CREATE TABLE ABPersonSearchKey (person_id INTEGER, source_id INTEGER, SearchKey BLOB, "
+    "UNIQUE(person_id, source_id))",
+    "CREATE TABLE ABPersonLink (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, "
+    "PreferredImagePersonID INTEGER, PreferredNamePersonID INTEGER)",
+    "CREATE VIRTUAL TABLE ABPersonFullTextSearch USING fts4(" + ", ".join(FULLTEXT_COLUMNS) + ")",
+]
+
+PEOPLE = [
+    {"First": "Anna", "Last": "Berg", "Organization": "Acme", "Department": "R&D", "JobTitle": "Engineer",
+     "Note": "Met at the\r\nconference", "Birthday": "-31536000.0", "Nickname": "Annie"},
+    {"First": "Jürgen", "Last": "Ölmann", "Middle": "K.", "Prefix": "Dr.", "Suffix": "Jr.",
+     "FirstPhonetic": "yur-gen", "LastPhonetic": "ol-man", "AlternateBirthday": "{calendarIdentifier=chinese}"},
+    {"First": "李", "Last": "小龙", "Organization": "", "Note": None},
+    {"Organization": "Plumbing & Sons", "Kind": 1, "PreviousFamilyName": "Smith"},
+    {"First": "Zoë", "Last": None, "Note": "A long note " + "z" * 4300, "FirstPronunciation": "zo-ee",
+     "MiddlePronunciation": "m", "LastPronunciation": "l"},
+]
+
+PROPERTY_PHONE, PROPERTY_EMAIL, PROPERTY_ADDRESS, PROPERTY_DATE, PROPERTY_URL = 3, 4, 5, 12, 22
+
+
+def build_address_book(w, rng):
+    for statement in ADDRESS_BOOK_SCHEMA:
+        w.sql(statement)
+    labels = ["_$!<Mobile>!$_", "_$!<Home>!$_", "_$!<Work>!$_", "iPhone", "_$!<Anniversary>!$_"]
+    label_ids = w.insert_many("ABMultiValueLabel", [{"value": v} for v in labels])
+    key_ids = w.insert_many("ABMultiValueEntryKey", [{"value": v} for v in
+                                                     ["Street", "City", "State", "ZIP", "Country", "CountryCode"]])
+    person_ids = []
+    for i, person in enumerate(PEOPLE):
+        row = dict(person)
+        row.update({"CreationDate": 473385600 + i * 86400, "ModificationDate": 473385600 + i * 86400 + 5,
+                    "FirstSort": bytes([0x2B, 0x31 + i, 0x2F, 0x01]).decode("latin-1"),
+                    "guid": guid(rng) + (":ABPerson" if i % 2 else ""), "PersonLink": -1 if i != 1 else 1,
+                    "IsPreferredName": 1, "StoreID": 0})
+        person_ids.append(w.insert("ABPerson", row))
+    values = []
+    for i, pid in enumerate(person_ids):
+        values.append({"record_id": pid, "property": PROPERTY_PHONE, "identifier": 0, "label": label_ids[0],
+                       "value": phone(rng), "guid": guid(rng)})
+        values.append({"record_id": pid, "property": PROPERTY_EMAIL, "identifier": 1, "label": label_ids[1],
+                       "value": "person%d@example.com" % i, "guid": guid(rng)})
+    values.append({"record_id": person_ids[0], "property": PROPERTY_DATE, "identifier": 2, "label": label_ids[4],
+                   "value": "315532800", "guid": guid(rng)})
+    values.append({"record_id": person_ids[0], "property": PROPERTY_DATE, "identifier": 3, "label": label_ids[4],
+                   "value": "", "guid": guid(rng)})
+    values.append({"record_id": person_ids[1], "property": PROPERTY_URL, "identifier": 4, "label": label_ids[3],
+                   "value": "https://example.com/~jk", "guid": guid(rng)})
+    address = w.insert("ABMultiValue", {"record_id": person_ids[0], "property": PROPERTY_ADDRESS, "identifier": 5,
+                                        "label": label_ids[2], "value": None, "guid": guid(rng)})
+    w.insert_many("ABMultiValue", values)
+    for key, value in zip(key_ids, ["1 Infinite Loop", "Cupertino", "CA", "95014", "United States", "us"]):
+        w.insert("ABMultiValueEntry", {"parent_id": address, "key": key, "value": value})
+    w.insert("ABMultiValueEntry", {"parent_id": 4242, "key": key_ids[1], "value": "Orphan City"})
+    for i, pid in enumerate(person_ids):
+        w.insert("ABPersonSearchKey", {"person_id": pid, "source_id": 0,
+                                       "SearchKey": bytes([0x2B, 0x31 + i, 0x2F, 0x37, 0x01, 0x08])})
+        person = PEOPLE[i]
+        w.insert("ABPersonFullTextSearch", {"docid": pid, "First": person.get("First"), "Last": person.get("Last"),
+                                            "Organization": person.get("Organization"),
+                                            "Phone": "%s %s" % (phone(rng), phone(rng)) if i % 2 else phone(rng),
+                                            "Email": "person%d@example.com" % i,
+                                            "Address": "1 Infinite Loop\nCupertino\nCA" if i == 0 else "",
+                                            "URL": "https://example.com/%d" % i})
+    w.insert("ABPersonLink", {"name": "Jürgen Ölmann", "PreferredImagePersonID": person_ids[1],
+                              "PreferredNamePersonID": person_ids[1]})
+
+    # Deleted contacts with the 36- and the 45-character guid, their values and search rows.
+    gone = []
+    for i, width in enumerate(SERIAL_WIDTH_VALUES):
+        gone.append(w.insert("ABPerson", {
+            "First": "Gone%d" % i, "Last": "Person", "Organization": "Deleted Inc" if i % 2 else None,
+            "Kind": width, "CreationDate": width, "ModificationDate": width, "StoreID": width,
+            "guid": guid(rng) + (":ABPerson" if i % 2 else ""), "Birthday": "0.0" if i == 3 else None,
+            "FirstSort": "+G/" + str(i)}))
+        w.insert("ABMultiValue", {"record_id": width, "property": PROPERTY_PHONE if i % 2 else PROPERTY_DATE,
+                                  "identifier": width, "label": width,
+                                  "value": phone(rng) if i % 2 else "473385600", "guid": guid(rng)})
+        w.insert("ABPersonFullTextSearch", {"docid": gone[-1], "First": "Gone%d" % i, "Last": "Person",
+                                            "Phone": phone(rng), "Email": "gone%d@example.com" % i})
+        w.insert("ABPersonSearchKey", {"person_id": gone[-1], "source_id": 0, "SearchKey": b"+G/\x01\x08"})
+    keep = w.insert("ABPerson", {"First": "Kept", "Last": "Last", "guid": guid(rng)})
+    w.delete("ABPerson", gone, "one-at-a-time")
+    values = [r[0] for r in w.sql("SELECT UID FROM ABMultiValue WHERE value NOT LIKE '%@%' ORDER BY UID DESC LIMIT 11")]
+    w.delete("ABMultiValue", values, "one-at-a-time")
+    w.delete("ABPersonFullTextSearch_content", gone, "one-at-a-time")
+    w.delete("ABPersonSearchKey", [r[0] for r in w.sql("SELECT rowid FROM ABPersonSearchKey WHERE person_id IN (%s)"
+                                                       % ",".join(map(str, gone)))], "one-at-a-time")
+    return keep
+
+
+def build_images(w, rng):
+    w.sql("CREATE TABLE ABFullSizeImage (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, record_id INTEGER, "
+          "crop_x INTEGER, crop_y INTEGER, crop_width INTEGER, data BLOB, UNIQUE(record_id))")
+    pictures = {}
+    for i, record_id in enumerate([1, 2, 3]):
+        comment = b"contact picture %d " % record_id + (b"p" * 9000 if i == 2 else b"")
+        pictures[record_id] = media.jpeg_bytes(100 + 20 * i, comment)
+        w.insert("ABFullSizeImage", {"record_id": record_id, "crop_x": 0, "crop_y": 0, "crop_width": 8,
+                                     "data": pictures[record_id]})
+    # A table whose data column comes before record_id.
+    return pictures
+
+
+def build_call_history(w, rng):
+    w.sql("CREATE TABLE _SqliteDatabaseProperties (key TEXT, value TEXT, UNIQUE(key))")
+    w.sql("CREATE TABLE call (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, address TEXT, date INTEGER, "
+          "duration INTEGER, flags INTEGER, id INTEGER, name TEXT, country_code TEXT, network_code TEXT, "
+          "read INTEGER, assisted INTEGER, face_time_data BLOB, originalAddress TEXT)")
+    rows = []
+    for i in range(8):
+        rows.append({"address": phone(rng) if i != 5 else "", "date": 1451606400 + i * 3600,
+                     "duration": [0, 1, 59, 3600, 100000, 7, 12, 300][i], "flags": [4, 5, 0, 1, 16, 20, 4, 5][i],
+                     "id": -1, "name": "", "country_code": "310", "network_code": "410", "read": 1, "assisted": 0})
+    w.insert_many("call", rows)
+    gone = []
+    for i, width in enumerate(SERIAL_WIDTH_VALUES):
+        gone.append(w.insert("call", {"address": phone(rng), "date": 1451606400 + 1000000 + i,
+                                      "duration": width, "flags": width, "id": width, "name": "n%d" % i,
+                                      "country_code": "310", "network_code": "410", "read": width,
+                                      "assisted": width}))
+    w.insert("call", {"address": "+15550000000", "date": 1451606400 + 2000000, "duration": 1, "flags": 4,
+                      "id": 1, "country_code": "310", "network_code": "410", "read": 1, "assisted": 0})
+    w.delete("call", gone, "one-at-a-time")
+
+
+def build_call_records(w, rng):
+    w.sql("CREATE TABLE ZCALLRECORD ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZANSWERED INTEGER, "
+          "ZCALLTYPE INTEGER, ZDISCONNECTED_CAUSE INTEGER, ZNUMBER_AVAILABILITY INTEGER, ZFACE_TIME_DATA BLOB, "
+          "ZORIGINATED INTEGER, ZREAD INTEGER, ZDATE TIMESTAMP, ZDURATION FLOAT, ZADDRESS VARCHAR, "
+          "ZDEVICE_ID VARCHAR, ZISO_COUNTRY_CODE VARCHAR, ZUNIQUE_ID VARCHAR, ZLOCATION VARCHAR, ZNAME VARCHAR, "
+          "ZSERVICE_PROVIDER VARCHAR )")
+    w.sql("CREATE TABLE Z_PRIMARYKEY (Z_ENT INTEGER PRIMARY KEY, Z_NAME VARCHAR, Z_SUPER INTEGER, Z_MAX INTEGER)")
+    locations = ["Cupertino, CA", "<<RecentsNumberLocationNotFound>>", "<<recentsnumberlocationnotfound>>", "", None]
+    for i in range(5):
+        w.insert("ZCALLRECORD", {"Z_ENT": 2, "Z_OPT": 3, "ZANSWERED": i % 2, "ZCALLTYPE": 1,
+                                 "ZDISCONNECTED_CAUSE": 0, "ZNUMBER_AVAILABILITY": 0, "ZORIGINATED": i % 2,
+                                 "ZREAD": 1, "ZDATE": 473385600.25 + i * 1000, "ZDURATION": [0.0, 12.5, 61.0, 3600.75, 2][i],
+                                 "ZADDRESS": phone(rng), "ZISO_COUNTRY_CODE": "us", "ZUNIQUE_ID": guid(rng),
+                                 "ZLOCATION": locations[i], "ZSERVICE_PROVIDER": "com.apple.Telephony"})
+    gone = []
+    for i, width in enumerate(SERIAL_WIDTH_VALUES):
+        gone.append(w.insert("ZCALLRECORD", {"Z_ENT": 2, "Z_OPT": width, "ZANSWERED": width, "ZCALLTYPE": width,
+                                             "ZDISCONNECTED_CAUSE": width, "ZNUMBER_AVAILABILITY": width,
+                                             "ZORIGINATED": width, "ZREAD": width, "ZDATE": width,
+                                             "ZDURATION": 5.5, "ZADDRESS": phone(rng), "ZUNIQUE_ID": guid(rng),
+                                             "ZLOCATION": "Deleted place %d" % i}))
+    w.insert("ZCALLRECORD", {"Z_ENT": 2, "Z_OPT": 1, "ZDATE": 473390000, "ZADDRESS": "+15550001111",
+                             "ZUNIQUE_ID": guid(rng)})
+    w.delete("ZCALLRECORD", gone, "one-at-a-time")

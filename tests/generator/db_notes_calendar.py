@@ -1,0 +1,267 @@
+"""Both note stores, the calendar, Safari bookmarks and history, and voice memos."""
+
+import gzip
+
+from dbwriter import SERIAL_WIDTH_VALUES
+from shapes import guid, long_text
+
+DATE = 473385600
+
+
+def build_notes(w, rng):
+    w.sql("CREATE TABLE ZNOTE ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZCONTAINSCJK INTEGER, "
+          "ZCONTENTTYPE INTEGER, ZDELETEDFLAG INTEGER, ZEXTERNALFLAGS INTEGER, ZEXTERNALSERVERINTID INTEGER, "
+          "ZINTEGERID INTEGER, ZISBOOKKEEPINGENTRY INTEGER, ZBODY INTEGER, ZSTORE INTEGER, "
+          "ZCREATIONDATE TIMESTAMP, ZMODIFICATIONDATE TIMESTAMP, ZAUTHOR VARCHAR, ZGUID VARCHAR, "
+          "ZSERVERID VARCHAR, ZSUMMARY VARCHAR, ZTITLE VARCHAR )")
+    w.sql("CREATE TABLE ZNOTEBODY ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZOWNER INTEGER, "
+          "ZCONTENT VARCHAR, ZEXTERNALCONTENTREF VARCHAR, ZEXTERNALREPRESENTATION BLOB )")
+    w.sql("CREATE TABLE ZNOTEATTACHMENT ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZNOTE INTEGER, "
+          "ZCONTENTID VARCHAR, ZFILENAME VARCHAR, ZMIMETYPE VARCHAR )")
+    bodies = ["<div>Shopping<br>milk</div>", "Plain body\r\nwith lines", "Unicode body: naïve façade 東京",
+              "", "Long body " + long_text(rng, 6000)]
+    for i, body in enumerate(bodies):
+        date = DATE + i * 1000 + (0.5 if i % 2 else 0)
+        note = w.insert("ZNOTE", {"Z_ENT": 3, "Z_OPT": 2, "ZCONTAINSCJK": 0, "ZCONTENTTYPE": 0, "ZDELETEDFLAG": 0,
+                                  "ZEXTERNALFLAGS": 0, "ZINTEGERID": 100 + i, "ZISBOOKKEEPINGENTRY": 0,
+                                  "ZBODY": i + 1, "ZSTORE": 1, "ZCREATIONDATE": date, "ZMODIFICATIONDATE": date,
+                                  "ZGUID": guid(rng), "ZSUMMARY": body[:20], "ZTITLE": "Note %d" % i})
+        w.insert("ZNOTEBODY", {"Z_ENT": 4, "Z_OPT": 2, "ZOWNER": note, "ZCONTENT": body})
+    w.insert("ZNOTEATTACHMENT", {"Z_ENT": 2, "Z_OPT": 1, "ZNOTE": 1, "ZCONTENTID": "<image-1@example>",
+                                 "ZFILENAME": "IMG_0001.jpg", "ZMIMETYPE": "image/jpeg"})
+    gone_notes, gone_bodies = [], []
+    for i, width in enumerate(SERIAL_WIDTH_VALUES):
+        date = DATE + 50000 + i + (0.25 if i % 2 else 0)  # both dates 4-byte integers or both reals
+        gone_notes.append(w.insert("ZNOTE", {"Z_ENT": 3, "Z_OPT": width, "ZCONTAINSCJK": width,
+                                             "ZCONTENTTYPE": width, "ZDELETEDFLAG": width, "ZINTEGERID": width,
+                                             "ZBODY": width, "ZSTORE": 1, "ZCREATIONDATE": date,
+                                             "ZMODIFICATIONDATE": date, "ZGUID": guid(rng),
+                                             "ZTITLE": "Deleted note %d" % i}))
+        gone_bodies.append(w.insert("ZNOTEBODY", {"Z_ENT": 4, "Z_OPT": width, "ZOWNER": width,
+                                                  "ZCONTENT": "Deleted body %d\nline" % i}))
+    w.insert("ZNOTE", {"Z_ENT": 3, "Z_OPT": 1, "ZTITLE": "Kept", "ZCREATIONDATE": DATE})
+    w.insert("ZNOTEBODY", {"Z_ENT": 4, "Z_OPT": 1, "ZCONTENT": "Kept"})
+    w.delete("ZNOTE", gone_notes, "one-at-a-time")
+    w.delete("ZNOTEBODY", gone_bodies, "one-at-a-time")
+
+
+def varint(n):
+    out = bytearray()
+    while True:
+        byte = n & 0x7F
+        n >>= 7
+        out.append(byte | (0x80 if n else 0))
+        if not n:
+            return bytes(out)
+
+
+def field(number, payload):
+    return varint(number << 3 | 2) + varint(len(payload)) + payload
+
+
+ATTACHMENT_UTIS = {"Location": (0x36, "public.geo"), "Image": (0x37, "public.jpeg"),
+                   "Audio": (0x3F, "public.mpeg-4-audio"), "Sketch": (0x42, "com.apple.notes.sketch"),
+                   "Mov": (0x45, "com.apple.quicktime-movie")}
+
+
+def note_document(text, attachments, old_style_image=None):
+    """The protocol-buffer document of a note body: version, data, the note text
+    (the second 0x12 tag), a style run, then one run per attachment."""
+    runs = b"\x1a\x10\x0a\x04\x08\x00\x10\x00" + b"\x10" + varint(len(text.encode())) + b"\x00" * 5
+    for kind, identifier in attachments:
+        length, uti = ATTACHMENT_UTIS[kind]
+        inner = b"\x0a" + bytes([len(identifier)]) + identifier.encode() + field(2, uti.encode())
+        run = b"\x08\x01" + b"\x62" + bytes([len(inner)]) + inner
+        assert len(run) == length, (kind, len(run))
+        runs += b"\x2a" + bytes([len(run)]) + run
+    if old_style_image:
+        runs += b"\x3f\x62\x33\x0a" + bytes([len(old_style_image)]) + old_style_image.encode()
+    note = field(2, text.encode()) + runs
+    data = b"\x08\x00\x10\x00" + field(3, note)
+    if data[4:6].count(0x12):
+        data = b"\x08\x01" + data[2:]
+    return b"\x08\x00" + field(2, data)
+
+
+def build_note_store(w, rng):
+    w.sql("CREATE TABLE ZICNOTEDATA ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZNOTE INTEGER, "
+          "ZDATA BLOB )")
+    w.sql("CREATE TABLE ZICCLOUDSYNCINGOBJECT ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, "
+          "ZMARKEDFORDELETION INTEGER, ZNOTEDATA INTEGER, ZNOTE INTEGER, ZCREATIONDATE TIMESTAMP, "
+          "ZMODIFICATIONDATE1 TIMESTAMP, ZIDENTIFIER VARCHAR, ZTITLE1 VARCHAR, ZSNIPPET VARCHAR, "
+          "ZTYPEUTI VARCHAR )")
+    image, sketch, movie = guid(rng), guid(rng), guid(rng)
+    documents = [
+        note_document("Groceries\n\ufffc\nbread and jam", [("Image", image)]),
+        note_document("Trip plan\nDay 1: Zürich\nDay 2: 東京\n", []),
+        note_document("\ufffc\nAudio first\nthen text", [("Audio", guid(rng))]),
+        note_document("a\n\nb", []),
+        note_document("Two attachments\n\ufffc\n\ufffc trailing lost\nend",
+                      [("Sketch", sketch), ("Mov", movie)]),
+        note_document("Place\n\ufffc", [("Location", guid(rng))]),
+        note_document("Old style\n\ufffc", [], old_style_image=guid(rng)),
+    ]
+    bodies = [gzip.compress(d, mtime=0) for d in documents] + [b"not gzip data at all, just bytes " * 3]
+    for i, body in enumerate(bodies):
+        data = w.insert("ZICNOTEDATA", {"Z_ENT": 9, "Z_OPT": 3, "ZNOTE": 100 + i, "ZDATA": body})
+        w.insert("ZICCLOUDSYNCINGOBJECT", {"Z_ENT": 11, "Z_OPT": 4, "ZMARKEDFORDELETION": 1 if i == 3 else 0,
+                                           "ZNOTEDATA": data, "ZCREATIONDATE": DATE + i,
+                                           "ZMODIFICATIONDATE1": DATE + i * 60 + 0.5,
+                                           "ZIDENTIFIER": guid(rng), "ZTITLE1": "Note %d" % i})
+    for kind, identifier in (("public.jpeg", image), ("com.apple.notes.sketch", sketch),
+                             ("com.apple.quicktime-movie", movie)):
+        w.insert("ZICCLOUDSYNCINGOBJECT", {"Z_ENT": 5, "Z_OPT": 1, "ZIDENTIFIER": identifier, "ZTYPEUTI": kind})
+    gone = []
+    for i, width in enumerate(SERIAL_WIDTH_VALUES):
+        doc = note_document("Deleted note %d\nsecond line" % i + " padding" * 6, [])
+        gone.append(w.insert("ZICNOTEDATA", {"Z_ENT": 9, "Z_OPT": 2 + i, "ZNOTE": width,
+                                             "ZDATA": gzip.compress(doc, mtime=0)}))
+    w.insert("ZICNOTEDATA", {"Z_ENT": 9, "Z_OPT": 1, "ZNOTE": 1, "ZDATA": gzip.compress(note_document("k", []), mtime=0)})
+    w.delete("ZICNOTEDATA", gone, "one-at-a-time")
+    return {"image": image, "sketch": sketch, "movie": movie}
+
+
+CALENDAR_ITEM_COLUMNS = [
+    # 1..34 before the UUID, typed to fit the carving signature; 36.. after it.
+    "summary TEXT", "location_id INTEGER", "all_day INTEGER", "description TEXT", "start_date REAL",
+    "start_tz TEXT", "end_date REAL", "end_tz TEXT", "calendar_id INTEGER", "orig_item_id INTEGER",
+    "orig_date REAL", "organizer_id INTEGER", "self_attendee_id INTEGER", "status INTEGER",
+    "invitation_status INTEGER", "availability INTEGER", "privacy_level INTEGER", "travel_time INTEGER",
+    "url TEXT", "last_modified REAL", "sequence_num INTEGER", "birthday_id INTEGER",
+    "modified_properties INTEGER", "external_tracking_status INTEGER", "external_id TEXT",
+    "external_mod_tag TEXT", "unique_identifier TEXT", "external_schedule_id TEXT", "external_rep BLOB",
+    "response_comment TEXT", "conference TEXT", "hidden INTEGER", "has_recurrences INTEGER",
+    "has_attendees INTEGER", "UUID TEXT", "entity_type INTEGER", "priority INTEGER", "due_date REAL",
+    "due_tz TEXT", "due_all_day INTEGER", "completion_date REAL", "creation_date REAL", "display_order INTEGER",
+]
+
+
+def build_calendar(w, rng):
+    w.sql("CREATE TABLE CalendarItem (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, " + ", ".join(CALENDAR_ITEM_COLUMNS) + ")")
+    w.sql("CREATE TABLE Calendar (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, store_id INTEGER, title TEXT, "
+          "flags INTEGER, color TEXT, symbolic_color_name TEXT, display_order INTEGER, notes TEXT, "
+          "sharing_status INTEGER, external_id TEXT, external_mod_tag TEXT, external_rep BLOB, "
+          "self_identity_email TEXT, last_sync_start INTEGER, UUID TEXT, owner_identity_email TEXT, "
+          "shared_owner_name TEXT)")
+    w.sql("CREATE TABLE Alarm (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, trigger_date REAL, "
+          "trigger_interval INTEGER, type INTEGER, calendaritem_owner_id INTEGER, calendar_owner_id INTEGER, "
+          "location_id INTEGER, UUID TEXT)")
+    w.sql("CREATE TABLE Location (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT, address TEXT, "
+          "latitude REAL, longitude REAL, radius REAL, routing TEXT, map_kit_handle BLOB, item_owner_id INTEGER, "
+          "contact_label TEXT, calendar_owner_id INTEGER, reference_frame INTEGER)")
+    w.sql("CREATE TABLE Participant (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, entity_type INTEGER, type INTEGER, "
+          "status INTEGER, role INTEGER, identity_id INTEGER, owner_id INTEGER, email TEXT, UUID TEXT)")
+    w.sql("CREATE TABLE Identity (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, display_name TEXT, address TEXT, "
+          "first_name TEXT, last_name TEXT)")
+    home = w.insert("Calendar", {"store_id": 1, "title": "Home", "flags": 0, "color": "#1BADF8", "UUID": guid(rng)})
+    work = w.insert("Calendar", {"store_id": 1, "title": "Wörk", "flags": 0, "UUID": guid(rng)})
+    place = w.insert("Location", {"title": "Café Central\nWien", "latitude": 48.21, "longitude": 16.36,
+                                  "radius": 0.5})
+    alarm_place = w.insert("Location", {"title": "Reached through an alarm", "latitude": 1.5})
+    items = [
+        {"summary": "Dentist", "location_id": place, "description": "Bring card\r\nfloor 2",
+         "start_date": 473400000.0, "end_date": 473403600.0, "calendar_id": home, "entity_type": 2,
+         "availability": 0, "travel_time": 900},
+        {"summary": "Overnight", "start_date": 473464800.0, "end_date": 473544000 - 1.0, "calendar_id": work,
+         "entity_type": 2, "availability": 1, "travel_time": 5400, "url": "https://example.com/event"},
+        {"summary": "Buy milk", "start_date": None, "end_date": None, "calendar_id": home, "entity_type": 3,
+         "priority": 1, "completion_date": 473500000.5, "travel_time": 600},
+        {"summary": "Long description", "description": long_text(rng, 4500), "start_date": 473600000.0,
+         "end_date": 473780000.0, "calendar_id": work, "entity_type": 2, "availability": 2, "travel_time": 7200},
+        {"summary": "", "start_date": 0.0, "end_date": 0.0, "entity_type": 2, "travel_time": 0},
+    ]
+    ids = []
+    for item in items:
+        item.update({"UUID": guid(rng), "hidden": 0, "has_recurrences": 0, "has_attendees": 0})
+        ids.append(w.insert("CalendarItem", item))
+    w.insert("Alarm", {"trigger_interval": -900, "type": 0, "calendaritem_owner_id": ids[1],
+                       "location_id": alarm_place, "UUID": guid(rng)})
+    identity = w.insert("Identity", {"display_name": "Anna Berg", "address": "mailto:anna@example.com"})
+    w.insert("Participant", {"entity_type": 7, "identity_id": identity, "owner_id": ids[0], "email": "anna@example.com"})
+    gone = []
+    for i, width in enumerate(SERIAL_WIDTH_VALUES):
+        gone.append(w.insert("CalendarItem", {
+            "summary": "Deleted event %d" % i, "location_id": width, "all_day": width, "start_date": 473900000.5,
+            "end_date": 473903600.5, "calendar_id": home, "availability": width, "travel_time": 1800,
+            "status": width, "hidden": width, "has_recurrences": width, "has_attendees": width,
+            "UUID": guid(rng), "entity_type": 2 if i % 2 else 3, "priority": width, "due_date": None,
+            "due_all_day": width, "completion_date": None}))
+    gone_places = [w.insert("Location", {"title": "Deleted place", "latitude": 40.5, "longitude": -3.7,
+                                         "radius": 1.25, "item_owner_id": 3, "reference_frame": 1}),
+                   w.insert("Location", {"title": "Null latitude", "latitude": None})]
+    w.insert("CalendarItem", {"summary": "Kept", "UUID": guid(rng), "calendar_id": home})
+    gone_calendar = w.insert("Calendar", {"store_id": 1, "title": "Deleted calendar", "flags": 0, "UUID": guid(rng),
+                                          "owner_identity_email": "x@example.com", "shared_owner_name": "X"})
+    w.insert("Calendar", {"store_id": 1, "title": "Kept calendar", "UUID": guid(rng)})
+    w.delete("CalendarItem", gone, "one-at-a-time")
+    w.delete("Location", gone_places, "one-at-a-time")
+    w.delete("Calendar", [gone_calendar], "one-at-a-time")
+
+
+def bookmarks_create():
+    columns = ["id INTEGER PRIMARY KEY", "special_id INTEGER DEFAULT 0", "parent INTEGER", "type INTEGER",
+               "title TEXT", "url TEXT", "num_children INTEGER DEFAULT 0", "editable INTEGER DEFAULT 1",
+               "deletable INTEGER DEFAULT 1", "hidden INTEGER DEFAULT 0", "hidden_ancestor_count INTEGER DEFAULT 0",
+               "order_index INTEGER NOT NULL", "external_uuid TEXT", "read INTEGER DEFAULT NULL",
+               "last_modified REAL", "server_id TEXT", "sync_key TEXT", "sync_data BLOB", "added INTEGER DEFAULT 1",
+               "deleted INTEGER DEFAULT 0", "extra_attributes BLOB"]
+    return "CREATE TABLE bookmarks (" + (",\n" + " " * 58).join(columns) + ")"
+
+
+def build_bookmarks(w, rng):
+    w.sql(bookmarks_create())
+    w.sql("CREATE INDEX parent_index ON bookmarks (parent, order_index)")
+    w.sql("CREATE INDEX url_index ON bookmarks (url)")
+    root = w.insert("bookmarks", {"special_id": 0, "parent": 0, "type": 1, "title": "Root", "order_index": 0,
+                                  "external_uuid": "Root"})
+    entries = [("Example", "https://example.com/"), ("Wikipedia", "https://en.wikipedia.org/wiki/SQLite"),
+               ("Ünïcödé title", "http://example.org/path?q=1&r=2"), ("", "http://x.y/"),
+               ("Nested", "https://redirect.example/?to=https://inner.example/page")]
+    for i, (title, url) in enumerate(entries):
+        w.insert("bookmarks", {"parent": root, "type": 0, "title": title, "url": url, "order_index": i + 1,
+                               "external_uuid": guid(rng), "last_modified": 473385600.5})
+    gone = []
+    for i, width in enumerate(SERIAL_WIDTH_VALUES):
+        gone.append(w.insert("bookmarks", {"special_id": width, "parent": width, "type": 0 if i % 2 else width,
+                                           "title": "Deleted bookmark %d" % i,
+                                           "url": "https://deleted%d.example.com/page" % i, "num_children": width,
+                                           "editable": width, "deletable": width, "hidden": width,
+                                           "hidden_ancestor_count": width, "order_index": 100 + i,
+                                           "external_uuid": guid(rng)}))
+    w.insert("bookmarks", {"parent": root, "type": 0, "title": "Kept", "url": "https://kept.example/",
+                           "order_index": 99, "external_uuid": guid(rng)})
+    w.delete("bookmarks", gone, "one-at-a-time")
+
+
+def build_history(w, rng):
+    w.sql("CREATE TABLE history_items (id INTEGER PRIMARY KEY AUTOINCREMENT,url TEXT NOT NULL UNIQUE,"
+          "domain_expansion TEXT NULL,visit_count INTEGER NOT NULL,daily_visit_counts BLOB NOT NULL,"
+          "weekly_visit_counts BLOB NULL,autocomplete_triggers BLOB NULL,should_recompute_derived_visit_counts "
+          "INTEGER NOT NULL,visit_count_score INTEGER NOT NULL)")
+    w.sql("CREATE TABLE history_visits (id INTEGER PRIMARY KEY AUTOINCREMENT,history_item INTEGER NOT NULL "
+          "REFERENCES history_items(id) ON DELETE CASCADE,visit_time REAL NOT NULL,title TEXT NULL,"
+          "load_successful BOOLEAN NOT NULL DEFAULT 1,http_non_get BOOLEAN NOT NULL DEFAULT 0,"
+          "synthesized BOOLEAN NOT NULL DEFAULT 0,redirect_source INTEGER NULL UNIQUE,"
+          "redirect_destination INTEGER NULL UNIQUE,origin INTEGER NOT NULL DEFAULT 0,"
+          "generation INTEGER NOT NULL DEFAULT 0,attributes INTEGER NOT NULL DEFAULT 0,score INTEGER NOT NULL "
+          "DEFAULT 0)")
+    for i, (url, title) in enumerate([("https://example.com/", "Example"), ("https://news.example/a?b=c", None),
+                                      ("http://ünï.example/", "Ünïcode\ntitle")]):
+        item = w.insert("history_items", {"url": url, "domain_expansion": "example", "visit_count": i + 1,
+                                          "daily_visit_counts": b"\x00\x01", "should_recompute_derived_visit_counts": 0,
+                                          "visit_count_score": 100})
+        w.insert("history_visits", {"history_item": item, "visit_time": 473385600.5 + i, "title": title})
+
+
+def build_recordings(w, rng):
+    w.sql("CREATE TABLE ZRECORDING ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZDATE TIMESTAMP, "
+          "ZDURATION FLOAT, ZCUSTOMLABEL VARCHAR, ZPATH VARCHAR )")
+    rows = [{"Z_ENT": 1, "Z_OPT": 1, "ZDATE": DATE + 10 * i + (0.5 if i % 2 else 0),
+             "ZDURATION": [12.9, 0.0, 3600.25, 5, -0.5][i % 5], "ZCUSTOMLABEL": label,
+             "ZPATH": "/var/mobile/Media/Recordings/20160101 %06d.m4a" % i}
+            for i, label in enumerate(["Lecture", "Idea\nline two", "Ünïcode memo", "", None])]
+    # Row numbers past 15 in their low byte as well.
+    for i in range(20):
+        rows.append({"Z_ENT": 1, "Z_OPT": 1, "ZDATE": DATE + 1000 + i, "ZDURATION": 1.5 + i,
+                     "ZCUSTOMLABEL": "Memo %d" % i, "ZPATH": "/var/mobile/Media/Recordings/m%02d.m4a" % i})
+    w.insert_many("ZRECORDING", rows)

@@ -1,0 +1,144 @@
+"""The two WhatsApp chat stores and the photo library."""
+
+from dbwriter import SERIAL_WIDTH_VALUES
+from shapes import guid
+
+SESSION = ("CREATE TABLE ZWACHATSESSION ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, "
+           "ZARCHIVED INTEGER, ZCONTACTABID INTEGER, ZFLAGS INTEGER, ZHIDDEN INTEGER, "
+           "ZIDENTITYVERIFICATIONSTATE INTEGER, ZMESSAGECOUNTER INTEGER, ZREMOVED INTEGER, ZSESSIONTYPE INTEGER, "
+           "ZSPOTLIGHTSTATUS INTEGER, ZUNREADCOUNT INTEGER, ZGROUPINFO INTEGER, ZLASTMESSAGE INTEGER, "
+           "ZPROPERTIES INTEGER, ZLASTMESSAGEDATE TIMESTAMP, ZLOCATIONSHARINGENDDATE TIMESTAMP, "
+           "ZCONTACTIDENTIFIER VARCHAR, ZCONTACTJID VARCHAR, ZETAG VARCHAR, ZLASTMESSAGETEXT VARCHAR, "
+           "ZPARTNERNAME VARCHAR, ZSAVEDINPUT VARCHAR )")
+MEMBER = ("CREATE TABLE ZWAGROUPMEMBER ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, "
+          "ZCONTACTABID INTEGER, ZISACTIVE INTEGER, ZISADMIN INTEGER, ZSENDERKEYSENT INTEGER, ZCHATSESSION INTEGER, "
+          "ZCONTACTIDENTIFIER VARCHAR, ZCONTACTNAME VARCHAR, ZMEMBERJID VARCHAR, ZFIRSTNAME VARCHAR )")
+MESSAGE_FIRST = ("CREATE TABLE ZWAMESSAGE ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZDOCID INTEGER, "
+                 "ZENCRETRYCOUNT INTEGER, ZFILTEREDRECIPIENTCOUNT INTEGER, ZISFROMME INTEGER, "
+                 "ZMESSAGEERRORSTATUS INTEGER, ZMESSAGESTATUS INTEGER, ZMESSAGETYPE INTEGER, ZTOJID VARCHAR, "
+                 "ZSORT INTEGER, ZCHATSESSION INTEGER, ZGROUPMEMBER INTEGER, ZMEDIAITEM INTEGER, "
+                 "ZGROUPEVENTTYPE INTEGER, ZMESSAGEDATE TIMESTAMP, ZFROMJID VARCHAR, ZMEDIASECTIONID VARCHAR, "
+                 "ZPHASH VARCHAR, ZPUSHNAME VARCHAR, ZSTANZAID VARCHAR, ZTEXT VARCHAR )")
+MESSAGE_SECOND = ("CREATE TABLE ZWAMESSAGE ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, "
+                  "ZCHILDMESSAGESDELIVEREDCOUNT INTEGER, ZCHILDMESSAGESPLAYEDCOUNT INTEGER, "
+                  "ZCHILDMESSAGESREADCOUNT INTEGER, ZDATAITEMVERSION INTEGER, ZDOCID INTEGER, ZENCRETRYCOUNT INTEGER, "
+                  "ZFILTEREDRECIPIENTCOUNT INTEGER, ZFLAGS INTEGER, ZGROUPEVENTTYPE INTEGER, ZISFROMME INTEGER, "
+                  "ZMESSAGEERRORSTATUS INTEGER, ZMESSAGESTATUS INTEGER, ZMESSAGETYPE INTEGER, ZSORT INTEGER, "
+                  "ZSPOTLIGHTSTATUS INTEGER, ZSTARRED INTEGER, ZCHATSESSION INTEGER, ZGROUPMEMBER INTEGER, "
+                  "ZLASTSESSION INTEGER, ZMEDIAITEM INTEGER, ZMESSAGEINFO INTEGER, ZMESSAGEDATE TIMESTAMP, "
+                  "ZSENTDATE TIMESTAMP, ZFROMJID VARCHAR, ZMEDIASECTIONID VARCHAR, ZPHASH VARCHAR, "
+                  "ZPUSHNAME VARCHAR, ZSTANZAID VARCHAR, ZTEXT VARCHAR, ZTOJID VARCHAR )")
+MEDIA = ("CREATE TABLE ZWAMEDIAITEM ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZFILESIZE INTEGER, "
+         "ZMESSAGE INTEGER, ZMOVIEDURATION INTEGER, ZLATITUDE FLOAT, ZLONGITUDE FLOAT, ZAUTHORNAME VARCHAR, "
+         "ZCOLLECTIONNAME VARCHAR, ZMEDIALOCALPATH VARCHAR, ZMEDIAURL VARCHAR, ZTHUMBNAILLOCALPATH VARCHAR, "
+         "ZTITLE VARCHAR, ZVCARDNAME VARCHAR, ZVCARDSTRING VARCHAR, ZXMPPTHUMBPATH VARCHAR )")
+GROUP = ("CREATE TABLE ZWAGROUPINFO ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZCHATSESSION INTEGER, "
+         "ZLASTMESSAGEOWNER INTEGER, ZCREATIONDATE TIMESTAMP, ZCREATORJID VARCHAR, ZOWNERJID VARCHAR, "
+         "ZPICTUREID VARCHAR, ZPICTUREPATH VARCHAR, ZSOURCEJID VARCHAR, ZSUBJECTOWNERJID VARCHAR )")
+
+DATE = 473385600
+
+
+def build_whatsapp(w, rng, second_store, media_paths):
+    w.sql(SESSION)
+    w.sql(MEMBER)
+    w.sql(MESSAGE_SECOND if second_store else MESSAGE_FIRST)
+    w.sql(MEDIA)
+    w.sql(GROUP)
+    jids = ["15551230001@s.whatsapp.net", "447700900123@s.whatsapp.net", "15551230003-1450000000@g.us"]
+    sessions = []
+    for i, jid in enumerate(jids):
+        sessions.append(w.insert("ZWACHATSESSION", {"Z_ENT": 4, "Z_OPT": 5, "ZCONTACTABID": i + 1 if i < 2 else None,
+                                                    "ZSESSIONTYPE": 1 if i == 2 else 0, "ZGROUPINFO": 1 if i == 2 else None,
+                                                    "ZCONTACTJID": jid, "ZPARTNERNAME": ["Anna", "Jürgen", "Family 👪"][i],
+                                                    "ZLASTMESSAGEDATE": DATE + i}))
+    w.insert("ZWAGROUPINFO", {"Z_ENT": 3, "Z_OPT": 1, "ZCHATSESSION": sessions[2],
+                              "ZPICTUREPATH": "Media/Profile/15551230003-1450000000.thumb"})
+    for i, jid in enumerate(["15551230001@s.whatsapp.net", "447700900123@s.whatsapp.net", "@odd", "-x@y"]):
+        w.insert("ZWAGROUPMEMBER", {"Z_ENT": 5, "Z_OPT": 1, "ZCONTACTABID": i, "ZISADMIN": 1 if i == 0 else 0,
+                                    "ZISACTIVE": 1, "ZCHATSESSION": sessions[2], "ZCONTACTNAME": "Member %d" % i,
+                                    "ZMEMBERJID": jid})
+    media_ids = []
+    for i, path in enumerate(media_paths):
+        media_ids.append(w.insert("ZWAMEDIAITEM", {"Z_ENT": 6, "Z_OPT": 1, "ZFILESIZE": 1000 + i,
+                                                   "ZMEDIALOCALPATH": path, "ZXMPPTHUMBPATH": path,
+                                                   "ZTITLE": "Caption %d" % i}))
+    media_ids.append(w.insert("ZWAMEDIAITEM", {"Z_ENT": 6, "Z_OPT": 1, "ZVCARDNAME": "Anna Berg",
+                                               "ZVCARDSTRING": "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna Berg\r\n"
+                                                               "TEL:+15551230001\r\nEND:VCARD"}))
+    texts = ["Hi!", "Line one\nline two", "Ünïcode ✓", "", None, "Group hello"]
+    for i, text in enumerate(texts):
+        group = i == 5
+        w.insert("ZWAMESSAGE", {"Z_ENT": 9, "Z_OPT": 2, "ZISFROMME": i % 2, "ZMESSAGETYPE": 1 if i == 3 else 0,
+                                "ZSORT": i + 1, "ZCHATSESSION": sessions[2 if group else i % 2],
+                                "ZGROUPMEMBER": 1 if group else None, "ZMEDIAITEM": media_ids[0] if i == 3 else None,
+                                "ZGROUPEVENTTYPE": 0, "ZMESSAGEDATE": DATE + 100 * i + (0.5 if i % 2 else 0),
+                                "ZFROMJID": jids[2] if group else (None if i % 2 else jids[i % 2]),
+                                "ZTOJID": jids[i % 2] if i % 2 else None,
+                                "ZPUSHNAME": "Anna" if group else None, "ZSTANZAID": guid(rng)[:20], "ZTEXT": text})
+    gone = []
+    for i, width in enumerate(SERIAL_WIDTH_VALUES):
+        date = DATE + 5000 + i + (0.5 if i % 2 else 0)  # 4-byte integer or real: the carving anchor
+        gone.append(w.insert("ZWAMESSAGE", {"Z_ENT": 9, "Z_OPT": width, "ZISFROMME": width, "ZMESSAGETYPE": width,
+                                            "ZSORT": width, "ZCHATSESSION": width, "ZGROUPMEMBER": width,
+                                            "ZMEDIAITEM": width, "ZGROUPEVENTTYPE": width, "ZMESSAGEDATE": date,
+                                            "ZFROMJID": "15559990%03d@s.whatsapp.net" % i, "ZPUSHNAME": "Gone",
+                                            "ZSTANZAID": guid(rng)[:20], "ZTEXT": "Deleted WhatsApp %d" % i,
+                                            "ZTOJID": "15558880%03d@s.whatsapp.net" % i,
+                                            "ZMEDIASECTIONID": "2016-01", "ZPHASH": "p"}))
+    gone_sessions = [w.insert("ZWACHATSESSION", {"Z_ENT": 4, "Z_OPT": 1, "ZCONTACTABID": width, "ZFLAGS": width,
+                                                 "ZCONTACTJID": jid, "ZETAG": "e", "ZLASTMESSAGETEXT": "last",
+                                                 "ZPARTNERNAME": "Gone partner", "ZSAVEDINPUT": ""})
+                     for width, jid in ((100, "447700900999@s.whatsapp.net"), (1000, "4477009009999@s.whatsapp.net"))]
+    gone_members = [w.insert("ZWAGROUPMEMBER", {"Z_ENT": 5, "Z_OPT": 1, "ZCONTACTABID": width, "ZISACTIVE": 0,
+                                                "ZISADMIN": 0, "ZCHATSESSION": sessions[2],
+                                                "ZCONTACTNAME": "Gone member", "ZMEMBERJID": "447700900777@s.whatsapp.net"})
+                    for width in (5, 100000)]
+    w.insert("ZWAMESSAGE", {"Z_ENT": 9, "Z_OPT": 1, "ZMESSAGEDATE": DATE, "ZTEXT": "Kept"})
+    w.insert("ZWACHATSESSION", {"Z_ENT": 4, "Z_OPT": 1, "ZCONTACTJID": "1@s.whatsapp.net"})
+    w.insert("ZWAGROUPMEMBER", {"Z_ENT": 5, "Z_OPT": 1, "ZMEMBERJID": "2@s.whatsapp.net"})
+    w.delete("ZWAMESSAGE", gone, "one-at-a-time")
+    w.delete("ZWACHATSESSION", gone_sessions, "one-at-a-time")
+    w.delete("ZWAGROUPMEMBER", gone_members, "one-at-a-time")
+
+
+def place_blob(strings):
+    out = bytearray(b"bplist00\x01\x02\x22\x03abc")
+    for s in strings:
+        raw = s.encode("latin-1")
+        out += b"\x10Z" + bytes([len(raw)]) + raw
+    return bytes(out)
+
+
+def build_photos(w, rng, assets):
+    """assets: (directory, file name, kind subtype, duration, favourite)."""
+    w.sql("CREATE TABLE ZGENERICASSET ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, "
+          "ZCOMPLETE INTEGER, ZFAVORITE INTEGER, ZHIDDEN INTEGER, ZKIND INTEGER, ZKINDSUBTYPE INTEGER, "
+          "ZTRASHEDSTATE INTEGER, ZADDITIONALATTRIBUTES INTEGER, ZDATECREATED TIMESTAMP, ZDURATION FLOAT, "
+          "ZMODIFICATIONDATE TIMESTAMP, ZAVALANCHEUUID VARCHAR, ZDIRECTORY VARCHAR, ZFILENAME VARCHAR, "
+          "ZUNIFORMTYPEIDENTIFIER VARCHAR, ZUUID VARCHAR )")
+    w.sql("CREATE TABLE ZGENERICALBUM ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, "
+          "ZCACHEDCOUNT INTEGER, ZCACHEDPHOTOSCOUNT INTEGER, ZCACHEDVIDEOSCOUNT INTEGER, ZKIND INTEGER, "
+          "ZTITLE VARCHAR, ZUUID VARCHAR )")
+    w.sql("CREATE TABLE Z_16ASSETS ( Z_16ALBUMS INTEGER, Z_23ASSETS INTEGER, Z_FOK_23ASSETS INTEGER, "
+          "PRIMARY KEY (Z_16ALBUMS, Z_23ASSETS) )")
+    w.sql("CREATE TABLE ZADDITIONALASSETATTRIBUTES ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, "
+          "ZASSET INTEGER, ZCAMERACAPTUREDEVICE INTEGER, ZORIGINALFILENAME VARCHAR, ZREVERSELOCATIONDATA BLOB )")
+    ids = []
+    for i, (directory, name, subtype, duration, favourite) in enumerate(assets):
+        ids.append(w.insert("ZGENERICASSET", {"Z_ENT": 23, "Z_OPT": 4, "ZCOMPLETE": 1, "ZFAVORITE": favourite,
+                                              "ZKIND": 1 if duration else 0, "ZKINDSUBTYPE": subtype,
+                                              "ZTRASHEDSTATE": 1 if i == 2 else 0,
+                                              "ZDATECREATED": DATE + i * 86400 + 0.5, "ZDURATION": duration,
+                                              "ZMODIFICATIONDATE": DATE + i * 86400 + 10,
+                                              "ZAVALANCHEUUID": guid(rng) if i == 1 else None,
+                                              "ZDIRECTORY": directory, "ZFILENAME": name, "ZUUID": guid(rng)}))
+        places = [["Infinite Loop", "Cupertino", "CA", "United States", "Fifth"], [], ["Wien"]][i % 3]
+        w.insert("ZADDITIONALASSETATTRIBUTES", {"Z_ENT": 2, "Z_OPT": 1, "ZASSET": ids[-1],
+                                                "ZCAMERACAPTUREDEVICE": i % 2, "ZORIGINALFILENAME": name,
+                                                "ZREVERSELOCATIONDATA": place_blob(places) if places else None})
+    albums = [w.insert("ZGENERICALBUM", {"Z_ENT": 16, "Z_OPT": 1, "ZCACHEDCOUNT": len(ids), "ZCACHEDPHOTOSCOUNT": 2,
+                                         "ZCACHEDVIDEOSCOUNT": 1, "ZKIND": 2, "ZTITLE": title, "ZUUID": guid(rng)})
+              for title in ("Holidays", "Ünïcode album", "")]
+    for i, asset in enumerate(ids):
+        w.insert("Z_16ASSETS", {"Z_16ALBUMS": albums[i % 2], "Z_23ASSETS": asset, "Z_FOK_23ASSETS": 1024 * i})

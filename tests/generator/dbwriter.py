@@ -1,0 +1,119 @@
+"""One database file written through the real SQLite engine, with the rows it
+holds and the rows deleted from it remembered for the expected JSON.
+
+Every connection turns secure_delete off (Debian builds it on), keeps the
+rollback journal and never vacuums, so deleted rows stay in the file as a
+device leaves them."""
+
+import os
+import sqlite3
+
+import sqlite_pages
+
+# Integer and real values whose record serial types are NULL, 0, 1, and the
+# 1-, 2-, 3-, 4-, 6- and 8-byte integers, then a real.
+SERIAL_WIDTH_VALUES = [None, 0, 1, 100, 1000, 100000, 100000000, 1000000000000,
+                       1000000000000000, -7, 2.5]
+
+
+def encode(value):
+    if isinstance(value, bytes):
+        return value.hex()
+    return value
+
+
+class DatabaseWriter:
+    def __init__(self, path, page_size=4096):
+        if os.path.exists(path):
+            os.remove(path)
+        self.path = path
+        self.conn = sqlite3.connect(path, isolation_level=None)
+        self.conn.execute("PRAGMA page_size=%d" % page_size)
+        self.conn.execute("PRAGMA auto_vacuum=NONE")
+        self.conn.execute("PRAGMA secure_delete=OFF")
+        self.conn.execute("PRAGMA journal_mode=DELETE")
+        # Only how fast the file reaches the disk; the bytes written are the same.
+        self.conn.execute("PRAGMA synchronous=OFF")
+        self.deleted = {}
+        self.notes = []
+
+    def sql(self, statement, args=()):
+        return self.conn.execute(statement, args)
+
+    def insert(self, table, row):
+        names = ", ".join('"%s"' % k for k in row)
+        marks = ", ".join("?" for _ in row)
+        cur = self.conn.execute('INSERT INTO "%s" (%s) VALUES (%s)' % (table, names, marks), list(row.values()))
+        return cur.lastrowid
+
+    def insert_many(self, table, rows):
+        self.conn.execute("BEGIN")
+        ids = [self.insert(table, row) for row in rows]
+        self.conn.execute("COMMIT")
+        return ids
+
+    def columns(self, table):
+        return [r[1] for r in self.conn.execute('PRAGMA table_info("%s")' % table)]
+
+    def rows(self, table, where="", args=()):
+        cols = self.columns(table)
+        select = ", ".join('typeof("%s"), "%s"' % (c, c) for c in cols)
+        out = []
+        for r in self.conn.execute('SELECT rowid, %s FROM "%s" %s ORDER BY rowid' % (select, table, where), args):
+            out.append({"rowid": r[0], "types": list(r[1::2]), "values": [encode(v) for v in r[2::2]]})
+        return out
+
+    def root_page(self, table):
+        return self.conn.execute("SELECT rootpage FROM sqlite_master WHERE type='table' AND name=?",
+                                 (table,)).fetchone()[0]
+
+    def delete(self, table, rowids, how):
+        """Deletes the rows one statement each ("one-at-a-time") or in one
+        statement ("bulk"), after remembering their values and record bytes."""
+        rowids = list(rowids)
+        with open(self.path, "rb") as f:
+            cells = sqlite_pages.DatabaseBytes(f.read()).table_cells(self.root_page(table))
+        captured = []
+        for rowid in rowids:
+            found = self.rows(table, "WHERE rowid=?", (rowid,))
+            if not found:
+                continue
+            row = found[0]
+            row["deleted"] = True
+            row["how"] = how
+            page, offset, prefix, record, payload = cells[rowid]
+            # The first four bytes of a freed cell become the freeblock header.
+            row["_probe"] = record[max(0, 4 - prefix):]
+            row["_overflows"] = len(record) < payload
+            captured.append(row)
+        if how == "bulk":
+            self.conn.execute("BEGIN")
+        for rowid in rowids:
+            self.conn.execute('DELETE FROM "%s" WHERE rowid=?' % table, (rowid,))
+        if how == "bulk":
+            self.conn.execute("COMMIT")
+        self.deleted.setdefault(table, []).extend(captured)
+
+    def close(self):
+        self.conn.close()
+        with open(self.path, "rb") as f:
+            db = sqlite_pages.DatabaseBytes(f.read())
+        areas = db.free_areas()
+        for rows in self.deleted.values():
+            for row in rows:
+                probe = row.pop("_probe")
+                overflows = row.pop("_overflows")
+                hit = sqlite_pages.locate(db, probe, areas) if len(probe) >= 6 else None
+                if hit:
+                    row["location"], row["fileOffset"] = hit
+                    row["intact"] = not overflows
+                else:
+                    partial = sqlite_pages.locate(db, probe[:12], areas) if len(probe) >= 12 else None
+                    row["location"] = "partly-overwritten" if partial else ("unknown" if len(probe) < 6 else "gone")
+                    row["intact"] = False
+                    if partial:
+                        row["fileOffset"] = partial[1]
+                row["overwritten"] = row["location"] in ("partly-overwritten", "gone")
+        trunks, leaves = db.freelist()
+        return {"pageSize": db.page_size, "pageCount": db.page_count,
+                "freelistTrunks": len(trunks), "freelistPages": len(trunks) + len(leaves)}

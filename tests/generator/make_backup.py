@@ -1,0 +1,331 @@
+#!/usr/bin/env python3
+"""Writes the synthetic device backups the reader tests run on, and beside them
+what the SQLite engine stored: make_backup.py OUTPUT_FOLDER. See README.md."""
+
+import datetime
+import hashlib
+import json
+import os
+import random
+import shutil
+import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import db_contacts  # noqa: E402
+import db_messages  # noqa: E402
+import db_notes_calendar  # noqa: E402
+import db_whatsapp_photos  # noqa: E402
+import media  # noqa: E402
+from dbwriter import DatabaseWriter  # noqa: E402
+
+DEVICE = {"name": "Test iPhone", "productType": "iPhone8,1", "productVersion": "9.3.5", "serial": "F00TESTSERIAL",
+          "udid": "0123456789abcdef0123456789abcdef01234567", "itunesVersion": "12.5.1", "build": "13G36"}
+BACKUP_DATE = datetime.datetime(2016, 9, 1, 12, 0, 0)
+FILE_TIME = 1457946307  # 2016-03-14 09:05:07 UTC
+
+SMS_ATTACHMENTS = ["IMG_0001.JPG", "IMG_0002.jpeg", "photo ü.png"]
+WHATSAPP_MEDIA = ["Library/Media/15551230001@s.whatsapp.net/a/b/photo1.jpg", "Media/Profile/15551230003-1450000000.thumb",
+                  "Library/Media/447700900123@s.whatsapp.net/c/d/video1.mp4", "Message/Media/x/voice.aac",
+                  "Library/Other/not-in-media.jpg", "Library/Media/doc/report.pdf", "Library/Media/sticker.png"]
+PHOTO_ASSETS = [("DCIM/100APPLE", "IMG_0001.JPG", 0, 0.0, 0), ("DCIM/100APPLE", "IMG_0002.PNG", 2, 0.0, 1),
+                ("DCIM/100APPLE", "IMG_0003.MOV", 0, 12.9, 0), ("PhotoData/Sync/100SYNCD", "IMG_9001.JPG", 0, 0.0, 0)]
+
+# (DatabaseKind, file stem for the expected JSON, domain, relative path, builder)
+DATABASES = [
+    (1, "sms", "HomeDomain", "Library/SMS/sms.db",
+     lambda w, rng: db_messages.build(w, rng, SMS_ATTACHMENTS, bulk_text=3000)),
+    (2, "addressbook", "HomeDomain", "Library/AddressBook/AddressBook.sqlitedb", db_contacts.build_address_book),
+    (3, "call_history", "WirelessDomain", "Library/CallHistory/call_history.db", db_contacts.build_call_history),
+    (12, "call_records", "HomeDomain", "Library/CallHistoryDB/CallHistory.storedata", db_contacts.build_call_records),
+    (4, "notes", "HomeDomain", "Library/Notes/notes.sqlite", db_notes_calendar.build_notes),
+    (14, "notestore", "AppDomainGroup-group.com.apple.notes", "NoteStore.sqlite", db_notes_calendar.build_note_store),
+    (5, "calendar", "HomeDomain", "Library/Calendar/Calendar.sqlitedb", db_notes_calendar.build_calendar),
+    (6, "bookmarks", "HomeDomain", "Library/Safari/Bookmarks.db", db_notes_calendar.build_bookmarks),
+    (11, "history", "AppDomain-com.apple.mobilesafari", "Library/Safari/History.db", db_notes_calendar.build_history),
+    (7, "recordings", "MediaDomain", "Media/Recordings/Recordings.db", db_notes_calendar.build_recordings),
+    (8, "addressbook_images", "HomeDomain", "Library/AddressBook/AddressBookImages.sqlitedb", db_contacts.build_images),
+    (9, "whatsapp", "AppDomain-net.whatsapp.WhatsApp", "Documents/ChatStorage.sqlite",
+     lambda w, rng: db_whatsapp_photos.build_whatsapp(w, rng, False, WHATSAPP_MEDIA)),
+    (13, "whatsapp_shared", "AppDomainGroup-group.net.whatsapp.WhatsApp.shared", "ChatStorage.sqlite",
+     lambda w, rng: db_whatsapp_photos.build_whatsapp(w, rng, True, WHATSAPP_MEDIA)),
+    (10, "photos", "CameraRollDomain", "Media/PhotoData/Photos.sqlite",
+     lambda w, rng: db_whatsapp_photos.build_photos(w, rng, PHOTO_ASSETS)),
+]
+
+THUMBNAIL_CACHES = [(0, "Media/PhotoData/Thumbnails/3319.ithmb", [1, None, 9]),
+                    (1, "Media/PhotoData/Thumbnails/3310.ithmb", [3, None, 5, 6]),
+                    (2, "Media/PhotoData/Thumbnails/3315.ithmb", [7, None, 11]),
+                    (2, "Media/PhotoData/Thumbnails/3314.ithmb", [13])]
+
+
+def backup_name(domain, path):
+    return hashlib.sha1(("%s-%s" % (domain, path)).encode("utf-8")).hexdigest()
+
+
+def write_json(path, value):
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(value, f, indent=1, sort_keys=True, ensure_ascii=False)
+        f.write("\n")
+
+
+def expected_tables(w):
+    tables = {}
+    for name, sql, root in w.sql("SELECT name, sql, rootpage FROM sqlite_master WHERE type='table' ORDER BY name"):
+        if sql.upper().startswith("CREATE VIRTUAL"):
+            continue
+        live = w.rows(name)
+        for row in live:
+            row["deleted"] = False
+        tables[name] = {"sql": sql, "rootPage": root, "columns": w.columns(name),
+                        "liveCount": len(live), "rows": live + w.deleted.get(name, [])}
+    return tables
+
+
+def write_database(path, builder, seed, page_size=4096):
+    w = DatabaseWriter(path, page_size)
+    builder(w, random.Random(seed))
+    tables = expected_tables(w)
+    info = w.close()
+    info["tables"] = tables
+    return info
+
+
+def media_files():
+    """(domain, relative path, bytes, what) of every non-database file the manifest names."""
+    files = []
+    for i, name in enumerate(["IMG_0001.JPG", "IMG_0004.jpg", "IMG_0005.THM"]):
+        files.append(("CameraRollDomain", "Media/DCIM/100APPLE/" + name, media.jpeg_bytes(110 + i * 10, name.encode()),
+                      "camera-roll-photo"))
+    files.append(("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0002.PNG", media.png_bytes(4, 3, (200, 30, 30), b"roll"),
+                  "camera-roll-photo"))
+    files.append(("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0003.MOV", media.movie_bytes(b"qt  ", b"movie 3"),
+                  "camera-roll-video"))
+    files.append(("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0006.mp4", media.movie_bytes(b"mp42", b"movie 6"),
+                  "camera-roll-video"))
+    files.append(("CameraRollDomain", "Media/PhotoData/CPLAssets/group1/IMG_0100.JPG", media.jpeg_bytes(120, b"cpl"),
+                  "photo-data"))
+    files.append(("CameraRollDomain", "Media/PhotoData/Videos/VID_0200.mov", media.movie_bytes(b"qt  ", b"pd video"),
+                  "camera-roll-video"))
+    for size in ("120x120", "5005"):
+        files.append(("CameraRollDomain", "Media/PhotoData/Sync/100SYNCD/IMG_9001.JPG/Thumbnails/%s.jpg" % size,
+                      media.jpeg_bytes(130, size.encode()), "synced-photo"))
+    files.append(("CameraRollDomain", "Media/PhotoData/Thumbnails/V2/DCIM/IMG_0001.JPG/5005.JPG",
+                  media.jpeg_bytes(131, b"thumb"), "ignored-thumbnail"))
+    for i in range(2):
+        files.append(("MediaDomain", "Media/PhotoStreamsData/%d/100APPLE/IMG_%04d.JPG" % (i, 500 + i),
+                      media.jpeg_bytes(140 + i, b"stream"), "ignored-photo-stream"))
+        files.append(("MediaDomain", "Media/PhotoStream/Test/100APPLE/IMG_%04d.jpg" % (600 + i),
+                      media.jpeg_bytes(142 + i, b"stream2"), "photo-stream"))
+    files.append(("MediaDomain", "Media/PhotoStream/Test/100APPLE/IMG_0700.jpeg", media.jpeg_bytes(144, b"j"),
+                  "ignored-jpeg-ending"))
+    for i, name in enumerate(SMS_ATTACHMENTS):
+        files.append(("MediaDomain", "Library/SMS/Attachments/%02x/%02d/%s" % (0x3c + i, i, name),
+                      media.jpeg_bytes(100 + i, name.encode()), "message-attachment"))
+    for i, path in enumerate(WHATSAPP_MEDIA):
+        ext = path.rsplit(".", 1)[1]
+        data = (media.movie_bytes(b"mp42", path.encode()) if ext in ("mp4", "aac") else
+                b"%PDF-1.1\n% generated\n" if ext == "pdf" else media.jpeg_bytes(150 + i, path.encode()))
+        files.append(("AppDomain-net.whatsapp.WhatsApp", path, data, "whatsapp"))
+    apps = [("AppDomain-com.apple.Pages", "Documents/report.pdf", b"%PDF-1.1\n"),
+            ("AppDomain-com.apple.Pages", "Documents/Photo.JPG", media.jpeg_bytes(99, b"caps")),
+            ("AppDomain-com.viber", "Documents/clip.mov", media.movie_bytes(b"qt  ", b"viber")),
+            ("AppDomain-com.example.notes", "Documents/a.b.txt", b"plain text\n"),
+            ("AppDomain-com.example.notes", "Documents/x.pdf.pdf", b"%PDF-1.1\n"),
+            ("AppDomain-nodots", "Documents/Picture.JPG", media.jpeg_bytes(98, b"nodots")),
+            ("AppDomain-com.apple.Keynote", "Documents/Talk.key", None),
+            ("AppDomain-com.apple.Keynote", "Documents/Talk.key/Index.zip", b"PK\x05\x06" + bytes(18)),
+            ("AppDomain-com.apple.Keynote", "Documents/Talk.key/Data/image.png", media.png_bytes(2, 2, (1, 2, 3), b"k"))]
+    for domain, path, data in apps:
+        files.append((domain, path, data, "app-document"))
+    files.append(("AppDomainGroup-group.com.apple.notes", "Media/ABCDEF/image.jpg", media.jpeg_bytes(120, b"n9"),
+                  "note-attachment-new"))
+    files.append(("AppDomainGroup-group.com.apple.notes", "Media/ABCDEF/.jpg", media.jpeg_bytes(121, b"n9b"),
+                  "ignored-empty-base"))
+    files.append(("HomeDomain", "Library/Notes/Attachments/x-coredata%3A%2F%2Fstore%2FICNote%2Fp12/IMG_0001.jpg",
+                  media.jpeg_bytes(122, b"old note"), "note-attachment-old"))
+    files.append(("HomeDomain", "Library/Notes/Attachments/plain/drawing.png", media.png_bytes(3, 3, (9, 9, 9), b"n"),
+                  "note-attachment-old"))
+    return files
+
+
+def write_backup(out, expected_dir):
+    backup = os.path.join(out, "backup")
+    cloud = os.path.join(out, "cloud")
+    for folder in (backup, cloud, expected_dir):
+        os.makedirs(folder, exist_ok=True)
+    entries, index = [], []
+    for kind, stem, domain, path, builder in DATABASES:
+        name = backup_name(domain, path)
+        info = write_database(os.path.join(backup, name), builder, seed=kind)
+        info.update({"kind": kind, "domain": domain, "relativePath": path, "backupFile": name})
+        write_json(os.path.join(expected_dir, stem + ".json"), info)
+        index.append({"kind": kind, "expected": stem + ".json", "backupFile": name, "domain": domain,
+                      "relativePath": path})
+        entries.append({"domain": domain, "relativePath": path, "time": FILE_TIME, "size": os.path.getsize(
+            os.path.join(backup, name)), "what": "database", "backupFile": name})
+    files = []
+    for i, (domain, path, data, what) in enumerate(media_files()):
+        name = backup_name(domain, path)
+        entry = {"domain": domain, "relativePath": path, "time": FILE_TIME + 3600 * i, "what": what,
+                 "isDirectory": data is None}
+        if data is not None:
+            with open(os.path.join(backup, name), "wb") as f:
+                f.write(data)
+            entry.update({"backupFile": name, "size": len(data), "sha1": hashlib.sha1(data).hexdigest()})
+        files.append(entry)
+    # A camera-roll video larger than 100 MiB, sparse so that it takes no disk space.
+    big = "Media/DCIM/100APPLE/IMG_0900.MOV"
+    name = backup_name("CameraRollDomain", big)
+    with open(os.path.join(backup, name), "wb") as f:
+        f.write(media.movie_bytes(b"qt  ", b"large"))
+        f.truncate(104857600 + 65536)
+        f.seek(104857600 + 65535)
+        f.write(b"\x01")
+    files.append({"domain": "CameraRollDomain", "relativePath": big, "time": FILE_TIME, "what": "camera-roll-video",
+                  "backupFile": name, "size": 104857600 + 65536, "sparse": True})
+    for cache_type, path, pictures in THUMBNAIL_CACHES:
+        data = media.thumbnail_cache(cache_type, pictures)
+        name = backup_name("CameraRollDomain", path)
+        with open(os.path.join(backup, name), "wb") as f:
+            f.write(data)
+        files.append({"domain": "CameraRollDomain", "relativePath": path, "time": FILE_TIME, "what": "thumbnail-cache",
+                      "cacheType": cache_type, "records": len(pictures),
+                      "emptyRecords": [i + 1 for i, p in enumerate(pictures) if p is None],
+                      "backupFile": name, "size": len(data)})
+    manifest = entries + files
+    with open(os.path.join(backup, "Manifest.mbdb"), "wb") as f:
+        f.write(media.manifest_mbdb(manifest))
+    with open(os.path.join(backup, "Info.plist"), "wb") as f:
+        f.write(media.info_plist(DEVICE, BACKUP_DATE))
+    with open(os.path.join(backup, "Manifest.plist"), "wb") as f:
+        f.write(media.manifest_plist(DEVICE, BACKUP_DATE))
+    write_json(os.path.join(expected_dir, "databases.json"), index)
+    write_json(os.path.join(expected_dir, "manifest.json"), {"device": DEVICE, "entries": manifest})
+    write_cloud(backup, cloud, manifest)
+
+
+def write_cloud(backup, cloud, manifest):
+    """A downloaded cloud backup: the same files under their plain relative paths."""
+    for entry in manifest:
+        if "backupFile" not in entry or entry.get("sparse"):
+            continue
+        target = os.path.join(cloud, entry["relativePath"])
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        if not os.path.exists(target):
+            shutil.copyfile(os.path.join(backup, entry["backupFile"]), target)
+
+
+def patch(path, offset, data):
+    with open(path, "r+b") as f:
+        f.seek(offset)
+        f.write(data)
+
+
+def page_header(data, number, page_size):
+    return (number - 1) * page_size + (100 if number == 1 else 0)
+
+
+def write_damaged(out):
+    """Copies of one small clean database, each damaged in one way."""
+    folder = os.path.join(out, "damaged")
+    os.makedirs(folder, exist_ok=True)
+    clean = os.path.join(folder, "clean.sqlite")
+    write_database(clean, lambda w, rng: db_messages.build(w, rng, SMS_ATTACHMENTS, bulk_messages=300, bulk_text=700),
+                   seed=31, page_size=1024)
+    with open(clean, "rb") as f:
+        data = f.read()
+    ps = 1024
+    import sqlite3
+    conn = sqlite3.connect(clean)
+    root = conn.execute("SELECT rootpage FROM sqlite_master WHERE name='message'").fetchone()[0]
+    conn.close()
+    interior = (root - 1) * ps
+    assert data[interior] == 5, "the message table needs an interior root"
+    first_child = struct.unpack(">I", data[interior + struct.unpack(">H", data[interior + 12:interior + 14])[0]:][:4])[0]
+    leaf = None
+    for number in range(2, len(data) // ps + 1):
+        if data[(number - 1) * ps] == 13 and struct.unpack(">H", data[(number - 1) * ps + 3:(number - 1) * ps + 5])[0] > 1:
+            leaf = number
+            break
+    trunk = struct.unpack(">I", data[32:36])[0]
+    cases = [
+        ("page-size-0", "page size field (offset 16) set to 0", [(16, b"\x00\x00")]),
+        ("page-size-3000", "page size field set to 3000, not a power of two", [(16, struct.pack(">H", 3000))]),
+        ("cyclic-interior-self", "the message table's interior root lists itself as its right-most child",
+         [(interior + 8, struct.pack(">I", root))]),
+        ("cyclic-interior-ancestor", "a child of the interior root points back to the root",
+         [((first_child - 1) * ps + 8, struct.pack(">I", root))] if data[(first_child - 1) * ps] == 5 else
+         [(interior + struct.unpack(">H", data[interior + 12:interior + 14])[0], struct.pack(">I", root))]),
+        ("cell-pointer-past-page", "the first cell pointer of leaf page %d is 0xFFF0" % leaf,
+         [((leaf - 1) * ps + 8, b"\xff\xf0")]),
+        ("child-outside-file", "the interior root's right-most child is page 0x7FFFFFFF",
+         [(interior + 8, b"\x7f\xff\xff\xff")]),
+        ("freelist-trunk-self", "the first freelist trunk page names itself as the next trunk",
+         [((trunk - 1) * ps, struct.pack(">I", trunk))]),
+        ("freelist-trunk-overfull", "the first freelist trunk claims 100000 leaves",
+         [((trunk - 1) * ps + 4, struct.pack(">I", 100000))]),
+        ("freeblock-loop", "the first freeblock of leaf page %d points to itself" % leaf,
+         [((leaf - 1) * ps + 1, struct.pack(">H", 900)), ((leaf - 1) * ps + 900, struct.pack(">HH", 900, 40))]),
+        ("freeblock-past-page", "the first freeblock offset of leaf page %d is 0xFFFE" % leaf,
+         [((leaf - 1) * ps + 1, b"\xff\xfe")]),
+        ("header-length-past-cell", "the record header size of the first cell of leaf page %d is 0x7F7F" % leaf, None),
+    ]
+    described = []
+    for name, what, patches in cases:
+        path = os.path.join(folder, name + ".sqlite")
+        shutil.copyfile(clean, path)
+        if patches is None:
+            cell = (leaf - 1) * ps + struct.unpack(">H", data[(leaf - 1) * ps + 8:(leaf - 1) * ps + 10])[0]
+            pos = cell
+            for _ in range(2):  # payload length, row id
+                while data[pos] & 0x80:
+                    pos += 1
+                pos += 1
+            patches = [(pos, b"\xff")]
+        for offset, raw in patches:
+            patch(path, offset, raw)
+        described.append({"file": name + ".sqlite", "damage": what, "kind": 1})
+    truncated = os.path.join(folder, "truncated.sqlite")
+    with open(truncated, "wb") as f:
+        f.write(data[:len(data) // 2 + 300])
+    described.append({"file": "truncated.sqlite", "damage": "cut to half its length plus 300 bytes, mid-page",
+                      "kind": 1})
+    write_json(os.path.join(folder, "damaged.json"), {"clean": "clean.sqlite", "pageSize": ps, "files": described})
+
+
+def write_variants(out, expected_dir):
+    folder = os.path.join(out, "variants")
+    os.makedirs(folder, exist_ok=True)
+    variants = [("sms_1024", 1024, 700), ("sms_65536", 65536, 700)]
+    index = []
+    for stem, page_size, bulk_text in variants:
+        path = os.path.join(folder, stem + ".db")
+        info = write_database(path, lambda w, rng: db_messages.build(w, rng, SMS_ATTACHMENTS, bulk_text=bulk_text,
+                                                                     bulk_messages=560 if page_size == 1024 else 40),
+                              seed=1, page_size=page_size)
+        info.update({"kind": 1, "file": "variants/" + stem + ".db"})
+        write_json(os.path.join(expected_dir, stem + ".json"), info)
+        index.append({"kind": 1, "file": "variants/" + stem + ".db", "expected": stem + ".json", "pageSize": page_size})
+    write_json(os.path.join(expected_dir, "variants.json"), index)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: make_backup.py OUTPUT_FOLDER", file=sys.stderr)
+        return 2
+    out = sys.argv[1]
+    if os.path.isdir(out):
+        shutil.rmtree(out)
+    expected_dir = os.path.join(out, "expected")
+    write_backup(out, expected_dir)
+    write_variants(out, expected_dir)
+    write_damaged(out)
+    with open(os.path.join(out, "stamp"), "w") as f:
+        f.write("generated\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Checks the generated test data against the SQLite engine: clean databases
+pass integrity_check, the expected JSON matches the engine's row counts, and
+the databases meant to hold free pages have them."""
+
+import json
+import os
+import sqlite3
+import unittest
+
+DATA = os.path.join(os.environ.get("KESTRUNE_BINARY_DIR", "."), "testdata")
+
+
+def load(name):
+    with open(os.path.join(DATA, "expected", name), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def databases():
+    for entry in load("databases.json"):
+        yield os.path.join(DATA, "backup", entry["backupFile"]), load(entry["expected"])
+    for entry in load("variants.json"):
+        yield os.path.join(DATA, entry["file"]), load(entry["expected"])
+
+
+class GeneratedData(unittest.TestCase):
+    def test_clean_databases_pass_integrity_check(self):
+        for path, _ in databases():
+            with self.subTest(path=path):
+                conn = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
+                self.assertEqual(conn.execute("PRAGMA integrity_check").fetchone()[0], "ok")
+                conn.close()
+
+    def test_expected_rows_match_the_engine(self):
+        for path, expected in databases():
+            conn = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
+            for table, content in expected["tables"].items():
+                with self.subTest(path=path, table=table):
+                    count = conn.execute('SELECT count(*) FROM "%s"' % table).fetchone()[0]
+                    live = [r for r in content["rows"] if not r["deleted"]]
+                    self.assertEqual(count, len(live))
+                    self.assertEqual(count, content["liveCount"])
+                    for row in live:
+                        self.assertEqual(len(row["values"]), len(content["columns"]))
+                    ids = {r[0] for r in conn.execute('SELECT rowid FROM "%s"' % table)}
+                    for row in content["rows"]:
+                        if row["deleted"]:
+                            self.assertNotIn(row["rowid"], ids)
+            conn.close()
+
+    def test_bulk_deletes_left_free_pages(self):
+        for name, trunks in (("sms.json", 1), ("sms_1024.json", 2)):
+            with self.subTest(name=name):
+                expected = load(name)
+                self.assertGreater(expected["freelistPages"], 499)
+                self.assertGreaterEqual(expected["freelistTrunks"], trunks)
+                self.assertTrue(any(r.get("location") == "freepage" for r in expected["tables"]["message"]["rows"]))
+
+    def test_deleted_rows_lie_in_free_space(self):
+        found = set()
+        for _, expected in databases():
+            for content in expected["tables"].values():
+                found.update(r["location"] for r in content["rows"] if r["deleted"])
+        for place in ("freeblock", "gap", "freepage", "partly-overwritten"):
+            self.assertIn(place, found)
+
+    def test_damaged_files_exist(self):
+        with open(os.path.join(DATA, "damaged", "damaged.json"), encoding="utf-8") as f:
+            damaged = json.load(f)
+        self.assertGreaterEqual(len(damaged["files"]), 8)
+        for entry in damaged["files"]:
+            self.assertTrue(os.path.isfile(os.path.join(DATA, "damaged", entry["file"])), entry["file"])
+
+    def test_manifest_names_every_backup_file(self):
+        manifest = load("manifest.json")
+        for entry in manifest["entries"]:
+            if "backupFile" in entry:
+                self.assertTrue(os.path.isfile(os.path.join(DATA, "backup", entry["backupFile"])))
+        for name in ("Info.plist", "Manifest.plist", "Manifest.mbdb"):
+            self.assertTrue(os.path.isfile(os.path.join(DATA, "backup", name)))
+
+
+if __name__ == "__main__":
+    unittest.main()
