@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
@@ -405,6 +406,52 @@ private slots:
         reader.WalkDatabaseFile(DatabaseKind::Messages);
         QCOMPARE(gChatList, nullptr);
         QVERIFY(reader.carves.isEmpty());
+    }
+
+    void chatIndexEntriesComeBackWithTheirFullRowNumbers()
+    {
+        // A chat index with entries of one-, two- and three-byte row ids,
+        // one of another service, one in small letters and deleted ones.
+        QTemporaryDir folder;
+        const QByteArray path = folder.filePath(QStringLiteral("sms.db")).toUtf8();
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(path.constData(), &db), SQLITE_OK);
+        const char* script =
+            "PRAGMA secure_delete=OFF; PRAGMA journal_mode=DELETE;"
+            "CREATE TABLE handle (ROWID INTEGER PRIMARY KEY AUTOINCREMENT UNIQUE, id TEXT NOT "
+            "NULL, service TEXT, UNIQUE (id, service) );"
+            "CREATE TABLE chat (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, guid TEXT UNIQUE NOT "
+            "NULL, room_name TEXT);"
+            "INSERT INTO handle (ROWID, id, service) VALUES (1, '+15550000007', 'SMS');"
+            "INSERT INTO chat (ROWID, guid) VALUES (7, 'SMS;-;+15550000007');"
+            "INSERT INTO chat (ROWID, guid) VALUES (9, 'SMS;-;+15550000009');"
+            "INSERT INTO chat (ROWID, guid) VALUES (12, 'iMessage;-;ana@example.com');"
+            "INSERT INTO chat (ROWID, guid) VALUES (20, 'sms;-;+15550000020');"
+            "INSERT INTO chat (ROWID, guid) VALUES (300, 'SMS;-;+15550000300');"
+            "INSERT INTO chat (ROWID, guid) VALUES (70000, 'SMS;-;someone@example.org');"
+            "INSERT INTO chat (ROWID, guid) VALUES (90, 'SMS;-;+15550000090');"
+            "DELETE FROM chat WHERE ROWID = 9;"
+            "DELETE FROM chat WHERE ROWID = 90;";
+        QCOMPARE(sqlite3_exec(db, script, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        QVERIFY(gDatabaseFile.Open(QString::fromUtf8(path)));
+        RecordingReader reader;
+        reader.WalkDatabaseFile(DatabaseKind::Messages);
+        QVERIFY(reader.chatIndexRootPage != 0);
+        QMap<QString, int> found;
+        for (const StructConversation* chat : Conversations())
+            found.insert(chat->identifier, chat->handleRowId);
+        const QMap<QString, int> expected{
+            {QStringLiteral("+15550000007"), 1}, // the handle's own conversation
+            {QStringLiteral("+15550000009"), 9},
+            {QStringLiteral("+15550000020"), 20},
+            {QStringLiteral("+15550000300"), 300},
+            {QStringLiteral("someone@example.org"), 70000},
+            {QStringLiteral("+15550000090"), 90},
+        };
+        QCOMPARE(found, expected);
+        QCOMPARE(Conversations().size(), expected.size());
     }
 
     void columnMap_data()
