@@ -173,7 +173,8 @@ public:
     // The type byte of the page at a file offset.
     uint8_t PageTypeAt(qint64 offset);
     // Lists a tree from its root page (a child of page 1 for the schema): a
-    // leaf is listed, an interior page is walked with everything below it.
+    // leaf is listed, an interior page is walked with everything below it
+    // that is still pending.
     void ListTableTree(uint64_t pageNumber);
     void ListIndexTree(uint64_t pageNumber);
     // Walks every interior page still pending, in list order.
