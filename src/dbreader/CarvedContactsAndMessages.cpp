@@ -80,16 +80,6 @@ enum CallRecordColumn
 
 constexpr int32_t kDateProperty = 12;
 
-int32_t LengthFrom(qint64 start)
-{
-    return int32_t(gDatabaseFile.Pos() - start);
-}
-
-int32_t ReadInt32(DatabaseReader& reader, int64_t type)
-{
-    return int32_t(reader.ReadIntegerColumn(type));
-}
-
 // A carved message joins the deleted conversations of its handle; without
 // one, it starts a deleted copy of each live conversation of the handle, or
 // a deleted conversation named "unknown".

@@ -82,16 +82,6 @@ enum WhatsAppMessageColumn
 
 constexpr int kReminder = 3;
 
-int32_t LengthFrom(qint64 start)
-{
-    return int32_t(gDatabaseFile.Pos() - start);
-}
-
-int32_t ReadInt32(DatabaseReader& reader, int64_t type)
-{
-    return int32_t(reader.ReadIntegerColumn(type));
-}
-
 // The calendar's travel times in words; 0 clears the text, any other value
 // leaves it as it is.
 void SetTravelTime(Calendaritem& item, int64_t seconds)

@@ -75,6 +75,16 @@ bool WalkColumns(DatabaseReader& reader, uint8_t code, const QList<int64_t>& typ
     return true;
 }
 
+int32_t LengthFrom(qint64 start)
+{
+    return int32_t(gDatabaseFile.Pos() - start);
+}
+
+int32_t ReadInt32(DatabaseReader& reader, int64_t type)
+{
+    return int32_t(reader.ReadIntegerColumn(type));
+}
+
 QString PhoneFromJid(QString jid, bool cutAtDash)
 {
     if (cutAtDash) {

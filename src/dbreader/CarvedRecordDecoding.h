@@ -28,6 +28,10 @@ QString ReadText(const DatabaseReader& reader, int64_t serialType);
 // skipped by its length. False when read ended it.
 bool WalkColumns(DatabaseReader& reader, uint8_t code, const QList<int64_t>& types, int firstColumn,
                  const std::function<bool(int, int64_t)>& read);
+// How far the decoder read from start: the length it returns.
+int32_t LengthFrom(qint64 start);
+// An integer column kept in a 32-bit field (its low 32 bits).
+int32_t ReadInt32(DatabaseReader& reader, int64_t type);
 // "+" and a WhatsApp JID cut before its first "-" (when asked) and its first
 // "@", each only when it stands after the first character; "" when nothing
 // is left.
