@@ -288,6 +288,43 @@ public:
     QString DeviceFilePath(const QString& relativePath) const;
 
     // ---- Free-space carving and carved records ----------------------------
+    // (FreeSpaceCarver.cpp, CarveSignatures.cpp, CarvedRecordDecoder.cpp,
+    // UrlCarver.cpp)
+    // File position at which a validated record is decoded; set by the
+    // signature tests.
+    qint64 carveRecordStart = 0;
+    // Row id of a carved ABPerson record read back from its cell, 0 for none.
+    int32_t carvedRowId = 0;
+    // The bytes the running carver searches (file offsets, end excluded) and
+    // the end of their page: no probe reads outside the region, and no carved
+    // text takes bytes past the page.
+    qint64 carveRegionStart = 0;
+    qint64 carveRegionEnd = 0;
+    qint64 carvePageEnd = 0;
+
+    // Searches [pageOffset + start, + length) for deleted records of a code.
+    void CarveFreeRange(qint64 pageOffset, uint8_t code, uint32_t start, uint32_t length);
+    // Searches the freeblock at a page-relative offset, then the rest of its chain.
+    void CarveFreeblockChain(qint64 pageOffset, uint32_t freeblockOffset, uint8_t code);
+    // True when the bytes around position (the byte after the anchor) carry
+    // the code's record-header signature; sets carveRecordStart.
+    bool MatchDeletedRecord(uint8_t code, qint64 position);
+    // The signature test of Location records (code 15); false for any other code.
+    bool MatchLocationRecord(uint8_t code, qint64 position, uint8_t anchor);
+    // Reads the row id of a carved ABPerson record into carvedRowId.
+    void FindRecordStart();
+    // Serial-type probes at the file position; false outside the region.
+    bool ProbeNumericType();
+    bool ProbeTextType();
+    bool ProbeNumericTypeBackward();
+    bool ProbeTextTypeBackward();
+    bool ProbeTextVarintBackward();
+    // Decodes the deleted record at the file position into its list (or, for
+    // the calendar and location tables, into the records it completes);
+    // returns how far it read.
+    int32_t DecodeCarvedRecord(uint8_t code);
+    // Adds a deleted bookmark for every web address in [start, end).
+    void CarveUrls(qint64 start, qint64 end);
 
     // ---- Chat identifiers and note bodies -------------------------------
     // Root page of the chat table's unique index on guid (0: not found) and

@@ -48,11 +48,6 @@ uint8_t DatabaseReader::PageTypeAt(qint64 offset)
     return gDatabaseFile.ReadByte();
 }
 
-void DatabaseReader::CarveFreeSpace(FreeSpaceRegion, qint64, uint32_t, uint32_t, uint8_t)
-{
-    // The deleted-record carvers override this; the walk itself keeps nothing.
-}
-
 qint64 DatabaseReader::PageOffset(uint64_t pageNumber) const
 {
     if (pageNumber == 0 || pageNumber > (uint64_t(1) << 32))

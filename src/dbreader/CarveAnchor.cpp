@@ -1,0 +1,85 @@
+// The CarveAnchor table of the carved tables.
+//
+//   code  table                          anchor          min in ranges / freeblocks
+//   1     message                        0x55            76 / 76
+//   5     ABPerson                       0x55 or 0x67    22 / 32
+//   6     ABMultiValue                   0x55            21 / 21
+//   8     call                           0x04            24 / 24
+//   9     ZNOTE                          04 04 or 07 07  45 / 45
+//   10    ZNOTEBODY                      0x01            13 / 13
+//   11    CalendarItem                   0x55            122 / 122
+//   12    bookmarks                      0x55 + URLs     160 / 160
+//   13    Calendar                       0x55            32 / 0
+//   15    Location                       0x07 or 0x0D    32 / not carved
+//   18    ABPersonSearchKey              every byte      not carved / 16
+//   23    ZWAMESSAGE                     0x04 or 0x07    32 / 32
+//   30    ABPersonFullTextSearch_content every byte      16 / 16
+//   31    ZCALLRECORD                    0x55            0 / 0
+//   36    ZWACHATSESSION (second store)  0x45 or 0x43    32 / 32
+//   37    ZWAGROUPMEMBER (second store)  0x43            21 / not carved
+//   38    ZWAMESSAGE (second store)      0x04 or 0x07    32 / 32
+//   42    ZICNOTEDATA                    0x07            16 / 16
+//
+// Every other code has no anchor: its free space is not searched.
+#include "dbreader/CarveAnchor.h"
+#include "dbreader/TableCatalog.h"
+
+#include <array>
+
+namespace {
+
+constexpr CarveRule Rule(int minimum, ResumeAt resume, CountChange change)
+{
+    return CarveRule{true, minimum, resume, change};
+}
+
+constexpr CarveRule kNotCarved{};
+
+CarveAnchor Anchor(AnchorKind kind, uint8_t first, uint8_t second, CarveRule inRanges,
+                   CarveRule inFreeblocks)
+{
+    return CarveAnchor{kind, first, second, inRanges, inFreeblocks};
+}
+
+std::array<CarveAnchor, kLastTableCode + 1> BuildAnchors()
+{
+    using enum ResumeAt;
+    using enum CountChange;
+    constexpr auto kBytes = AnchorKind::Bytes;
+    std::array<CarveAnchor, kLastTableCode + 1> anchors{};
+    const auto plain = [](int minimum) { return Rule(minimum, AfterRecord, MinusLength); };
+    anchors[1] = Anchor(kBytes, 0x55, 0x55, plain(76), plain(76));
+    anchors[5] = Anchor(kBytes, 0x55, 0x67, Rule(22, AfterAnchor, Unchanged),
+                        Rule(32, AfterRecord, MinusLengthLessDistance));
+    anchors[6] = Anchor(kBytes, 0x55, 0x55, Rule(21, AfterRecord, MinusLengthLessDistance),
+                        Rule(21, AfterRecord, MinusLengthLessDistance));
+    anchors[8] =
+        Anchor(kBytes, 0x04, 0x04, plain(24), Rule(24, AfterRecord, MinusLengthLessDistance));
+    anchors[9] = Anchor(AnchorKind::EqualPair, 0x04, 0x07, plain(45), plain(45));
+    anchors[10] = Anchor(kBytes, 0x01, 0x01, plain(13), plain(13));
+    anchors[11] = Anchor(kBytes, 0x55, 0x55, Rule(122, AfterAnchor, Unchanged), plain(122));
+    anchors[12] = Anchor(kBytes, 0x55, 0x55, plain(160), plain(160));
+    anchors[13] = Anchor(kBytes, 0x55, 0x55, Rule(32, AfterAnchor, Unchanged),
+                         Rule(0, AfterAnchor, MinusLength));
+    anchors[15] = Anchor(kBytes, 0x07, 0x0D, Rule(32, RecordStart, Unchanged), kNotCarved);
+    anchors[18] = Anchor(AnchorKind::EveryByte, 0, 0, kNotCarved, plain(16));
+    anchors[23] = Anchor(kBytes, 0x04, 0x07, plain(32), plain(32));
+    anchors[30] = Anchor(AnchorKind::EveryByte, 0, 0, plain(16), plain(16));
+    anchors[31] = Anchor(kBytes, 0x55, 0x55, Rule(0, AfterAnchor, Unchanged),
+                         Rule(0, AfterRecord, MinusLengthLess11));
+    anchors[36] = Anchor(kBytes, 0x45, 0x43, Rule(32, AfterAnchor, Unchanged),
+                         Rule(32, AfterAnchor, MinusLengthLessDistance));
+    anchors[37] = Anchor(kBytes, 0x43, 0x43, Rule(21, AfterAnchor, Unchanged), kNotCarved);
+    anchors[38] = Anchor(kBytes, 0x04, 0x07, Rule(32, AfterAnchor, Unchanged), plain(32));
+    anchors[42] = Anchor(kBytes, 0x07, 0x07, plain(16), plain(16));
+    return anchors;
+}
+
+} // namespace
+
+const CarveAnchor& CarveAnchorOf(uint8_t code)
+{
+    static const std::array<CarveAnchor, kLastTableCode + 1> anchors = BuildAnchors();
+    static const CarveAnchor none{};
+    return code <= kLastTableCode ? anchors[code] : none;
+}

@@ -1,0 +1,397 @@
+// Carved records of the messages database, the address book and the two
+// call stores.
+#include "dbreader/CarvedRecordDecoding.h"
+
+#include "dbreader/DatabaseStream.h"
+#include "dbreader/DateText.h"
+#include "dbreader/ResultLists.h"
+
+namespace CarvedRecordDecoding {
+
+namespace {
+
+// Looked-up columns of each table, in the catalogue's order.
+enum MessageColumn
+{
+    MessageText,
+    HandleId,
+    Subject,
+    MessageDate,
+    IsDelivered,
+    IsSent,
+    IsFromMe
+};
+enum PersonColumn
+{
+    First,
+    Last,
+    Middle,
+    Organization,
+    Department,
+    Note,
+    Birthday,
+    JobTitle,
+    Nickname,
+    Prefix,
+    Suffix,
+    FirstSort,
+    CreationDate
+};
+enum MultiValueColumn
+{
+    RecordId,
+    Property,
+    Label,
+    Value
+};
+enum CallColumn
+{
+    Address,
+    CallDate,
+    Duration,
+    Flags
+};
+enum SearchKeyColumn
+{
+    PersonId,
+    SearchKey
+};
+enum FullTextColumn
+{
+    C0First,
+    C1Last,
+    C2Middle,
+    C6Organization,
+    C7Department,
+    C15Phone,
+    C16Email,
+    C17Address,
+    C18SocialProfile,
+    C19Url
+};
+enum CallRecordColumn
+{
+    Originated,
+    RecordDate,
+    RecordDuration,
+    RecordAddress,
+    RecordLocation
+};
+
+constexpr int32_t kDateProperty = 12;
+
+// A carved message joins the deleted conversations of its handle; without
+// one, it starts a deleted copy of each live conversation of the handle, or
+// a deleted conversation named "unknown".
+void AddCarvedMessage(DatabaseReader& reader, const StructMessage& message, int32_t handleId)
+{
+    bool joined = false;
+    for (StructConversation* chat = gChatList; chat != nullptr; chat = chat->next) {
+        if (chat->handleRowId == handleId && chat->DeletedFlag) {
+            chat->messages.append(message);
+            joined = true;
+        }
+    }
+    if (joined)
+        return;
+    // The copies are appended behind the live ones, so the walk ends at the
+    // last node that existed before it started.
+    StructConversation* const lastBefore = gChatListTail;
+    for (StructConversation* chat = gChatList; chat != nullptr; chat = chat->next) {
+        if (chat->handleRowId == handleId && !chat->DeletedFlag) {
+            StructConversation* copy = reader.AppendConversation();
+            copy->handleRowId = handleId;
+            copy->identifier = chat->identifier;
+            copy->DeletedFlag = true;
+            copy->messages.append(message);
+            joined = true;
+        }
+        if (chat == lastBefore)
+            break;
+    }
+    if (joined)
+        return;
+    StructConversation* chat = reader.AppendConversation();
+    chat->handleRowId = handleId;
+    chat->identifier = QStringLiteral("unknown");
+    chat->DeletedFlag = true;
+    chat->messages.append(message);
+}
+
+} // namespace
+
+int32_t DecodeCarvedMessage(DatabaseReader& reader)
+{
+    const qint64 start = gDatabaseFile.Pos();
+    // Entry 0 is the row id's NULL, entry 1 the guid's type (the anchor).
+    QList<int64_t> types{0, 0x55};
+    ReadSerialTypes(types, reader.columnCounts[1] - 2, false);
+    const qint64 contentStart = gDatabaseFile.Pos();
+    StructMessage message;
+    int32_t handleId = 0;
+    WalkColumns(reader, 1, types, 0, [&](int column, int64_t type) {
+        switch (column) {
+        case MessageText:
+            message.text = ReadText(reader, type);
+            break;
+        case HandleId:
+            handleId = ReadInt32(reader, type);
+            break;
+        case Subject:
+            message.subject = ReadText(reader, type);
+            break;
+        case MessageDate:
+            message.date = reader.FormatColumnDateTime(int(type));
+            break;
+        case IsDelivered:
+            message.is_delivered = ReadInt32(reader, type);
+            break;
+        case IsSent:
+            message.is_sent = ReadInt32(reader, type);
+            break;
+        case IsFromMe:
+            message.is_from_me = ReadInt32(reader, type);
+            break;
+        default:
+            reader.SkipColumn(type);
+            break;
+        }
+        return true;
+    });
+    AddCarvedMessage(reader, message, handleId);
+    // The scan goes on inside the record: a row whose guid lies in another
+    // record's contents is still found.
+    gDatabaseFile.Seek(contentStart);
+    return LengthFrom(start);
+}
+
+int32_t DecodeCarvedPerson(DatabaseReader& reader)
+{
+    const qint64 start = gDatabaseFile.Pos();
+    QList<int64_t> types{0};
+    if (!ReadSerialTypes(types, reader.columnCounts[5] - 1, true))
+        return 0;
+    // A header that ends in the guid's type followed by zero bytes has its
+    // contents start at the first non-zero byte behind the guid's type.
+    const qint64 afterTypes = gDatabaseFile.Pos();
+    qint64 contentStart = afterTypes;
+    if (gDatabaseFile.PeekAt(afterTypes - 4, 1) == QByteArray(1, '\x55')) {
+        const QByteArray tail = gDatabaseFile.PeekAt(afterTypes - 3, 3);
+        for (qsizetype index = 0; index < tail.size(); ++index) {
+            if (tail[index] != 0) {
+                contentStart = afterTypes - 3 + index;
+                break;
+            }
+        }
+    }
+    gDatabaseFile.Seek(contentStart);
+    ABPerson* person = reader.AppendABPerson();
+    person->ROWID = reader.carvedRowId;
+    person->DeletedFlag = true;
+    QString* const texts[] = {&person->first,        &person->last,       &person->middle,
+                              &person->Organization, &person->Department, &person->Note};
+    WalkColumns(reader, 5, types, 0, [&](int column, int64_t type) {
+        if (column <= Note) {
+            *texts[column] = ReadText(reader, type);
+        } else if (column == Birthday) {
+            const QString text = ReadText(reader, type);
+            if (!text.isEmpty())
+                person->Birthday = FormatMonthDay(text.toDouble());
+        } else if (column == JobTitle) {
+            person->jobtitle = ReadText(reader, type);
+        } else if (column == Nickname) {
+            person->nickname = ReadText(reader, type);
+        } else if (column == Prefix) {
+            person->prefix = ReadText(reader, type);
+        } else if (column == Suffix) {
+            person->suffix = ReadText(reader, type);
+        } else if (column == FirstSort) {
+            person->firstsort = reader.BytesToDigitPairs(int(type));
+        } else if (column == CreationDate) {
+            person->CreationDate = reader.FormatColumnDateTime(int(type));
+        } else {
+            reader.SkipColumn(type);
+        }
+        return true;
+    });
+    return LengthFrom(start);
+}
+
+int32_t DecodeCarvedMultiValue(DatabaseReader& reader)
+{
+    const qint64 start = gDatabaseFile.Pos();
+    QList<int64_t> types{0};
+    if (!ReadSerialTypes(types, reader.columnCounts[6] - 1, true))
+        return 0;
+    ABMultiValueData* value = reader.AppendABMultiValueData();
+    value->DeletedFlag = true;
+    WalkColumns(reader, 6, types, 0, [&](int column, int64_t type) {
+        switch (column) {
+        case RecordId:
+            value->record_id = ReadInt32(reader, type);
+            break;
+        case Property:
+            value->property = ReadInt32(reader, type);
+            break;
+        case Label:
+            value->label = ReadInt32(reader, type);
+            break;
+        case Value: {
+            const QString text = ReadText(reader, type);
+            value->value =
+                value->property == kDateProperty ? FormatAppleDate(text.toDouble()) : text;
+            break;
+        }
+        default:
+            reader.SkipColumn(type);
+            break;
+        }
+        return true;
+    });
+    return LengthFrom(start);
+}
+
+int32_t DecodeCarvedCall(DatabaseReader& reader)
+{
+    const qint64 start = gDatabaseFile.Pos();
+    const QByteArray lead = gDatabaseFile.PeekAt(start - 2, 2);
+    const int headerLength = lead.size() == 2 ? uint8_t(lead[0]) : -1;
+    const int rowIdType = lead.size() == 2 ? uint8_t(lead[1]) : -1;
+    // The older table versions have 8 or 9 columns: their header length
+    // (9 or 10) ends the serial types; a text type in the 13th entry ends
+    // those of the newer versions.
+    QList<int64_t> types{0};
+    int consumed = 2;
+    for (int entry = 1; entry < reader.columnCounts[8]; ++entry) {
+        const qint64 position = gDatabaseFile.Pos();
+        const int64_t type = ReadShortSerialType();
+        if (CarvedRecordDecoding::StopRequested())
+            return 0;
+        if (entry == 13 && type > 9) {
+            gDatabaseFile.Seek(gDatabaseFile.Pos() - 1);
+            break;
+        }
+        types.append(type);
+        consumed += int(gDatabaseFile.Pos() - position);
+        if ((headerLength == 9 || headerLength == 10) && rowIdType == 0 && consumed == headerLength)
+            break;
+    }
+    StructCall* call = reader.AppendCall();
+    call->DeletedFlag = true;
+    WalkColumns(reader, 8, types, 0, [&](int column, int64_t type) {
+        switch (column) {
+        case Address:
+            call->address = ReadText(reader, type);
+            break;
+        case CallDate:
+            call->date = reader.FormatColumnDateTime(int(type));
+            break;
+        case Duration:
+            call->duration = ReadInt32(reader, type);
+            break;
+        case Flags:
+            call->flags = ReadInt32(reader, type);
+            break;
+        }
+        return true;
+    });
+    return LengthFrom(start);
+}
+
+int32_t DecodeCarvedSearchKey(DatabaseReader& reader)
+{
+    // The signature test placed the position on a checked header length:
+    // the record is read by its own header.
+    const qint64 start = gDatabaseFile.Pos();
+    const QList<uint32_t> header = reader.ReadRecordHeader(reader.carveRegionEnd);
+    const QList<int64_t> types(header.cbegin(), header.cend());
+    ABPersonSearchKey* key = reader.AppendABPersonSearchKey();
+    WalkColumns(reader, 18, types, 0, [&](int column, int64_t type) {
+        if (column == PersonId)
+            key->person_id = ReadInt32(reader, type);
+        else
+            key->SearchKey = reader.BytesToDigitPairs(int(type));
+        return true;
+    });
+    return LengthFrom(start);
+}
+
+int32_t DecodeCarvedFullTextRow(DatabaseReader& reader)
+{
+    const qint64 start = gDatabaseFile.Pos();
+    // The row id is the cell's row-id varint, which ends right before the
+    // header length: its earlier bytes are those with the high bit set.
+    qint64 rowIdStart = start - 1;
+    while (rowIdStart > reader.carveRegionStart && start - rowIdStart < 9) {
+        const QByteArray before = gDatabaseFile.PeekAt(rowIdStart - 1, 1);
+        if (before.isEmpty() || (uint8_t(before[0]) & 0x80) == 0)
+            break;
+        --rowIdStart;
+    }
+    uint64_t rowId = 0;
+    for (const char byte : gDatabaseFile.PeekAt(rowIdStart, start - rowIdStart))
+        rowId = (rowId << 7) | (uint8_t(byte) & 0x7F);
+
+    gDatabaseFile.Seek(start + 1);
+    QList<int64_t> types;
+    if (!ReadSerialTypes(types, reader.columnCounts[30] + 1, true))
+        return 0;
+    ABPersonFullTextSearch_content* row = reader.AppendABPersonFullTextSearchContent();
+    row->Docid = int32_t(rowId);
+    row->DeletedFlag = true;
+    QString* const names[] = {&row->c0First, &row->c1Last, &row->c2Middle, &row->c6Organization,
+                              &row->c7Department};
+    const bool finished = WalkColumns(reader, 30, types, 0, [&](int column, int64_t type) {
+        if (column <= C7Department)
+            *names[column] = ReadText(reader, type);
+        else if (column == C17Address)
+            row->c17Address =
+                SplitAt(ReadText(reader, type, LineBreaks::CrToBlank), QLatin1Char('\n'));
+        else if (column == C15Phone)
+            row->c15Phone = SplitAt(ReadText(reader, type), QLatin1Char(' '));
+        else if (column == C16Email)
+            row->c16Email = SplitAt(ReadText(reader, type), QLatin1Char(' '));
+        else if (column == C18SocialProfile)
+            row->c18SocialProfile = SplitAt(ReadText(reader, type), QLatin1Char(' '));
+        else
+            row->c19URL = SplitAt(ReadText(reader, type), QLatin1Char(' '));
+        return !CarvedRecordDecoding::StopRequested();
+    });
+    return finished ? LengthFrom(start) : 0;
+}
+
+int32_t DecodeCarvedCallRecord(DatabaseReader& reader)
+{
+    const qint64 start = gDatabaseFile.Pos();
+    QList<int64_t> types{0};
+    ReadSerialTypes(types, reader.columnCounts[31] - 1, false);
+    StructCall* call = reader.AppendCall();
+    call->DeletedFlag = true;
+    WalkColumns(reader, 31, types, 0, [&](int column, int64_t type) {
+        switch (column) {
+        case Originated:
+            call->ZORIGINATED = ReadInt32(reader, type);
+            break;
+        case RecordDate:
+            call->date = reader.FormatColumnDateTime(int(type));
+            break;
+        case RecordDuration:
+            call->duration = ReadInt32(reader, type);
+            break;
+        case RecordAddress:
+            call->address = ReadText(reader, type);
+            break;
+        case RecordLocation: {
+            const QString location = ReadText(reader, type);
+            if (location.compare(QLatin1String("<<RecentsNumberLocationNotFound>>"),
+                                 Qt::CaseInsensitive) != 0)
+                call->ZLOCATION = location;
+            break;
+        }
+        }
+        return true;
+    });
+    return LengthFrom(start);
+}
+
+} // namespace CarvedRecordDecoding

@@ -1,0 +1,160 @@
+// Decoding of deleted records found by the carvers: reads the record's
+// serial types from where the carver placed the file position (normally the
+// second serial type; the first, the row id's NULL, is not read), reads the
+// table's wanted columns through its column map and appends a record marked
+// deleted, or completes records already in the lists (calendar titles,
+// location titles). Returns how far it read, which the carver uses to go on.
+//
+// Unlike a live cell, a carved record's header length is not trusted: most
+// tables read as many serial types as the table has columns, each one byte,
+// or two when the first is 0x80 or above ((first - 128) x 128 + second).
+// Carved texts never follow overflow pages, and no carved text takes bytes
+// past its page.
+#include "dbreader/CarvedRecordDecoding.h"
+
+#include "dbreader/DatabaseStream.h"
+#include "dbreader/DateText.h"
+#include "dbreader/ResultLists.h"
+#include "recovery/state/RecoveryState.h"
+
+namespace CarvedRecordDecoding {
+
+bool StopRequested()
+{
+    return gStopRequested.load(std::memory_order_relaxed);
+}
+
+int64_t ReadShortSerialType()
+{
+    const uint8_t first = gDatabaseFile.ReadByte();
+    if (first < 0x80)
+        return first;
+    const uint8_t second = gDatabaseFile.ReadByte();
+    return int64_t(first - 128) * 128 + second;
+}
+
+bool ReadSerialTypes(QList<int64_t>& types, int count, bool testStop)
+{
+    for (int entry = 0; entry < count; ++entry) {
+        types.append(ReadShortSerialType());
+        if (testStop && StopRequested())
+            return false;
+    }
+    return true;
+}
+
+QString ReadText(const DatabaseReader& reader, int64_t serialType, LineBreaks lineBreaks)
+{
+    const int64_t length = SerialTypeContentLength(serialType);
+    const qint64 position = gDatabaseFile.Pos();
+    if (length <= 0)
+        return ColumnBytesToText({}, lineBreaks);
+    const qint64 inPage = std::clamp<qint64>(reader.carvePageEnd - position, 0, length);
+    const QByteArray bytes = gDatabaseFile.PeekAt(position, inPage);
+    gDatabaseFile.Seek(position + length);
+    return ColumnBytesToText(bytes, lineBreaks);
+}
+
+QString ReadText(const DatabaseReader& reader, int64_t serialType)
+{
+    return ReadText(reader, serialType, LineBreaks::CrAndLfToBlank);
+}
+
+bool WalkColumns(DatabaseReader& reader, uint8_t code, const QList<int64_t>& types, int firstColumn,
+                 const std::function<bool(int, int64_t)>& read)
+{
+    for (int index = firstColumn; index < types.size(); ++index) {
+        const int column = reader.LookedUpColumnAt(code, index);
+        if (column < 0) {
+            reader.SkipColumn(types[index]);
+            continue;
+        }
+        if (!read(column, types[index]))
+            return false;
+    }
+    return true;
+}
+
+int32_t LengthFrom(qint64 start)
+{
+    return int32_t(gDatabaseFile.Pos() - start);
+}
+
+int32_t ReadInt32(DatabaseReader& reader, int64_t type)
+{
+    return int32_t(reader.ReadIntegerColumn(type));
+}
+
+QString PhoneFromJid(QString jid, bool cutAtDash)
+{
+    if (cutAtDash) {
+        const qsizetype dash = jid.indexOf(QLatin1Char('-'));
+        if (dash > 0)
+            jid.truncate(dash);
+    }
+    const qsizetype at = jid.indexOf(QLatin1Char('@'));
+    if (at > 0)
+        jid.truncate(at);
+    return jid.isEmpty() ? QString() : QStringLiteral("+") + jid;
+}
+
+QList<QString> SplitAt(QString text, QChar separator)
+{
+    QList<QString> pieces;
+    qsizetype index = text.indexOf(separator);
+    if (index > 0) {
+        while (index > 0) {
+            pieces.append(text.left(index));
+            text.remove(0, index + 1);
+            index = text.indexOf(separator);
+        }
+    } else {
+        pieces.append(text);
+        text.clear();
+    }
+    if (!text.isEmpty())
+        pieces.append(text);
+    return pieces;
+}
+
+} // namespace CarvedRecordDecoding
+
+using namespace CarvedRecordDecoding;
+
+int32_t DatabaseReader::DecodeCarvedRecord(uint8_t code)
+{
+    switch (code) {
+    case 1:
+        return DecodeCarvedMessage(*this);
+    case 5:
+        return DecodeCarvedPerson(*this);
+    case 6:
+        return DecodeCarvedMultiValue(*this);
+    case 8:
+        return DecodeCarvedCall(*this);
+    case 18:
+        return DecodeCarvedSearchKey(*this);
+    case 30:
+        return DecodeCarvedFullTextRow(*this);
+    case 31:
+        return DecodeCarvedCallRecord(*this);
+    case 9:
+    case 10:
+    case 42:
+        return DecodeCarvedNote(*this, code);
+    case 11:
+        return DecodeCarvedCalendarItem(*this);
+    case 12:
+        return DecodeCarvedBookmark(*this);
+    case 13:
+    case 15:
+        return DecodeCarvedCalendarTitle(*this, code);
+    case 23:
+    case 36:
+    case 37:
+    case 38:
+        return DecodeCarvedWhatsApp(*this, code);
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,57 @@
+// The per-table decoders of carved records and the reading steps they
+// share (see CarvedRecordDecoder.cpp for the record reading rules).
+#pragma once
+
+#include "dbreader/DatabaseReader.h"
+
+#include <QList>
+#include <QString>
+
+#include <algorithm>
+#include <functional>
+
+namespace CarvedRecordDecoding {
+
+bool StopRequested();
+// One serial type of a carved header: one byte, or two when the first is
+// 0x80 or above.
+int64_t ReadShortSerialType();
+// Appends count serial types read from the position; false when the stop
+// flag was set while they were read (testStop).
+bool ReadSerialTypes(QList<int64_t>& types, int count, bool testStop);
+// A text column, bounded by the carved page; line breaks as asked (default:
+// carriage returns and line feeds become blanks). Moves past the column.
+QString ReadText(const DatabaseReader& reader, int64_t serialType, LineBreaks lineBreaks);
+QString ReadText(const DatabaseReader& reader, int64_t serialType);
+// Visits columns firstColumn.. of a record: read(column, type) reads a
+// looked-up column and returns false to end the walk; every other column is
+// skipped by its length. False when read ended it.
+bool WalkColumns(DatabaseReader& reader, uint8_t code, const QList<int64_t>& types, int firstColumn,
+                 const std::function<bool(int, int64_t)>& read);
+// How far the decoder read from start: the length it returns.
+int32_t LengthFrom(qint64 start);
+// An integer column kept in a 32-bit field (its low 32 bits).
+int32_t ReadInt32(DatabaseReader& reader, int64_t type);
+// "+" and a WhatsApp JID cut before its first "-" (when asked) and its first
+// "@", each only when it stands after the first character; "" when nothing
+// is left.
+QString PhoneFromJid(QString jid, bool cutAtDash);
+// Splits a full-text list column: pieces up to each separator while the
+// next separator is not the text's first character, then the rest.
+QList<QString> SplitAt(QString text, QChar separator);
+
+// One decoder per table group; each returns the length the carver uses.
+int32_t DecodeCarvedMessage(DatabaseReader& reader);
+int32_t DecodeCarvedPerson(DatabaseReader& reader);
+int32_t DecodeCarvedMultiValue(DatabaseReader& reader);
+int32_t DecodeCarvedCall(DatabaseReader& reader);
+int32_t DecodeCarvedSearchKey(DatabaseReader& reader);
+int32_t DecodeCarvedFullTextRow(DatabaseReader& reader);
+int32_t DecodeCarvedCallRecord(DatabaseReader& reader);
+int32_t DecodeCarvedNote(DatabaseReader& reader, uint8_t code);
+int32_t DecodeCarvedCalendarItem(DatabaseReader& reader);
+int32_t DecodeCarvedBookmark(DatabaseReader& reader);
+int32_t DecodeCarvedCalendarTitle(DatabaseReader& reader, uint8_t code);
+int32_t DecodeCarvedWhatsApp(DatabaseReader& reader, uint8_t code);
+
+} // namespace CarvedRecordDecoding

@@ -1,0 +1,199 @@
+// The two deleted-record carvers: one searches a byte range of a page (the
+// unallocated gap of a leaf page, an interior page behind its pointer array,
+// a whole free page), the other a leaf page's chain of freeblocks. Both look
+// for the table's anchor byte, test the record-header signature around it and
+// hand every match to the carved-record decoder.
+//
+// Freeblock (page-relative offsets, big-endian):
+//
+//   + 0   2   offset of the next freeblock (0: last; the chain ascends)
+//   + 2   2   size of this freeblock, these 4 bytes included
+//
+// A freeblock is a deleted cell whose first 4 bytes (payload length, row id
+// and usually the record's header length) the two fields replaced.
+//
+// Each scan keeps a count of bytes left that the table's resume rules adjust
+// after a decoded record; it runs while the count exceeds the table's
+// minimum. Whatever the count says, the scan never reads outside its region
+// and always moves forward past the anchor it matched.
+#include "dbreader/CarveAnchor.h"
+#include "dbreader/DatabaseReader.h"
+#include "dbreader/DatabaseStream.h"
+#include "recovery/state/RecoveryState.h"
+
+#include <algorithm>
+
+namespace {
+
+bool StopRequested()
+{
+    return gStopRequested.load(std::memory_order_relaxed);
+}
+
+// Where a decode starts: most tables at the record start the signature test
+// found; messages and full-text rows at the byte after the anchor.
+qint64 DecodePosition(uint8_t code, qint64 afterAnchor, qint64 recordStart)
+{
+    return code == 1 || code == 30 ? afterAnchor : recordStart;
+}
+
+// One search of one region.
+struct CarveScan
+{
+    qint64 position = 0;
+    qint64 end = 0;
+    int64_t count = 0;
+};
+
+} // namespace
+
+void DatabaseReader::CarveFreeSpace(FreeSpaceRegion region, qint64 pageOffset, uint32_t start,
+                                    uint32_t length, uint8_t code)
+{
+    switch (region) {
+    case FreeSpaceRegion::FreeblockChain:
+        CarveFreeblockChain(pageOffset, start, code);
+        break;
+    case FreeSpaceRegion::UnallocatedGap:
+    case FreeSpaceRegion::InteriorPage:
+    case FreeSpaceRegion::FreePage:
+        CarveFreeRange(pageOffset, code, start, length);
+        break;
+    case FreeSpaceRegion::OrphanPage:
+        CarveUrls(pageOffset + start, pageOffset + start + length);
+        break;
+    }
+}
+
+// The rounds shared by both carvers over one region: read a byte, test it as
+// an anchor, decode a match and resume. inRanges selects the range rules
+// (URL segments of bookmarks, the ABPerson row id, the Location test).
+static void ScanRegion(DatabaseReader& reader, uint8_t code, CarveScan scan, bool inRanges)
+{
+    const CarveAnchor& anchor = CarveAnchorOf(code);
+    const CarveRule& rule = inRanges ? anchor.inRanges : anchor.inFreeblocks;
+    const uint8_t* data = gDatabaseFile.Data();
+    const bool carvesUrls = inRanges && code == 12;
+    qint64 segmentStart = -1;
+    while (scan.count > rule.minimum && scan.position < scan.end) {
+        if (carvesUrls && segmentStart < 0)
+            segmentStart = scan.position;
+        const uint8_t byte = data[scan.position++];
+        --scan.count;
+        if (anchor.kind == AnchorKind::EqualPair) {
+            if (byte != anchor.first && byte != anchor.second)
+                continue;
+            // The pair's second byte is read and counted whatever it holds.
+            if (scan.position >= scan.end)
+                break;
+            const uint8_t following = data[scan.position++];
+            --scan.count;
+            if (following != byte)
+                continue;
+        } else if (!anchor.Matches(byte)) {
+            continue;
+        }
+
+        const qint64 afterAnchor = scan.position;
+        if (carvesUrls)
+            reader.CarveUrls(segmentStart, afterAnchor);
+
+        const bool matched = code == 15 ? reader.MatchLocationRecord(code, afterAnchor, byte)
+                                        : reader.MatchDeletedRecord(code, afterAnchor);
+        if (StopRequested())
+            return;
+        if (!matched) {
+            scan.position = afterAnchor;
+            continue;
+        }
+        if (inRanges && code == 5)
+            reader.FindRecordStart();
+
+        const int64_t countAtAnchor = scan.count;
+        const qint64 recordStart = reader.carveRecordStart;
+        const qint64 decodeStart = DecodePosition(code, afterAnchor, recordStart);
+        gDatabaseFile.Seek(decodeStart);
+        const int64_t length = reader.DecodeCarvedRecord(code);
+        if (code == 5)
+            reader.carvedRowId = 0;
+        if (StopRequested())
+            return;
+        const int64_t distance = afterAnchor - recordStart;
+
+        switch (rule.resume) {
+        case ResumeAt::AfterRecord:
+            scan.position = gDatabaseFile.Pos();
+            break;
+        case ResumeAt::AfterAnchor:
+            scan.position = afterAnchor;
+            break;
+        case ResumeAt::RecordStart:
+            scan.position = recordStart;
+            break;
+        }
+        switch (rule.countChange) {
+        case CountChange::Unchanged:
+            break;
+        case CountChange::MinusLength:
+            scan.count -= length;
+            break;
+        case CountChange::MinusLengthLessDistance:
+            scan.count -= length - distance;
+            break;
+        case CountChange::MinusLengthLess11:
+            scan.count -= length - 11;
+            break;
+        }
+        // A decoder that stopped short of the anchor, or a length smaller
+        // than the distance, must not send the scan back over the anchor it
+        // matched or raise the count: the same record would be found again
+        // and again.
+        scan.position = std::max(scan.position, afterAnchor);
+        scan.count = std::min(scan.count, countAtAnchor);
+        if (carvesUrls)
+            segmentStart = -1;
+    }
+}
+
+void DatabaseReader::CarveFreeRange(qint64 pageOffset, uint8_t code, uint32_t start,
+                                    uint32_t length)
+{
+    const CarveAnchor& anchor = CarveAnchorOf(code);
+    if (anchor.kind == AnchorKind::None || !anchor.inRanges.carved || pageSize == 0 ||
+        pageOffset < 0)
+        return;
+    if (int64_t(length) <= anchor.inRanges.minimum)
+        return;
+    // The region ends with its page and with the file.
+    carvePageEnd = std::min(pageOffset + qint64(pageSize), gDatabaseFile.Size());
+    carveRegionStart = pageOffset + std::min(start, pageSize);
+    carveRegionEnd = std::min(carveRegionStart + qint64(length), carvePageEnd);
+    if (carveRegionStart >= carveRegionEnd)
+        return;
+    ScanRegion(*this, code, CarveScan{carveRegionStart, carveRegionEnd, int64_t(length)}, true);
+}
+
+void DatabaseReader::CarveFreeblockChain(qint64 pageOffset, uint32_t freeblockOffset, uint8_t code)
+{
+    const CarveAnchor& anchor = CarveAnchorOf(code);
+    if (anchor.kind == AnchorKind::None || !anchor.inFreeblocks.carved || pageSize == 0 ||
+        pageOffset < 0)
+        return;
+    carvePageEnd = std::min(pageOffset + qint64(pageSize), gDatabaseFile.Size());
+    uint32_t offset = freeblockOffset;
+    // The chain ascends through the page: a next offset that does not lie
+    // above the current one, or whose header does not fit the page, ends it.
+    while (offset != 0 && offset + 4 <= pageSize) {
+        const uint32_t next = uint32_t(ReadFieldAt(pageOffset + offset, 2));
+        const uint32_t size = uint32_t(ReadFieldAt(pageOffset + offset + 2, 2));
+        carveRegionStart = pageOffset + offset;
+        carveRegionEnd = std::min(carveRegionStart + qint64(size), carvePageEnd);
+        // The count starts at the stored size, which counts the 4-byte header.
+        if (carveRegionStart + 4 < carveRegionEnd)
+            ScanRegion(*this, code, CarveScan{carveRegionStart + 4, carveRegionEnd, int64_t(size)},
+                       false);
+        if (StopRequested() || next <= offset)
+            return;
+        offset = next;
+    }
+}
