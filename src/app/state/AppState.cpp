@@ -52,3 +52,44 @@ void ResetAppState()
     gCloudDownloadFolder.clear();
     gCloudMode = false;
 }
+
+// ---- Blowfish file decryption ----
+
+const QString gBlowfishKey = QStringLiteral("KestruneResource");
+int gBlowfishMode = 0;
+
+void ResetBlowfishState()
+{
+    gBlowfishMode = 0;
+}
+
+// ---- Update check and install ----
+
+bool gUpdateCheckRunning = false;
+bool gUpdateOffered = false;
+UpdateRecord gUpdateRecord = {};
+QString gUpdaterFolder;
+QString gVersionFilePath;
+
+QString DefaultUpdaterFolder()
+{
+    QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    return withTrailingSlash(cache + QStringLiteral("/kestrune/Brontal"));
+}
+
+void InitUpdaterFolderPath(const QString& updaterFolder)
+{
+    gUpdaterFolder = withTrailingSlash(updaterFolder);
+    gVersionFilePath = gUpdaterFolder + QStringLiteral("Kestrune.txt");
+}
+
+void ResetUpdateState()
+{
+    gUpdateCheckRunning = false;
+    gUpdateOffered = false;
+    gUpdateRecord = UpdateRecord{};
+    gUpdaterFolder.clear();
+    gVersionFilePath.clear();
+}
