@@ -98,8 +98,9 @@ private slots:
     void initTestCase()
     {
         // Blowfish lives in OpenSSL 3's legacy provider.
-        QVERIFY(OSSL_PROVIDER_load(nullptr, "legacy") != nullptr);
-        QVERIFY(OSSL_PROVIDER_load(nullptr, "default") != nullptr);
+        legacyProvider = OSSL_PROVIDER_load(nullptr, "legacy");
+        defaultProvider = OSSL_PROVIDER_load(nullptr, "default");
+        QVERIFY(legacyProvider && defaultProvider);
         QVERIFY(settingsFolder.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
         QCoreApplication::setOrganizationName("KestruneTest");
@@ -107,6 +108,12 @@ private slots:
     }
 
     // Eric Young's published ECB vectors (8-byte keys) and variable-length keys.
+    void cleanupTestCase()
+    {
+        OSSL_PROVIDER_unload(legacyProvider);
+        OSSL_PROVIDER_unload(defaultProvider);
+    }
+
     void publishedEcbVectors_data()
     {
         QTest::addColumn<QByteArray>("key");
@@ -374,6 +381,8 @@ private:
     }
 
     QTemporaryDir settingsFolder;
+    OSSL_PROVIDER* legacyProvider = nullptr;
+    OSSL_PROVIDER* defaultProvider = nullptr;
 };
 
 QTEST_GUILESS_MAIN(TestBlowfish)
