@@ -93,3 +93,18 @@ void ResetUpdateState()
     gUpdaterFolder.clear();
     gVersionFilePath.clear();
 }
+
+// ---- File preview ----
+
+QString gPreviewFilePath;
+QString gPreviewFolder;
+bool gPreviewActive = false;
+bool gPreviewTempRemoved = false;
+
+void ResetPreviewState()
+{
+    gPreviewFilePath.clear();
+    gPreviewFolder.clear();
+    gPreviewActive = false;
+    gPreviewTempRemoved = false;
+}
