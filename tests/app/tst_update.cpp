@@ -311,6 +311,8 @@ private slots:
                      expected == "major" ? QByteArray("Major") : QByteArray("Minor"));
             QCOMPARE(QString::fromLatin1(gUpdateRecord.VNo), version.trimmed());
 
+            saveScreenshot(offer, expected);
+
             // Escape leaves the offer open; Cancel closes it and allows a new check.
             QTest::keyClick(offer, Qt::Key_Escape);
             QVERIFY(offer->isVisible());
@@ -457,6 +459,7 @@ private slots:
         QVERIFY(!QFile::exists(work.filePath("evil")));
         QVERIFY(!QFile::exists(folder.filePath("evil")));
         QCOMPARE(QFileInfo(gUpdaterFolder).permissions() & 0x0077, QFileDevice::Permissions());
+        saveScreenshot(&dialog, QTest::currentDataTag());
         if (failure.isEmpty()) {
             QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
             QVERIFY(dialog.RestartLabel->isVisible());
@@ -573,6 +576,14 @@ private slots:
     }
 
 private:
+    // With KESTRUNE_UPDATE_SCREENSHOTS naming a folder, the dialogs are saved there as pictures.
+    static void saveScreenshot(QWidget* dialog, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("KESTRUNE_UPDATE_SCREENSHOTS");
+        if (!folder.isEmpty())
+            dialog->grab().save(QDir(folder).filePath(QString(name).replace(' ', '-') + ".png"), "PNG");
+    }
+
     void writeLinks(const QString& link)
     {
         QSettings links(linksFile, QSettings::NativeFormat);
