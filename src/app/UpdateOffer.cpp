@@ -16,34 +16,6 @@ static void initImages()
     Q_INIT_RESOURCE(update_images);
 }
 
-namespace {
-
-QString versionDetails(const char* context)
-{
-    return QCoreApplication::translate(context, "New version details: \n") +
-           QCoreApplication::translate(context, "Update: Kestrune ") + ReadOfferedVersion() +
-           QStringLiteral("\n");
-}
-
-// Starts the download as a child of the offer, which then hides.
-void startDownload(QDialog* offer, const QString& updateLink)
-{
-    auto* download =
-        new QDownloadApp(offer, UpdateFileUrl(updateLink, QStringLiteral("Kestrune.zip")));
-    offer->hide();
-    download->show();
-}
-
-void cancelOffer(QDialog* offer)
-{
-    if (QFile::exists(gVersionFilePath))
-        QFile::remove(gVersionFilePath);
-    offer->hide();
-    gUpdateCheckRunning = false;
-}
-
-} // namespace
-
 void SwallowDialogKey(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape)
@@ -52,54 +24,54 @@ void SwallowDialogKey(QKeyEvent* event)
         event->accept();
 }
 
-QShowUpdate::QShowUpdate(QWidget* parent, const QString& updateLink)
+QUpdateOffer::QUpdateOffer(QWidget* parent, const QString& updateLink)
     : QDialog(parent), updateLink(updateLink)
 {
     initImages();
-    setupUi(this);
     setWindowModality(Qt::ApplicationModal);
-    connect(UpdateButton, &QPushButton::clicked, this, &QShowUpdate::DownloadApp);
-    connect(CancelButton, &QPushButton::clicked, this, &QShowUpdate::CancelDownload);
-    textEdit->append(versionDetails("QShowUpdate"));
 }
 
-void QShowUpdate::keyPressEvent(QKeyEvent* event)
+void QUpdateOffer::setUpOffer(QPushButton* updateButton, QPushButton* cancelButton,
+                              QTextEdit* details, const char* context)
+{
+    connect(updateButton, &QPushButton::clicked, this, &QUpdateOffer::DownloadApp);
+    connect(cancelButton, &QPushButton::clicked, this, &QUpdateOffer::CancelDownload);
+    details->append(QCoreApplication::translate(context, "New version details: \n") +
+                    QCoreApplication::translate(context, "Update: Kestrune ") +
+                    ReadOfferedVersion() + QStringLiteral("\n"));
+}
+
+void QUpdateOffer::keyPressEvent(QKeyEvent* event)
 {
     SwallowDialogKey(event);
 }
 
-void QShowUpdate::DownloadApp()
+void QUpdateOffer::DownloadApp()
 {
-    startDownload(this, updateLink);
+    auto* download =
+        new QDownloadApp(this, UpdateFileUrl(updateLink, QStringLiteral("Kestrune.zip")));
+    hide();
+    download->show();
 }
 
-void QShowUpdate::CancelDownload()
+void QUpdateOffer::CancelDownload()
 {
-    cancelOffer(this);
+    if (QFile::exists(gVersionFilePath))
+        QFile::remove(gVersionFilePath);
+    hide();
+    gUpdateCheckRunning = false;
+}
+
+QShowUpdate::QShowUpdate(QWidget* parent, const QString& updateLink)
+    : QUpdateOffer(parent, updateLink)
+{
+    setupUi(this);
+    setUpOffer(UpdateButton, CancelButton, textEdit, "QShowUpdate");
 }
 
 QMajorUpdate::QMajorUpdate(QWidget* parent, const QString& updateLink)
-    : QDialog(parent), updateLink(updateLink)
+    : QUpdateOffer(parent, updateLink)
 {
-    initImages();
     setupUi(this);
-    setWindowModality(Qt::ApplicationModal);
-    connect(UpdateButton, &QPushButton::clicked, this, &QMajorUpdate::DownloadApp);
-    connect(CancelButton, &QPushButton::clicked, this, &QMajorUpdate::CancelDownload);
-    textEdit->append(versionDetails("QMajorUpdate"));
-}
-
-void QMajorUpdate::keyPressEvent(QKeyEvent* event)
-{
-    SwallowDialogKey(event);
-}
-
-void QMajorUpdate::DownloadApp()
-{
-    startDownload(this, updateLink);
-}
-
-void QMajorUpdate::CancelDownload()
-{
-    cancelOffer(this);
+    setUpOffer(UpdateButton, CancelButton, textEdit, "QMajorUpdate");
 }

@@ -581,7 +581,8 @@ private:
     {
         const QString folder = qEnvironmentVariable("KESTRUNE_UPDATE_SCREENSHOTS");
         if (!folder.isEmpty())
-            dialog->grab().save(QDir(folder).filePath(QString(name).replace(' ', '-') + ".png"), "PNG");
+            dialog->grab().save(QDir(folder).filePath(QString(name).replace(' ', '-') + ".png"),
+                                "PNG");
     }
 
     void writeLinks(const QString& link)

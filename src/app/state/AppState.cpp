@@ -73,10 +73,8 @@ QString gVersionFilePath;
 
 QString DefaultUpdaterFolder()
 {
-    QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (cache.isEmpty())
-        cache = QDir::homePath() + QStringLiteral("/.cache");
-    return withTrailingSlash(cache + QStringLiteral("/kestrune/Brontal"));
+    // A sibling of the work folders: start-up empties those, never this one.
+    return withTrailingSlash(QDir::cleanPath(DefaultAppDataFolder() + QStringLiteral("../Brontal")));
 }
 
 void InitUpdaterFolderPath(const QString& updaterFolder)
