@@ -567,6 +567,12 @@ private slots:
                  QByteArray("old program"));
     }
 
+    void updaterFolderIsBesideTheWorkFolders()
+    {
+        QVERIFY(DefaultUpdaterFolder().endsWith("/kestrune/Brontal/"));
+        QVERIFY(!DefaultUpdaterFolder().startsWith("/var/tmp"));
+    }
+
     void installedBundleIsFoundAboveTheProgram()
     {
         QCOMPARE(LocateInstalledBundle("/opt/x/Kestrune.app/bin"), QString("/opt/x/Kestrune.app"));
