@@ -1,6 +1,8 @@
 // Definitions of the application shell's process-wide values.
 #include "app/state/AppState.h"
 
+#include <QDir>
+
 QString gAppDataFolder;
 QString gDeviceWorkFolder;
 QString gDecryptFolder;
@@ -66,4 +68,58 @@ void ResetAppState()
     gHomePrefix.clear();
     gLocalBackupFolders.clear();
     gLocalBackupList.clear();
+}
+
+// ---- Blowfish file decryption ----
+
+const QString gBlowfishKey = QStringLiteral("KestruneResource");
+int gBlowfishMode = 0;
+
+void ResetBlowfishState()
+{
+    gBlowfishMode = 0;
+}
+
+// ---- Update check and install ----
+
+bool gUpdateCheckRunning = false;
+bool gUpdateOffered = false;
+UpdateRecord gUpdateRecord = {};
+QString gUpdaterFolder;
+QString gVersionFilePath;
+
+QString DefaultUpdaterFolder()
+{
+    // A sibling of the work folders: start-up empties those, never this one.
+    return withTrailingSlash(QDir::cleanPath(DefaultAppDataFolder() + QStringLiteral("../Brontal")));
+}
+
+void InitUpdaterFolderPath(const QString& updaterFolder)
+{
+    gUpdaterFolder = withTrailingSlash(updaterFolder);
+    gVersionFilePath = gUpdaterFolder + QStringLiteral("Kestrune.txt");
+}
+
+void ResetUpdateState()
+{
+    gUpdateCheckRunning = false;
+    gUpdateOffered = false;
+    gUpdateRecord = UpdateRecord{};
+    gUpdaterFolder.clear();
+    gVersionFilePath.clear();
+}
+
+// ---- File preview ----
+
+QString gPreviewFilePath;
+QString gPreviewFolder;
+bool gPreviewActive = false;
+bool gPreviewTempRemoved = false;
+
+void ResetPreviewState()
+{
+    gPreviewFilePath.clear();
+    gPreviewFolder.clear();
+    gPreviewActive = false;
+    gPreviewTempRemoved = false;
 }

@@ -69,3 +69,66 @@ void InitWorkFolderPaths(const QString& appDataFolder);
 
 // Restores every value above to its program-start state (tests use it).
 void ResetAppState();
+
+// ---- Blowfish file decryption (QThreadBlowFish) ----
+
+// Default of the "BlowfishKey" setting: the 16-character key the decryption
+// thread uses when the setting is absent. Static; read by BlowfishKeySetting.
+extern const QString gBlowfishKey;
+// Chaining mode the decryption thread deciphers in (0 ECB, 1 CBC, 2 CFB);
+// 0 at start, read by QThreadBlowFish.
+extern int gBlowfishMode;
+
+// Restores gBlowfishMode to its program-start value.
+void ResetBlowfishState();
+
+// ---- Update check and install (QCheckUpdate, QDownloadApp) ----
+
+// The offer that the install records in the update settings once the user
+// confirms it: three zero-filled 32-byte fields of Latin-1 text.
+struct UpdateRecord
+{
+    char VInfoType[32]; // "Major" or "Minor"
+    char VNo[32];       // the offered version text
+    char VUpdate[32];   // "Major Update" or "Minor Update"
+};
+
+// A check is under way or its offer is open. Set by the home window before it
+// starts a check; cleared by the check when it ends without an offer and by a
+// cancelled offer; read by the home window.
+extern bool gUpdateCheckRunning;
+// The current check has opened an offer. Written by QCheckUpdate, read by the
+// home window before it says there are no updates.
+extern bool gUpdateOffered;
+// Filled by QCheckUpdate when an offer opens; stored by QDownloadApp::OnOk.
+extern UpdateRecord gUpdateRecord;
+// Owner-only work folder of the updater, ends with "/". Written by
+// InitUpdaterFolderPath; read by the check and the download.
+extern QString gUpdaterFolder;
+// gUpdaterFolder + "Kestrune.txt": the fetched version file.
+extern QString gVersionFilePath;
+
+// Where the updater works when nothing else is configured: beside the work
+// folders in the user's cache location.
+QString DefaultUpdaterFolder();
+// Sets gUpdaterFolder and gVersionFilePath from one folder. Creates nothing.
+void InitUpdaterFolderPath(const QString& updaterFolder);
+// Restores the values of this group to their program-start state.
+void ResetUpdateState();
+
+// ---- File preview (ShowQuickLookPreview) ----
+
+// Path of the file to preview: a copy in gPreviewFolder. Written by the media
+// views before every preview, read by the preview.
+extern QString gPreviewFilePath;
+// The private folder that holds the current preview copy; empty when none.
+// Written by PreparePreviewCopy, emptied when the copy is removed.
+extern QString gPreviewFolder;
+// True while a preview window is open; read by the category tree's click handler.
+extern bool gPreviewActive;
+// Set once the first preview has ended and removed its copy; never cleared.
+// Read by the media views to give the focus back.
+extern bool gPreviewTempRemoved;
+
+// Restores the values of this group to their program-start state.
+void ResetPreviewState();
