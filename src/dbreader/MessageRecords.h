@@ -1,0 +1,60 @@
+// Records of the messages database: conversations with their messages, and
+// message attachments.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+// One message of a conversation, held by value in StructConversation::messages.
+struct StructMessage
+{
+    QString text;
+    int32_t ROWID = 0;
+    QString subject;
+    QString date;
+    int32_t is_delivered = 0;
+    int32_t is_from_me = 0;
+    int32_t is_sent = 0;
+    // Set by the result assembly when an attachment row names this message.
+    bool hasAttachment = false;
+    QString attachmentDate;
+    QString attachmentDomainPath;
+};
+
+// One conversation (list gChatList): a handle's chat or a group chat.
+struct StructConversation
+{
+    // Handle row id; the message's handle_id for a conversation a message
+    // created; 0 for a group conversation.
+    int32_t handleRowId = 0;
+    // Phone number or e-mail address, or a chat identifier from the chat index.
+    QString identifier;
+    // The message's cache_roomnames for a group conversation.
+    QString chatName;
+    // Row id of the chat whose room_name equals chatName.
+    int32_t chatRowId = 0;
+    bool DeletedFlag = false;
+    // handle_id of every chat_handle_join row of chatRowId.
+    QList<int64_t> handleIds;
+    QList<StructMessage> messages;
+    int32_t recordNumber = 0;
+    StructConversation* next = nullptr;
+};
+
+// One message attachment (list gAttachmentList).
+struct StructAttachment
+{
+    int32_t ROWID = 0;
+    QString created_date;
+    // From message_attachment_join: the message this attachment belongs to.
+    int32_t message_id = 0;
+    // Where the attachment file lies on this computer.
+    QString filePath;
+    // "MediaDomain-" and the file name column from its first "Library" on.
+    QString domainPath;
+    // The part of domainPath after its last "/".
+    QString fileName;
+    StructAttachment* next = nullptr;
+};

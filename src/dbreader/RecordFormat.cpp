@@ -1,0 +1,105 @@
+// Plain functions of the SQLite record format (see RecordFormat.h).
+#include "dbreader/RecordFormat.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+int64_t SerialTypeContentLength(int64_t serialType)
+{
+    if (serialType >= 13 && serialType % 2 == 1)
+        return (serialType - 13) / 2;
+    if (serialType >= 12)
+        return (serialType - 12) / 2;
+    switch (serialType) {
+    case 5:
+        return 6;
+    case 6:
+    case 7:
+        return 8;
+    case 8:
+    case 9:
+        return 0;
+    default:
+        return serialType;
+    }
+}
+
+uint32_t DecodeVarint(const uint8_t* bytes, uint8_t& extraBytes)
+{
+    uint32_t value = 0;
+    extraBytes = 0;
+    for (int index = 0; index < 4; ++index) {
+        const uint8_t byte = bytes[index];
+        value = (value << 7) | (byte & 0x7F);
+        if ((byte & 0x80) == 0)
+            return value;
+        ++extraBytes;
+    }
+    // The fifth byte gives all of its bits; the sum wraps at 2^32.
+    return (value << 8) + bytes[4];
+}
+
+uint64_t DecodeBigEndian(const uint8_t* bytes, int count)
+{
+    uint64_t value = 0;
+    for (int index = 0; index < count; ++index)
+        value = (value << 8) | bytes[index];
+    return value;
+}
+
+int64_t SignExtend(uint64_t raw, int width)
+{
+    if (width <= 0)
+        return 0;
+    if (width >= 8)
+        return static_cast<int64_t>(raw);
+    const int unusedBits = 64 - 8 * width;
+    // Shift the value's sign bit to bit 63, then back arithmetically.
+    return static_cast<int64_t>(raw << unusedBits) >> unusedBits;
+}
+
+bool Ieee754Double::ToLongDouble(long double* value) const
+{
+    // binary64 widens to long double without rounding.
+    *value = static_cast<long double>(std::bit_cast<double>(m_bits));
+    return true;
+}
+
+int64_t TruncateRealToInt64(long double value)
+{
+    constexpr int64_t kOutOfRange = std::numeric_limits<int64_t>::min();
+    if (std::isnan(value))
+        return kOutOfRange;
+    const long double integral = std::trunc(value);
+    constexpr long double kTwoTo63 = 9223372036854775808.0L;
+    if (integral < -kTwoTo63 || integral >= kTwoTo63)
+        return kOutOfRange;
+    return static_cast<int64_t>(integral);
+}
+
+uint32_t PageSizeFromHeaderField(uint16_t stored)
+{
+    return stored == 1 ? 65536u : stored;
+}
+
+bool IsReadablePageSize(uint32_t pageSize)
+{
+    return pageSize >= 512 && pageSize <= 65536 && std::has_single_bit(pageSize);
+}
+
+QString ColumnBytesToText(QByteArray bytes, LineBreaks lineBreaks)
+{
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    if (lineBreaks != LineBreaks::Keep) {
+        bytes.replace('\r', ' ');
+        if (lineBreaks == LineBreaks::CrAndLfToBlank)
+            bytes.replace('\n', ' ');
+    }
+    QString text = QString::fromUtf8(bytes);
+    if (text.isNull())
+        text = QStringLiteral("");
+    return text;
+}

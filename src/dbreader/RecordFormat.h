@@ -1,0 +1,71 @@
+// The SQLite record format as plain functions: serial types, varints, sign
+// extension, IEEE 754 reals, page sizes and the text conversion of column
+// bytes. The reader's primitives (RecordPrimitives.cpp) read the bytes from
+// the file and call these.
+//
+// Serial types of a record header:
+//
+//   type      content                                   bytes
+//   0         NULL                                      0
+//   1..6      big-endian two's-complement integer       1, 2, 3, 4, 6, 8
+//   7         big-endian IEEE 754 binary64              8
+//   8, 9      the integers 0 and 1                      0
+//   10, 11    reserved                                  (read as 10, 11)
+//   N>=12 even  blob                                    (N-12)/2
+//   N>=13 odd   text                                    (N-13)/2
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// Content length of a serial type; a negative type gives its own (negative)
+// value, which every reader treats as "nothing to read".
+int64_t SerialTypeContentLength(int64_t serialType);
+
+// Decodes a varint from up to five bytes (missing bytes are zeros). A fifth
+// byte always ends it and gives all 8 bits; longer varints are cut at five.
+// extraBytes receives the number of bytes after the first (0 to 4).
+uint32_t DecodeVarint(const uint8_t* bytes, uint8_t& extraBytes);
+
+// Big-endian unsigned value of count bytes (count 0 gives 0).
+uint64_t DecodeBigEndian(const uint8_t* bytes, int count);
+
+// Two's-complement value of the low `width` bytes of raw (width 1 to 8).
+int64_t SignExtend(uint64_t raw, int width);
+
+// One IEEE 754 binary64 bit pattern.
+class Ieee754Double
+{
+public:
+    explicit Ieee754Double(uint64_t bits) : m_bits(bits) {}
+    // Writes the exact value into *value; always true.
+    bool ToLongDouble(long double* value) const;
+
+private:
+    uint64_t m_bits;
+};
+
+// The real truncated toward zero; -2^63 when its integral part does not fit
+// in 64 signed bits, for infinities and for NaN.
+int64_t TruncateRealToInt64(long double value);
+
+// Page size from the header's 2-byte field: the stored 1 means 65536.
+uint32_t PageSizeFromHeaderField(uint16_t stored);
+// A page size the reader can use: a power of two from 512 to 65536. Any
+// other value makes the file unreadable.
+bool IsReadablePageSize(uint32_t pageSize);
+
+// How a text reader treats line breaks.
+enum class LineBreaks
+{
+    Keep,
+    CrAndLfToBlank,
+    CrToBlank,
+};
+
+// Converts column bytes to text: up to the first zero byte, with the line
+// breaks replaced as asked, as UTF-8 (malformed sequences become replacement
+// characters). Never a null string.
+QString ColumnBytesToText(QByteArray bytes, LineBreaks lineBreaks);

@@ -1,0 +1,276 @@
+// The reader's smallest reads: serial types, varints, integers, reals,
+// texts, cell bounds on a leaf page and payloads that run on into overflow
+// pages. The format logic lives in RecordFormat.cpp; here it meets the file.
+//
+// Table leaf page (page-relative offsets; page 1 has the 100-byte file header
+// in front of it, which the callers add):
+//
+//   offset  size  field
+//   0       1     page type (13 = table leaf)
+//   1       2     first freeblock (0 = none)
+//   3       2     number of cells
+//   5       2     start of the cell content area
+//   7       1     fragmented free bytes
+//   8       2*n   cell pointers, one per cell
+//
+// A cell whose payload does not fit keeps its first part in the page; the
+// 4 bytes that end its local part hold the number of the first overflow
+// page. Overflow page:
+//
+//   offset  size          field
+//   0       4             number of the next overflow page (0 = last)
+//   4       pageSize - 4  the payload's next bytes
+//
+// The page with number n starts at (n - 1) * pageSize.
+#include "dbreader/DatabaseReader.h"
+
+#include "app/state/AppState.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+// Bytes that one overflow page carries after its link.
+qint64 OverflowContentSize(uint32_t pageSize)
+{
+    return static_cast<qint64>(pageSize) - 4;
+}
+
+// Follows an overflow chain from the page at pageOffset and returns up to
+// remaining of its bytes: pageSize - 4 from each page, the rest from the
+// last. The chain ends at a link of 0 or 1 (page 1 is never an overflow
+// page), at a page outside the file and at a page it has already read, so a
+// damaged chain can neither loop nor yield more bytes than the file holds.
+QByteArray ReadOverflowBytes(DatabaseReader& reader, qint64 remaining, qint64 pageOffset)
+{
+    QByteArray bytes;
+    QSet<qint64> visitedPages;
+    const qint64 contentSize = OverflowContentSize(reader.pageSize);
+    while (remaining > 0 && pageOffset > 0 && pageOffset < gDatabaseFile.Size() &&
+           !visitedPages.contains(pageOffset)) {
+        visitedPages.insert(pageOffset);
+        gDatabaseFile.Seek(pageOffset);
+        const uint64_t nextPage = reader.ReadBigEndian(gDatabaseFile, 4);
+        const qint64 take = std::min(remaining, contentSize);
+        bytes += gDatabaseFile.Read(take);
+        remaining -= take;
+        pageOffset = (static_cast<qint64>(nextPage) - 1) * reader.pageSize;
+    }
+    return bytes;
+}
+
+QString ReadColumnText(DatabaseReader& reader, uint8_t byType, int64_t lengthOrType,
+                       LineBreaks lineBreaks)
+{
+    const int64_t length = byType == 1 ? reader.SerialTypeLength(lengthOrType) : lengthOrType;
+    // Read returns what the file holds, so a huge declared length costs nothing.
+    const QByteArray bytes = length > 0 ? gDatabaseFile.Read(length) : QByteArray();
+    return ColumnBytesToText(bytes, lineBreaks);
+}
+
+uint64_t ReadBigEndianAt(DatabaseReader& reader, qint64 offset, uint8_t count)
+{
+    gDatabaseFile.Seek(offset);
+    return reader.ReadBigEndian(gDatabaseFile, count);
+}
+
+// The smallest cell start or freeblock offset above position, within the
+// page; 0 when there is none.
+uint16_t NearestCellBound(DatabaseReader& reader, uint16_t position, qint64 pageOffset,
+                          bool oneCellRule)
+{
+    if (!IsReadablePageSize(reader.pageSize))
+        return 0;
+    uint32_t nearest = 0;
+    const auto consider = [&](uint64_t bound) {
+        if (bound > position && bound <= reader.pageSize && (nearest == 0 || bound < nearest))
+            nearest = static_cast<uint32_t>(bound);
+    };
+    const uint64_t firstFreeblock = ReadBigEndianAt(reader, pageOffset + 1, 2);
+    const uint64_t cellCount = ReadBigEndianAt(reader, pageOffset + 3, 2);
+    const uint64_t contentStart = ReadBigEndianAt(reader, pageOffset + 5, 2);
+    // A damaged count cannot send the pointer array past the page.
+    const uint64_t pointerCount = std::min<uint64_t>(cellCount, (reader.pageSize - 8) / 2);
+    gDatabaseFile.Seek(pageOffset + 8);
+    uint64_t firstPointer = 0;
+    for (uint64_t index = 0; index < pointerCount; ++index) {
+        const uint64_t pointer = reader.ReadBigEndian(gDatabaseFile, 2);
+        if (index == 0)
+            firstPointer = pointer;
+        consider(pointer);
+    }
+    // A page whose only cell starts the content area may still hold the
+    // pointer of a cell deleted after it, right behind the array.
+    if (oneCellRule && cellCount == 1 && firstPointer == contentStart)
+        consider(ReadBigEndianAt(reader, pageOffset + 10, 2));
+    if (firstFreeblock != 0)
+        consider(firstFreeblock);
+    return static_cast<uint16_t>(nearest);
+}
+
+} // namespace
+
+int64_t DatabaseReader::SerialTypeLength(int64_t serialType) const
+{
+    return SerialTypeContentLength(serialType);
+}
+
+qint64 DatabaseReader::SkipColumn(int64_t serialType)
+{
+    const int64_t length = SerialTypeLength(serialType);
+    if (length > 0)
+        gDatabaseFile.Skip(length);
+    return gDatabaseFile.Pos();
+}
+
+uint32_t DatabaseReader::ReadVarint()
+{
+    const qint64 start = gDatabaseFile.Pos();
+    uint8_t bytes[5];
+    gDatabaseFile.ReadInto(bytes, sizeof bytes);
+    const uint32_t value = DecodeVarint(bytes, varintExtraBytes);
+    gDatabaseFile.Seek(start + varintExtraBytes + 1);
+    return value;
+}
+
+uint64_t DatabaseReader::ReadBigEndian(DatabaseStream& stream, uint8_t count)
+{
+    if (count > 8)
+        return 0;
+    uint8_t bytes[8];
+    stream.ReadInto(bytes, count);
+    return DecodeBigEndian(bytes, count);
+}
+
+int64_t DatabaseReader::ReadIntegerColumn(int64_t serialType)
+{
+    if (serialType == 0 || serialType == 8)
+        return 0;
+    if (serialType == 9)
+        return 1;
+    const int64_t length = SerialTypeLength(serialType);
+    if (length < 0)
+        return 0;
+    // A text or blob read as an integer takes the low 8 bits of its length.
+    const int width = static_cast<int>(length & 0xFF);
+    if (width > 8)
+        return 0;
+    const uint64_t raw = ReadBigEndian(gDatabaseFile, static_cast<uint8_t>(width));
+    if (serialType >= 1 && serialType <= 6)
+        return SignExtend(raw, width);
+    return static_cast<int64_t>(raw);
+}
+
+int64_t DatabaseReader::ReadRealColumn(int64_t serialType)
+{
+    if (serialType == 8)
+        return 0;
+    if (serialType == 9)
+        return 1;
+    // The record format stores integral values of REAL columns as integers.
+    if (serialType >= 1 && serialType <= 6)
+        return ReadIntegerColumn(serialType);
+    const int64_t length = SerialTypeLength(serialType);
+    if (length < 0)
+        return 0;
+    const int width = static_cast<int>(length & 0xFF);
+    const uint64_t bits = width > 8 ? 0 : ReadBigEndian(gDatabaseFile, static_cast<uint8_t>(width));
+    long double value = 0;
+    Ieee754Double(bits).ToLongDouble(&value);
+    return TruncateRealToInt64(value);
+}
+
+QString DatabaseReader::ReadUtf8Text(uint8_t byType, int64_t lengthOrType)
+{
+    return ReadColumnText(*this, byType, lengthOrType, LineBreaks::Keep);
+}
+
+QString DatabaseReader::ReadTextLineBreaksToBlank(uint8_t byType, int64_t lengthOrType)
+{
+    return ReadColumnText(*this, byType, lengthOrType, LineBreaks::CrAndLfToBlank);
+}
+
+QString DatabaseReader::ReadTextCrToBlank(uint8_t byType, int64_t lengthOrType)
+{
+    return ReadColumnText(*this, byType, lengthOrType, LineBreaks::CrToBlank);
+}
+
+QByteArray DatabaseReader::ReadPlainText(qint64 count)
+{
+    return gDatabaseFile.Read(count);
+}
+
+uint16_t DatabaseReader::FindCellEnd(uint16_t position, qint64 pageOffset)
+{
+    return NearestCellBound(*this, position, pageOffset, false);
+}
+
+uint16_t DatabaseReader::FindCellEndOrFreeblock(uint16_t position, qint64 pageOffset)
+{
+    return NearestCellBound(*this, position, pageOffset, true);
+}
+
+QString DatabaseReader::ReadSpilledText(uint16_t cellEnd, int64_t serialType)
+{
+    const qint64 position = gDatabaseFile.Pos();
+    const int64_t length = SerialTypeLength(serialType);
+    if (!IsReadablePageSize(pageSize) || position < 0 || length < 0)
+        return ColumnBytesToText({}, LineBreaks::Keep);
+    const qint64 inPage = position % pageSize;
+    if (length < pageSize - inPage)
+        return ColumnBytesToText(gDatabaseFile.Read(length), LineBreaks::Keep);
+    // The local part ends 4 bytes before the cell's end, where the first
+    // overflow page number stands; a bound past the page is the page's end.
+    const qint64 localLength = std::min<qint64>(cellEnd, pageSize) - inPage - 4;
+    if (localLength < 0)
+        return ColumnBytesToText({}, LineBreaks::Keep);
+    QByteArray bytes = gDatabaseFile.Read(localLength);
+    const uint64_t firstOverflowPage = ReadBigEndian(gDatabaseFile, 4);
+    bytes = ReadOverflowChain(length - localLength,
+                              (static_cast<qint64>(firstOverflowPage) - 1) * pageSize, bytes);
+    return ColumnBytesToText(bytes, LineBreaks::Keep);
+}
+
+QByteArray DatabaseReader::ReadOverflowChain(qint64 remaining, qint64 pageOffset,
+                                             QByteArray gathered)
+{
+    if (IsReadablePageSize(pageSize))
+        gathered += ReadOverflowBytes(*this, remaining, pageOffset);
+    return gathered;
+}
+
+QString DatabaseReader::ExtractBlobToJpg(qint64 pageOffset, uint16_t start, int32_t recordNumber,
+                                         int64_t serialType, uint16_t cellEnd)
+{
+    if (serialType <= 0)
+        return QStringLiteral("");
+    const QString path = gDeviceWorkFolder + QString::number(recordNumber) + QStringLiteral(".jpg");
+    QFile picture(path);
+    if (!picture.open(QIODevice::WriteOnly | QIODevice::Truncate) || !IsReadablePageSize(pageSize))
+        return path;
+    const qint64 length = SerialTypeLength(serialType);
+    const qint64 position = gDatabaseFile.Pos();
+    const qint64 pageEnd = pageOffset + pageSize;
+    if (start + length <= pageSize) {
+        // It fits: what lies in the page is the whole blob.
+        const qint64 inPage = std::clamp<qint64>(pageEnd - position, 0, length);
+        picture.write(gDatabaseFile.Read(inPage));
+        return path;
+    }
+    // The blob spills: its local part ends at the first overflow page number,
+    // 4 bytes before the cell's end, or before the page's end when the cell
+    // has no bound above its start.
+    const qint64 numberOffset =
+        start < cellEnd ? pageOffset + std::min<qint64>(cellEnd, pageSize) - 4 : pageEnd - 4;
+    const uint64_t firstOverflowPage = ReadBigEndianAt(*this, numberOffset, 4);
+    const qint64 localLength = std::clamp<qint64>(numberOffset - position, 0, length);
+    gDatabaseFile.Seek(position);
+    QByteArray blob = gDatabaseFile.Read(localLength);
+    blob += ReadOverflowBytes(*this, length - localLength,
+                              (static_cast<qint64>(firstOverflowPage) - 1) * pageSize);
+    picture.write(blob);
+    return path;
+}
