@@ -101,9 +101,9 @@ public:
     // As FindCellEnd; on a one-cell page also the two bytes behind the
     // pointer array count as a cell start.
     uint16_t FindCellEndOrFreeblock(uint16_t position, qint64 pageOffset);
-    // A text column that may run on into overflow pages; cellEnd bounds its
-    // local part.
-    QString ReadSpilledText(uint16_t cellEnd, int64_t serialType);
+    // A text column that may run on into overflow pages; cellEnd (page-
+    // relative, 0 for the page's end) bounds its local part.
+    QString ReadSpilledText(uint32_t cellEnd, int64_t serialType);
     // Appends to gathered up to remaining bytes from the overflow chain that
     // starts at the page at pageOffset.
     QByteArray ReadOverflowChain(qint64 remaining, qint64 pageOffset, QByteArray gathered);
@@ -111,7 +111,7 @@ public:
     // gDeviceWorkFolder/<recordNumber>.jpg, following its overflow pages.
     // Returns the path ("" for serial type 0 or less).
     QString ExtractBlobToJpg(qint64 pageOffset, uint16_t start, int32_t recordNumber,
-                             int64_t serialType, uint16_t cellEnd);
+                             int64_t serialType, uint32_t cellEnd);
 
     // ---- Dates and texts of columns (DateText.cpp, BackupFileName.cpp) ----
     // The column at the position of gDatabaseFile as a date text; "" for the

@@ -37,7 +37,7 @@ uint32_t DecodeVarint(const uint8_t* bytes, uint8_t& extraBytes)
         ++extraBytes;
     }
     // The fifth byte gives all of its bits; the sum wraps at 2^32.
-    return (value << 8) + bytes[4];
+    return (value << 7) + bytes[4];
 }
 
 uint64_t DecodeBigEndian(const uint8_t* bytes, int count)

@@ -62,6 +62,13 @@ QByteArray ReadOverflowBytes(DatabaseReader& reader, qint64 remaining, qint64 pa
     return bytes;
 }
 
+// A cell's end within its page: 0 (no bound found) and anything past the page
+// mean the page's end.
+qint64 CellBound(uint32_t cellEnd, uint32_t pageSize)
+{
+    return cellEnd == 0 || cellEnd > pageSize ? pageSize : cellEnd;
+}
+
 QString ReadColumnText(DatabaseReader& reader, uint8_t byType, int64_t lengthOrType,
                        LineBreaks lineBreaks)
 {
@@ -213,7 +220,7 @@ uint16_t DatabaseReader::FindCellEndOrFreeblock(uint16_t position, qint64 pageOf
     return NearestCellBound(*this, position, pageOffset, true);
 }
 
-QString DatabaseReader::ReadSpilledText(uint16_t cellEnd, int64_t serialType)
+QString DatabaseReader::ReadSpilledText(uint32_t cellEnd, int64_t serialType)
 {
     const qint64 position = gDatabaseFile.Pos();
     const int64_t length = SerialTypeLength(serialType);
@@ -224,7 +231,7 @@ QString DatabaseReader::ReadSpilledText(uint16_t cellEnd, int64_t serialType)
         return ColumnBytesToText(gDatabaseFile.Read(length), LineBreaks::Keep);
     // The local part ends 4 bytes before the cell's end, where the first
     // overflow page number stands; a bound past the page is the page's end.
-    const qint64 localLength = std::min<qint64>(cellEnd, pageSize) - inPage - 4;
+    const qint64 localLength = CellBound(cellEnd, pageSize) - inPage - 4;
     if (localLength < 0)
         return ColumnBytesToText({}, LineBreaks::Keep);
     QByteArray bytes = gDatabaseFile.Read(localLength);
@@ -243,7 +250,7 @@ QByteArray DatabaseReader::ReadOverflowChain(qint64 remaining, qint64 pageOffset
 }
 
 QString DatabaseReader::ExtractBlobToJpg(qint64 pageOffset, uint16_t start, int32_t recordNumber,
-                                         int64_t serialType, uint16_t cellEnd)
+                                         int64_t serialType, uint32_t cellEnd)
 {
     if (serialType <= 0)
         return QStringLiteral("");
@@ -264,7 +271,7 @@ QString DatabaseReader::ExtractBlobToJpg(qint64 pageOffset, uint16_t start, int3
     // 4 bytes before the cell's end, or before the page's end when the cell
     // has no bound above its start.
     const qint64 numberOffset =
-        start < cellEnd ? pageOffset + std::min<qint64>(cellEnd, pageSize) - 4 : pageEnd - 4;
+        start < cellEnd ? pageOffset + CellBound(cellEnd, pageSize) - 4 : pageEnd - 4;
     const uint64_t firstOverflowPage = ReadBigEndianAt(*this, numberOffset, 4);
     const qint64 localLength = std::clamp<qint64>(numberOffset - position, 0, length);
     gDatabaseFile.Seek(position);

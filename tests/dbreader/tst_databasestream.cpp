@@ -19,7 +19,8 @@ private slots:
         QTest::newRow("across the end") << qint64(3) << qint64(10) << QByteArray("de") << qint64(5);
         QTest::newRow("past the end") << qint64(9) << qint64(4) << QByteArray() << qint64(9);
         QTest::newRow("negative offset") << qint64(-4) << qint64(2) << QByteArray() << qint64(-4);
-        QTest::newRow("far past 2 GiB") << (qint64(1) << 40) << qint64(1) << QByteArray() << (qint64(1) << 40);
+        QTest::newRow("far past 2 GiB")
+            << (qint64(1) << 40) << qint64(1) << QByteArray() << (qint64(1) << 40);
         QTest::newRow("negative count") << qint64(0) << qint64(-1) << QByteArray() << qint64(0);
     }
 
