@@ -287,10 +287,22 @@ void DatabaseReader::DecodeWhatsAppPhotosCell(uint8_t code, const LiveCell& cell
     }
     case 27: { // Z_nnASSETS, the album-asset join
         StructAlbumAsset* member = AppendAlbumAsset();
-        ForEachColumn(code, cell, [&](int column, uint32_t type) {
-            (column == AlbumOfAsset ? member->albumId : member->assetId) =
-                ReadInt32Column(*this, type);
-        });
+        // The store writes "( Z_16ALBUMS INTEGER, ..." with a blank after the
+        // parenthesis, which hides the album column's name from the column
+        // map; it is then the first column, as in every such table.
+        const bool albumUnnamed = ColumnOrdinal(code, AlbumOfAsset) < 0;
+        for (int i = 0; i < cell.serialTypes.size(); ++i) {
+            const uint32_t type = cell.serialTypes[i];
+            int column = LookedUpColumnAt(code, i);
+            if (albumUnnamed && i == 0 && column < 0)
+                column = AlbumOfAsset;
+            if (column == AlbumOfAsset)
+                member->albumId = ReadInt32Column(*this, type);
+            else if (column == AssetOfAlbum)
+                member->assetId = ReadInt32Column(*this, type);
+            else
+                SkipColumn(type);
+        }
         break;
     }
     case 44: { // ZADDITIONALASSETATTRIBUTES

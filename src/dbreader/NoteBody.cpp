@@ -153,8 +153,10 @@ void AppendNoteLineParts(RecordChain<StructNotePart>& parts, const QByteArray& t
     qsizetype lineStart = 0;
     while (lineStart < text.size()) {
         qsizetype lineEnd = text.indexOf('\n', lineStart);
-        if (lineEnd < 0 || number + 1 >= kNotePartLimit)
-            lineEnd = text.size(); // the last line, or the rest kept in the last part
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        else if (number + 1 >= kNotePartLimit) // the last part keeps the rest
+            lineEnd = text.endsWith('\n') ? text.size() - 1 : text.size();
         const QByteArray line = text.mid(lineStart, lineEnd - lineStart);
         StructNotePart* part = AppendNode(parts);
         part->partNumber = ++number;
