@@ -227,7 +227,8 @@ QString DatabaseReader::ReadSpilledText(uint32_t cellEnd, int64_t serialType)
     if (!IsReadablePageSize(pageSize) || position < 0 || length < 0)
         return ColumnBytesToText({}, LineBreaks::Keep);
     const qint64 inPage = position % pageSize;
-    if (length < pageSize - inPage)
+    // A text that ends at the page's end still lies wholly in its page.
+    if (length <= pageSize - inPage)
         return ColumnBytesToText(gDatabaseFile.Read(length), LineBreaks::Keep);
     // The local part ends 4 bytes before the cell's end, where the first
     // overflow page number stands; a bound past the page is the page's end.

@@ -1,0 +1,128 @@
+// Fresh records carry their defaults; appending links at the tail; clearing
+// frees every node with its chains, also for lists far too long to free by
+// recursion.
+#include "dbreader/DatabaseReader.h"
+#include "dbreader/ResultLists.h"
+
+#include <QtTest>
+
+class TestResultLists : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { ClearResultLists(); }
+
+    void freshRecordDefaults()
+    {
+        DatabaseReader reader;
+        const StructCall* call = reader.AppendCall();
+        QCOMPARE(call->flags, int32_t(0xABABABABu));
+        QCOMPARE(call->ZORIGINATED, int32_t(0xABABABABu));
+        QCOMPARE(call->duration, 0);
+        QVERIFY(call->address.isEmpty() && !call->DeletedFlag && call->next == nullptr);
+
+        const ABPerson* person = reader.AppendABPerson();
+        QVERIFY(person->first.isEmpty() && person->LastPronunciation.isEmpty());
+        QCOMPARE(person->ROWID, 0);
+        QCOMPARE(person->recordNumber, 0);
+        QVERIFY(!person->DeletedFlag);
+
+        const ZGENERICASSET* asset = reader.AppendZGENERICASSET();
+        QCOMPARE(asset->Z_PK, 0);
+        QCOMPARE(asset->ZFAVORITE, 0);
+        QVERIFY(asset->ZFILENAME.isEmpty());
+
+        const StructConversation* chat = reader.AppendConversation();
+        QVERIFY(chat->messages.isEmpty() && chat->handleIds.isEmpty());
+        const StructMessage message;
+        QVERIFY(!message.hasAttachment && message.attachmentDate.isEmpty());
+
+        const ABMultiValueData* value = reader.AppendABMultiValueData();
+        QVERIFY(value->entries.head == nullptr && value->entries.tail == nullptr);
+        const StructFile file;
+        QVERIFY(file.filePath.isEmpty() && file.copyPath.isEmpty());
+    }
+
+    void appending_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("one into an empty list") << 1;
+        QTest::newRow("a second behind the first") << 2;
+        QTest::newRow("five") << 5;
+    }
+
+    void appending()
+    {
+        QFETCH(int, count);
+        DatabaseReader reader;
+        QList<ZNOTE*> appended;
+        for (int index = 0; index < count; ++index) {
+            ZNOTE* note = reader.AppendZNOTE();
+            note->Z_PK = index + 1;
+            appended.append(note);
+            QCOMPARE(gNoteListTail, note);
+            QCOMPARE(note->next, nullptr);
+        }
+        QCOMPARE(gNoteList, appended.first());
+        int walked = 0;
+        for (ZNOTE* note = gNoteList; note != nullptr; note = note->next)
+            QCOMPARE(note, appended[walked++]);
+        QCOMPARE(walked, count);
+        QCOMPARE(gNoteList->Z_PK, 1);
+    }
+
+    void clearingFreesNodesAndChains()
+    {
+        DatabaseReader reader;
+        ABMultiValueData* value = reader.AppendABMultiValueData();
+        for (int key = 1; key <= 3; ++key)
+            AppendNode(value->entries)->key = key;
+        QCOMPARE(value->entries.tail->key, 3);
+        ZNOTEIOS9* note = reader.AppendZNOTEIOS9();
+        AppendNode(note->parts)->partType = QStringLiteral("Text");
+        gCheckedNotesIOS9.append(*note);
+        StructWhatsAppChat* chat = reader.AppendWhatsAppChat();
+        AppendNode(chat->messageChain)->ZTEXT = QStringLiteral("hello");
+        chat->members.append(ZWAGROUPMEMBER());
+        AppendNode(gPhotoAlbumList, gPhotoAlbumListTail)->files.append(StructFile());
+        gCameraRollFiles.append(StructFile());
+        gVCardFiles.append(StructVCardFile());
+        gICloudBackups.append(StructiCloudBackup());
+        gScanBackupFolder = QStringLiteral("/backup");
+
+        ClearResultLists();
+        QCOMPARE(gABMultiValueList, nullptr);
+        QCOMPARE(gABMultiValueListTail, nullptr);
+        QCOMPARE(gNoteDataIOS9List, nullptr);
+        QCOMPARE(gWhatsAppChatList, nullptr);
+        QCOMPARE(gPhotoAlbumList, nullptr);
+        QCOMPARE(gPhotoAlbumListTail, nullptr);
+        QVERIFY(gCheckedNotesIOS9.isEmpty() && gCameraRollFiles.isEmpty() && gVCardFiles.isEmpty());
+        // The window's cloud list and the scan's folder are not results.
+        QCOMPARE(gICloudBackups.size(), 1);
+        QCOMPARE(gScanBackupFolder, QStringLiteral("/backup"));
+        gICloudBackups.clear();
+        gScanBackupFolder.clear();
+
+        // The lists work again after clearing.
+        const ABMultiValueData* again = reader.AppendABMultiValueData();
+        QCOMPARE(gABMultiValueList, again);
+    }
+
+    void clearingAMillionNodes()
+    {
+        DatabaseReader reader;
+        for (int index = 0; index < 1000000; ++index)
+            reader.AppendAlbumAsset();
+        ABMultiValueData* value = reader.AppendABMultiValueData();
+        for (int index = 0; index < 200000; ++index)
+            AppendNode(value->entries);
+        ClearResultLists();
+        QCOMPARE(gAlbumAssetList, nullptr);
+        QCOMPARE(gAlbumAssetListTail, nullptr);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestResultLists)
+#include "tst_resultlists.moc"
