@@ -18,8 +18,9 @@
 //
 // A deleted cell has its first four bytes overwritten by the freeblock
 // header, so for it only the guid text and the row id after it are left;
-// the search then takes the identifier up to the byte before the next cell
-// above (that byte being the row id of a one-byte row number).
+// the freeblock's size then bounds it. Where neither header is readable the
+// search takes the identifier up to the byte before the next cell above
+// (that byte being the row id of a one-byte row number).
 #include "dbreader/DatabaseReader.h"
 #include "dbreader/DatabaseStream.h"
 #include "dbreader/ResultLists.h"
@@ -103,6 +104,28 @@ bool ReadIntactEntry(const QByteArray& page, qint64 marker, qint64 cellEnd, Chat
     return true;
 }
 
+// A deleted entry whose freeblock header (next freeblock, size) stands in
+// place of its first four bytes: its size bounds the entry, whose last byte
+// is taken as a one-byte row id.
+bool ReadFreedEntry(const QByteArray& page, qint64 marker, qint64 cellEnd, ChatIndexEntry& entry)
+{
+    const qint64 freeblock = marker - 4;
+    if (freeblock < 0)
+        return false;
+    auto field = [&](qint64 at) {
+        return (uint32_t(uint8_t(page[at])) << 8) | uint8_t(page[at + 1]);
+    };
+    const uint32_t next = field(freeblock);
+    const qint64 end = freeblock + field(freeblock + 2);
+    if ((next != 0 && (next <= freeblock || next >= page.size())) ||
+        end < marker + kMarkerLength + 1 || end > cellEnd)
+        return false;
+    entry.identifier = page.mid(marker + kMarkerLength, end - 1 - marker - kMarkerLength);
+    entry.rowNumber = uint8_t(page[end - 1]);
+    entry.cellStart = freeblock;
+    return true;
+}
+
 QString IdentifierText(QByteArray bytes)
 {
     const qsizetype zero = bytes.indexOf('\0');
@@ -161,7 +184,8 @@ void DatabaseReader::ScanChatIndexPages()
                 break;
 
             ChatIndexEntry entry;
-            if (!ReadIntactEntry(page, marker, segmentStart, entry)) {
+            if (!ReadIntactEntry(page, marker, segmentStart, entry) &&
+                !ReadFreedEntry(page, marker, segmentStart, entry)) {
                 const qint64 identifierStart = marker + kMarkerLength;
                 qint64 identifierLength = segmentTop - identifierStart;
                 entry.rowNumber = rowByte;

@@ -173,7 +173,8 @@ public:
     // The type byte of the page at a file offset.
     uint8_t PageTypeAt(qint64 offset);
     // Lists a tree from its root page (a child of page 1 for the schema): a
-    // leaf is listed, an interior page is walked with everything below it.
+    // leaf is listed, an interior page is walked with everything below it
+    // that is still pending.
     void ListTableTree(uint64_t pageNumber);
     void ListIndexTree(uint64_t pageNumber);
     // Walks every interior page still pending, in list order.
@@ -253,17 +254,30 @@ public:
     int LookedUpColumnAt(uint8_t code, int i) const;
     // Visits the columns of a cell: read(column, serialType) reads a
     // looked-up column; every other column is skipped by its length.
+    // Each read starts at its column's first byte; afterwards the position
+    // goes to the column's end, so a value of an unexpected type cannot
+    // shift the columns after it (a text that ran into overflow pages
+    // leaves the position where its read ended).
     template <typename ReadColumn>
     void ForEachColumn(uint8_t code, const LiveCell& cell, ReadColumn read)
     {
         for (int i = 0; i < cell.serialTypes.size(); ++i) {
+            const uint32_t serialType = cell.serialTypes[i];
             const int column = LookedUpColumnAt(code, i);
-            if (column < 0)
-                SkipColumn(cell.serialTypes[i]);
-            else
-                read(column, cell.serialTypes[i]);
+            const qint64 start = gDatabaseFile.Pos();
+            const qint64 end = start + qint64(SerialTypeLength(serialType));
+            if (column < 0) {
+                SkipColumn(serialType);
+                continue;
+            }
+            read(column, serialType);
+            if (cell.inPageBound == 0 || end <= cell.pageOffset + cell.inPageBound - 4)
+                gDatabaseFile.Seek(end);
         }
     }
+    // An integer column; a REAL stored there gives its value truncated
+    // toward zero.
+    int64_t ReadIntegerValue(uint32_t serialType);
     // A text column that may run into overflow pages.
     QString ReadLongText(uint32_t serialType, const LiveCell& cell);
     // Decoders of one cell per group of tables.

@@ -106,48 +106,42 @@ void DatabaseReader::ClearIndexPageLists()
     pendingIndexWalked = 0;
 }
 
-// Lists the child page of a table tree by its type, unless it lies outside
-// the file or is already listed.
-static void ListTableChild(DatabaseReader& reader, uint64_t pageNumber)
+// The lists of one kind of b-tree: table trees or index trees.
+struct TreeLists
 {
-    if (!reader.IsPageInFile(pageNumber))
-        return;
-    const qint64 offset = reader.PageOffset(pageNumber);
-    if (reader.listedTablePages.contains(offset))
-        return;
-    switch (reader.PageTypeAt(offset)) {
-    case kTableLeafPage:
-        reader.listedTablePages.insert(offset);
-        reader.leafPageOffsets.append(offset);
-        break;
-    case kTableInteriorPage:
-        reader.listedTablePages.insert(offset);
-        reader.pendingInteriorPageOffsets.append(offset);
-        break;
-    default:
-        break;
-    }
+    uint8_t leafType;
+    uint8_t interiorType;
+    QList<qint64>& leaves;
+    QList<qint64>& pending;
+    QSet<qint64>& listed;
+};
+
+static TreeLists TableTree(DatabaseReader& reader)
+{
+    return {kTableLeafPage, kTableInteriorPage, reader.leafPageOffsets,
+            reader.pendingInteriorPageOffsets, reader.listedTablePages};
 }
 
-static void ListIndexChild(DatabaseReader& reader, uint64_t pageNumber)
+static TreeLists IndexTree(DatabaseReader& reader)
+{
+    return {kIndexLeafPage, kIndexInteriorPage, reader.indexLeafPageOffsets,
+            reader.pendingIndexPageOffsets, reader.listedIndexPages};
+}
+
+// Lists a page of a tree by its type (a leaf, or an interior page to walk),
+// unless it lies outside the file or is already listed.
+static void ListTreePage(DatabaseReader& reader, const TreeLists& tree, uint64_t pageNumber)
 {
     if (!reader.IsPageInFile(pageNumber))
         return;
     const qint64 offset = reader.PageOffset(pageNumber);
-    if (reader.listedIndexPages.contains(offset))
+    if (tree.listed.contains(offset))
         return;
-    switch (reader.PageTypeAt(offset)) {
-    case kIndexLeafPage:
-        reader.listedIndexPages.insert(offset);
-        reader.indexLeafPageOffsets.append(offset);
-        break;
-    case kIndexInteriorPage:
-        reader.listedIndexPages.insert(offset);
-        reader.pendingIndexPageOffsets.append(offset);
-        break;
-    default:
-        break;
-    }
+    const uint8_t type = reader.PageTypeAt(offset);
+    if (type != tree.leafType && type != tree.interiorType)
+        return;
+    tree.listed.insert(offset);
+    (type == tree.leafType ? tree.leaves : tree.pending).append(offset);
 }
 
 // Child page numbers of an interior page whose header starts at
@@ -177,16 +171,18 @@ void DatabaseReader::WalkTableInteriorPage(qint64 pageOffset)
 {
     visitedInteriorPageOffsets.append(pageOffset);
     listedTablePages.insert(pageOffset);
+    const TreeLists tree = TableTree(*this);
     for (uint64_t child : InteriorChildren(*this, pageOffset, pageOffset))
-        ListTableChild(*this, child);
+        ListTreePage(*this, tree, child);
 }
 
 void DatabaseReader::WalkIndexInteriorPage(qint64 pageOffset)
 {
     visitedIndexPageOffsets.append(pageOffset);
     listedIndexPages.insert(pageOffset);
+    const TreeLists tree = IndexTree(*this);
     for (uint64_t child : InteriorChildren(*this, pageOffset, pageOffset))
-        ListIndexChild(*this, child);
+        ListTreePage(*this, tree, child);
 }
 
 void DatabaseReader::WorkOffPendingInteriorPages()
@@ -203,44 +199,14 @@ void DatabaseReader::WorkOffPendingIndexPages()
 
 void DatabaseReader::ListTableTree(uint64_t pageNumber)
 {
-    if (!IsPageInFile(pageNumber))
-        return;
-    const qint64 offset = PageOffset(pageNumber);
-    if (listedTablePages.contains(offset))
-        return;
-    switch (PageTypeAt(offset)) {
-    case kTableLeafPage:
-        listedTablePages.insert(offset);
-        leafPageOffsets.append(offset);
-        break;
-    case kTableInteriorPage:
-        WalkTableInteriorPage(offset);
-        WorkOffPendingInteriorPages();
-        break;
-    default:
-        break;
-    }
+    ListTreePage(*this, TableTree(*this), pageNumber);
+    WorkOffPendingInteriorPages();
 }
 
 void DatabaseReader::ListIndexTree(uint64_t pageNumber)
 {
-    if (!IsPageInFile(pageNumber))
-        return;
-    const qint64 offset = PageOffset(pageNumber);
-    if (listedIndexPages.contains(offset))
-        return;
-    switch (PageTypeAt(offset)) {
-    case kIndexLeafPage:
-        listedIndexPages.insert(offset);
-        indexLeafPageOffsets.append(offset);
-        break;
-    case kIndexInteriorPage:
-        WalkIndexInteriorPage(offset);
-        WorkOffPendingIndexPages();
-        break;
-    default:
-        break;
-    }
+    ListTreePage(*this, IndexTree(*this), pageNumber);
+    WorkOffPendingIndexPages();
 }
 
 int DatabaseReader::ListSchemaLeafPages()
@@ -297,8 +263,8 @@ static void ListFreelistPages(DatabaseReader& reader)
 // page of the schema's tree.
 static void ListOrphanPages(DatabaseReader& reader)
 {
-    const QSet<qint64> schemaInterior(reader.pendingInteriorPageOffsets.cbegin(),
-                                      reader.pendingInteriorPageOffsets.cend());
+    const QSet<qint64> schemaInterior(reader.visitedInteriorPageOffsets.cbegin(),
+                                      reader.visitedInteriorPageOffsets.cend());
     const QSet<qint64> schemaLeaves(reader.leafPageOffsets.cbegin(), reader.leafPageOffsets.cend());
     const qint64 pageCount = gDatabaseFile.Size() / reader.pageSize;
     for (qint64 page = 0; page < pageCount; ++page) {

@@ -88,6 +88,12 @@ int DatabaseReader::LookedUpColumnAt(uint8_t code, int i) const
     return found == ordinals.end() ? -1 : int(found - ordinals.begin());
 }
 
+int64_t DatabaseReader::ReadIntegerValue(uint32_t serialType)
+{
+    // Type 7 is an IEEE 754 real: its bit pattern is no integer value.
+    return serialType == 7 ? ReadRealColumn(serialType) : ReadIntegerColumn(serialType);
+}
+
 QString DatabaseReader::ReadLongText(uint32_t serialType, const LiveCell& cell)
 {
     const qint64 inPage = gDatabaseFile.Pos() - cell.pageOffset;

@@ -117,7 +117,7 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
                 message.text = ReadLongText(type, cell);
                 break;
             case HandleId:
-                handleId = int32_t(ReadIntegerColumn(type));
+                handleId = int32_t(ReadIntegerValue(type));
                 break;
             case Subject:
                 message.subject = ReadTextLineBreaksToBlank(1, type);
@@ -126,13 +126,13 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
                 message.date = FormatColumnDateTime(int(type));
                 break;
             case IsDelivered:
-                message.is_delivered = int32_t(ReadIntegerColumn(type));
+                message.is_delivered = int32_t(ReadIntegerValue(type));
                 break;
             case IsSent:
-                message.is_sent = int32_t(ReadIntegerColumn(type));
+                message.is_sent = int32_t(ReadIntegerValue(type));
                 break;
             case IsFromMe:
-                message.is_from_me = int32_t(ReadIntegerColumn(type));
+                message.is_from_me = int32_t(ReadIntegerValue(type));
                 break;
             case RoomName:
                 roomName = ReadTextLineBreaksToBlank(1, type);
@@ -160,7 +160,7 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
         int32_t messageId = 0;
         int32_t attachmentId = 0;
         ForEachColumn(code, cell, [&](int column, uint32_t type) {
-            (column == AttachmentId ? attachmentId : messageId) = int32_t(ReadIntegerColumn(type));
+            (column == AttachmentId ? attachmentId : messageId) = int32_t(ReadIntegerValue(type));
         });
         for (StructAttachment* attachment = gAttachmentList; attachment != nullptr;
              attachment = attachment->next) {
@@ -189,7 +189,7 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
         int32_t chatId = 0;
         int32_t handleId = 0;
         ForEachColumn(code, cell, [&](int column, uint32_t type) {
-            (column == ChatId ? chatId : handleId) = int32_t(ReadIntegerColumn(type));
+            (column == ChatId ? chatId : handleId) = int32_t(ReadIntegerValue(type));
         });
         for (StructConversation* chat = gChatList; chat != nullptr; chat = chat->next) {
             if (chat->chatRowId == chatId && chat->handleRowId == 0) {
