@@ -118,7 +118,11 @@ int64_t IntegerFromContent(uint32_t serialType, const QByteArray& content)
     const int width = int(content.size());
     const uint64_t raw =
         DecodeBigEndian(reinterpret_cast<const uint8_t*>(content.constData()), width);
-    return serialType == 7 ? int64_t(raw) : SignExtend(raw, width);
+    if (serialType != 7)
+        return SignExtend(raw, width);
+    long double real = 0; // a REAL stored in an integer column: its whole part
+    Ieee754Double(raw).ToLongDouble(&real);
+    return TruncateRealToInt64(real);
 }
 
 // Adds an entry to every live multi-value with the parent's UID, or to a
@@ -360,9 +364,8 @@ void DatabaseReader::DecodeAddressBookCell(uint8_t code, const LiveCell& cell)
             case RecordDate:
                 call->date = ReadDateColumn(*this, type);
                 break;
-            case RecordDuration:
-                // Seconds with a fraction (a REAL column); whole seconds are kept.
-                call->duration = int32_t(ReadRealColumn(type));
+            case RecordDuration: // seconds with a fraction: the whole seconds
+                call->duration = ReadInt32Column(*this, type);
                 break;
             case RecordAddress:
                 call->address = ReadTextColumn(*this, cell, type);

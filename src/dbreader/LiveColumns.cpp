@@ -23,7 +23,7 @@ QString ReadTextColumn(DatabaseReader& reader, const DatabaseReader::LiveCell& c
 
 int32_t ReadInt32Column(DatabaseReader& reader, uint32_t serialType)
 {
-    return int32_t(reader.ReadIntegerColumn(serialType));
+    return int32_t(reader.ReadIntegerValue(serialType));
 }
 
 QString ReadDateColumn(DatabaseReader& reader, uint32_t serialType)
