@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTest>
 #include <QTimeZone>
 
 #include <cmath>
@@ -207,4 +208,35 @@ template <typename Node> QList<const Node*> ListNodes(const Node* head)
     for (const Node* node = head; node != nullptr; node = node->next)
         nodes.append(node);
     return nodes;
+}
+
+// The fields of a record type that hold one column each, for CompareLiveRows.
+template <typename Node> struct ColumnFields
+{
+    int32_t Node::*rowid = nullptr; // the field that holds the row number, if any
+    QList<QPair<QString Node::*, const char*>> texts;
+    QList<QPair<int32_t Node::*, const char*>> integers;
+    QList<QPair<QString Node::*, const char*>> dates;
+};
+
+// Compares a result list with a table's live rows, node by node and field by
+// field; a failure ends the calling test function's checks here (callers
+// return when QTest::currentTestFailed()).
+template <typename Node>
+void CompareLiveRows(const Node* head, const QList<ExpectedRow>& rows,
+                     const ColumnFields<Node>& fields)
+{
+    const QList<const Node*> nodes = ListNodes(head);
+    QVERIFY(!rows.isEmpty()); // every compared table has live rows
+    QCOMPARE(nodes.size(), rows.size());
+    for (int i = 0; i < nodes.size(); ++i) {
+        if (fields.rowid != nullptr)
+            QCOMPARE(nodes[i]->*fields.rowid, rows[i].rowid);
+        for (const auto& [field, column] : fields.texts)
+            QCOMPARE(nodes[i]->*field, ExpectedText(rows[i], QLatin1String(column)));
+        for (const auto& [field, column] : fields.integers)
+            QCOMPARE(nodes[i]->*field, ExpectedInt(rows[i], QLatin1String(column)));
+        for (const auto& [field, column] : fields.dates)
+            QCOMPARE(nodes[i]->*field, ExpectedDate(rows[i], QLatin1String(column)));
+    }
 }

@@ -269,22 +269,16 @@ private slots:
             QCOMPARE(labels[i]->value,
                      label.remove(QStringLiteral("_$!<")).remove(QStringLiteral(">!$_")));
         }
-        const auto entryKeys = ListNodes(gMultiValueEntryKeyList);
-        const auto entryKeyRows = database.LiveRows(QStringLiteral("ABMultiValueEntryKey"));
-        QCOMPARE(entryKeys.size(), entryKeyRows.size());
-        for (int i = 0; i < entryKeys.size(); ++i) {
-            QCOMPARE(entryKeys[i]->ROWID, entryKeyRows[i].rowid);
-            QCOMPARE(entryKeys[i]->value, ExpectedText(entryKeyRows[i], QStringLiteral("value")));
-        }
-        const auto links = ListNodes(gPersonLinkList);
-        const auto linkRows = database.LiveRows(QStringLiteral("ABPersonLink"));
-        QCOMPARE(links.size(), linkRows.size());
-        for (int i = 0; i < links.size(); ++i) {
-            QCOMPARE(links[i]->PreferredImagePersonID,
-                     ExpectedInt(linkRows[i], QStringLiteral("PreferredImagePersonID")));
-            QCOMPARE(links[i]->PreferredNamePersonID,
-                     ExpectedInt(linkRows[i], QStringLiteral("PreferredNamePersonID")));
-        }
+        ColumnFields<ABMultiValueEntryKey> entryKeyFields;
+        entryKeyFields.rowid = &ABMultiValueEntryKey::ROWID;
+        entryKeyFields.texts = {{&ABMultiValueEntryKey::value, "value"}};
+        CompareLiveRows(gMultiValueEntryKeyList,
+                        database.LiveRows(QStringLiteral("ABMultiValueEntryKey")), entryKeyFields);
+        ColumnFields<ABPersonLink> linkFields;
+        linkFields.integers = {{&ABPersonLink::PreferredImagePersonID, "PreferredImagePersonID"},
+                               {&ABPersonLink::PreferredNamePersonID, "PreferredNamePersonID"}};
+        CompareLiveRows(gPersonLinkList, database.LiveRows(QStringLiteral("ABPersonLink")),
+                        linkFields);
     }
 
     void olderCallStore()
@@ -292,16 +286,14 @@ private slots:
         GeneratedDatabase database;
         QVERIFY(database.Load(3));
         database.Walk(3);
-        const auto calls = ListNodes(gCallList);
-        const auto rows = database.LiveRows(QStringLiteral("call"));
-        QCOMPARE(calls.size(), rows.size());
-        for (int i = 0; i < calls.size(); ++i) {
-            QCOMPARE(calls[i]->address, ExpectedText(rows[i], QStringLiteral("address")));
-            QCOMPARE(calls[i]->date, ExpectedDate(rows[i], QStringLiteral("date")));
-            QCOMPARE(calls[i]->duration, ExpectedInt(rows[i], QStringLiteral("duration")));
-            QCOMPARE(calls[i]->flags, ExpectedInt(rows[i], QStringLiteral("flags")));
-            QCOMPARE(calls[i]->ZORIGINATED, kCallNoValue);
-            QVERIFY(calls[i]->ZLOCATION.isEmpty());
+        ColumnFields<StructCall> callFields;
+        callFields.texts = {{&StructCall::address, "address"}};
+        callFields.integers = {{&StructCall::duration, "duration"}, {&StructCall::flags, "flags"}};
+        callFields.dates = {{&StructCall::date, "date"}};
+        CompareLiveRows(gCallList, database.LiveRows(QStringLiteral("call")), callFields);
+        for (const StructCall* call = gCallList; call != nullptr; call = call->next) {
+            QCOMPARE(call->ZORIGINATED, kCallNoValue);
+            QVERIFY(call->ZLOCATION.isEmpty());
         }
     }
 

@@ -78,38 +78,26 @@ private slots:
         QVERIFY(database.Load(4));
         database.Walk(4);
 
-        const auto notes = ListNodes(gNoteList);
-        const auto noteRows = database.LiveRows(QStringLiteral("ZNOTE"));
-        QCOMPARE(notes.size(), noteRows.size());
-        for (int i = 0; i < notes.size(); ++i) {
-            QCOMPARE(notes[i]->Z_PK, noteRows[i].rowid);
-            QCOMPARE(notes[i]->ZBODY, ExpectedInt(noteRows[i], QStringLiteral("ZBODY")));
-            QCOMPARE(notes[i]->ZCREATIONDATE,
-                     ExpectedDate(noteRows[i], QStringLiteral("ZCREATIONDATE")));
-            QCOMPARE(notes[i]->ZTITLE, ExpectedText(noteRows[i], QStringLiteral("ZTITLE")));
-            QVERIFY(!notes[i]->DeletedFlag);
-        }
+        ColumnFields<ZNOTE> noteFields;
+        noteFields.rowid = &ZNOTE::Z_PK;
+        noteFields.texts = {{&ZNOTE::ZTITLE, "ZTITLE"}};
+        noteFields.integers = {{&ZNOTE::ZBODY, "ZBODY"}};
+        noteFields.dates = {{&ZNOTE::ZCREATIONDATE, "ZCREATIONDATE"}};
+        CompareLiveRows(gNoteList, database.LiveRows(QStringLiteral("ZNOTE")), noteFields);
 
-        const auto bodies = ListNodes(gNoteBodyList);
-        const auto bodyRows = database.LiveRows(QStringLiteral("ZNOTEBODY"));
-        QCOMPARE(bodies.size(), bodyRows.size());
-        for (int i = 0; i < bodies.size(); ++i) {
-            QCOMPARE(bodies[i]->Z_PK, bodyRows[i].rowid);
-            QCOMPARE(bodies[i]->ZOWNER, ExpectedInt(bodyRows[i], QStringLiteral("ZOWNER")));
-            // The long body runs into overflow pages and is read whole.
-            QCOMPARE(bodies[i]->ZCONTENT, ExpectedText(bodyRows[i], QStringLiteral("ZCONTENT")));
-        }
+        // The long body runs into overflow pages and is read whole.
+        ColumnFields<ZNOTEBODY> bodyFields;
+        bodyFields.rowid = &ZNOTEBODY::Z_PK;
+        bodyFields.texts = {{&ZNOTEBODY::ZCONTENT, "ZCONTENT"}};
+        bodyFields.integers = {{&ZNOTEBODY::ZOWNER, "ZOWNER"}};
+        CompareLiveRows(gNoteBodyList, database.LiveRows(QStringLiteral("ZNOTEBODY")), bodyFields);
 
-        const auto attachments = ListNodes(gNoteAttachmentList);
-        const auto attachmentRows = database.LiveRows(QStringLiteral("ZNOTEATTACHMENT"));
-        QCOMPARE(attachments.size(), attachmentRows.size());
-        for (int i = 0; i < attachments.size(); ++i) {
-            QCOMPARE(attachments[i]->Z_PK, attachmentRows[i].rowid);
-            QCOMPARE(attachments[i]->ZNOTE,
-                     ExpectedInt(attachmentRows[i], QStringLiteral("ZNOTE")));
-            QCOMPARE(attachments[i]->ZCONTENTID,
-                     ExpectedText(attachmentRows[i], QStringLiteral("ZCONTENTID")));
-        }
+        ColumnFields<ZNOTEATTACHMENT> attachmentFields;
+        attachmentFields.rowid = &ZNOTEATTACHMENT::Z_PK;
+        attachmentFields.texts = {{&ZNOTEATTACHMENT::ZCONTENTID, "ZCONTENTID"}};
+        attachmentFields.integers = {{&ZNOTEATTACHMENT::ZNOTE, "ZNOTE"}};
+        CompareLiveRows(gNoteAttachmentList, database.LiveRows(QStringLiteral("ZNOTEATTACHMENT")),
+                        attachmentFields);
     }
 
     void newerNoteStore()
@@ -151,18 +139,14 @@ private slots:
             }
         }
 
-        const auto objects = ListNodes(gNoteObjectIOS9List);
-        const auto objectRows = database.LiveRows(QStringLiteral("ZICCLOUDSYNCINGOBJECT"));
-        QCOMPARE(objects.size(), objectRows.size());
-        for (int i = 0; i < objects.size(); ++i) {
-            QCOMPARE(objects[i]->Z_PK, objectRows[i].rowid);
-            QCOMPARE(objects[i]->ZNOTEDATA,
-                     ExpectedInt(objectRows[i], QStringLiteral("ZNOTEDATA")));
-            QCOMPARE(objects[i]->ZMARKEDFORDELETION,
-                     ExpectedInt(objectRows[i], QStringLiteral("ZMARKEDFORDELETION")));
-            QCOMPARE(objects[i]->ZMODIFICATIONDATE1,
-                     ExpectedDate(objectRows[i], QStringLiteral("ZMODIFICATIONDATE1")));
-        }
+        ColumnFields<ZICCLOUDSYNCINGOBJECT> objectFields;
+        objectFields.rowid = &ZICCLOUDSYNCINGOBJECT::Z_PK;
+        objectFields.integers = {
+            {&ZICCLOUDSYNCINGOBJECT::ZNOTEDATA, "ZNOTEDATA"},
+            {&ZICCLOUDSYNCINGOBJECT::ZMARKEDFORDELETION, "ZMARKEDFORDELETION"}};
+        objectFields.dates = {{&ZICCLOUDSYNCINGOBJECT::ZMODIFICATIONDATE1, "ZMODIFICATIONDATE1"}};
+        CompareLiveRows(gNoteObjectIOS9List,
+                        database.LiveRows(QStringLiteral("ZICCLOUDSYNCINGOBJECT")), objectFields);
     }
 
     void calendar()
@@ -227,34 +211,22 @@ private slots:
         }
         QVERIFY(!items[0]->locationTitle.isEmpty() && !items[1]->locationTitle.isEmpty());
 
-        const auto alarms = ListNodes(gAlarmList);
-        QCOMPARE(alarms.size(), alarmRows.size());
-        for (int i = 0; i < alarms.size(); ++i) {
-            QCOMPARE(alarms[i]->calendaritem_owner_id,
-                     ExpectedInt(alarmRows[i], QStringLiteral("calendaritem_owner_id")));
-            QCOMPARE(alarms[i]->location_id,
-                     ExpectedInt(alarmRows[i], QStringLiteral("location_id")));
-        }
-        const auto participants = ListNodes(gParticipantList);
-        const auto participantRows = database.LiveRows(QStringLiteral("Participant"));
-        QCOMPARE(participants.size(), participantRows.size());
-        for (int i = 0; i < participants.size(); ++i) {
-            QCOMPARE(participants[i]->ROWID, participantRows[i].rowid);
-            QCOMPARE(participants[i]->identity_id,
-                     ExpectedInt(participantRows[i], QStringLiteral("identity_id")));
-            QCOMPARE(participants[i]->owner_id,
-                     ExpectedInt(participantRows[i], QStringLiteral("owner_id")));
-        }
-        const auto identities = ListNodes(gIdentityList);
-        const auto identityRows = database.LiveRows(QStringLiteral("Identity"));
-        QCOMPARE(identities.size(), identityRows.size());
-        for (int i = 0; i < identities.size(); ++i) {
-            QCOMPARE(identities[i]->ROWID, identityRows[i].rowid);
-            QCOMPARE(identities[i]->display_name,
-                     ExpectedText(identityRows[i], QStringLiteral("display_name")));
-            QCOMPARE(identities[i]->address,
-                     ExpectedText(identityRows[i], QStringLiteral("address")));
-        }
+        ColumnFields<Alarm> alarmFields;
+        alarmFields.integers = {{&Alarm::calendaritem_owner_id, "calendaritem_owner_id"},
+                                {&Alarm::location_id, "location_id"}};
+        CompareLiveRows(gAlarmList, alarmRows, alarmFields);
+        ColumnFields<Participant> participantFields;
+        participantFields.rowid = &Participant::ROWID;
+        participantFields.integers = {{&Participant::identity_id, "identity_id"},
+                                      {&Participant::owner_id, "owner_id"}};
+        CompareLiveRows(gParticipantList, database.LiveRows(QStringLiteral("Participant")),
+                        participantFields);
+        ColumnFields<Identity> identityFields;
+        identityFields.rowid = &Identity::ROWID;
+        identityFields.texts = {{&Identity::display_name, "display_name"},
+                                {&Identity::address, "address"}};
+        CompareLiveRows(gIdentityList, database.LiveRows(QStringLiteral("Identity")),
+                        identityFields);
     }
 
     void safari()
@@ -277,21 +249,16 @@ private slots:
         GeneratedDatabase historyDatabase;
         QVERIFY(historyDatabase.Load(11));
         historyDatabase.Walk(11);
-        const auto items = ListNodes(gHistoryItemList);
-        const auto itemRows = historyDatabase.LiveRows(QStringLiteral("history_items"));
-        QCOMPARE(items.size(), itemRows.size());
-        for (int i = 0; i < items.size(); ++i) {
-            QCOMPARE(items[i]->ROWID, itemRows[i].rowid);
-            QCOMPARE(items[i]->url, ExpectedText(itemRows[i], QStringLiteral("url")));
-        }
-        const auto visits = ListNodes(gHistoryVisitList);
-        const auto visitRows = historyDatabase.LiveRows(QStringLiteral("history_visits"));
-        QCOMPARE(visits.size(), visitRows.size());
-        for (int i = 0; i < visits.size(); ++i) {
-            QCOMPARE(visits[i]->history_item,
-                     ExpectedInt(visitRows[i], QStringLiteral("history_item")));
-            QCOMPARE(visits[i]->title, ExpectedText(visitRows[i], QStringLiteral("title")));
-        }
+        ColumnFields<StructHistoryItem> itemFields;
+        itemFields.rowid = &StructHistoryItem::ROWID;
+        itemFields.texts = {{&StructHistoryItem::url, "url"}};
+        CompareLiveRows(gHistoryItemList, historyDatabase.LiveRows(QStringLiteral("history_items")),
+                        itemFields);
+        ColumnFields<StructHistoryVisit> visitFields;
+        visitFields.texts = {{&StructHistoryVisit::title, "title"}};
+        visitFields.integers = {{&StructHistoryVisit::history_item, "history_item"}};
+        CompareLiveRows(gHistoryVisitList,
+                        historyDatabase.LiveRows(QStringLiteral("history_visits")), visitFields);
     }
 
     void voiceMemos()

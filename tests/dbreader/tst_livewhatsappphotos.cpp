@@ -27,36 +27,27 @@ QString ExpectedNumber(const QString& jid, bool cutAtHyphen)
 // keeps recipients and contact cards with their line breaks.
 void CompareWhatsAppStore(const GeneratedDatabase& database, bool secondStore)
 {
-    const auto sessions = ListNodes(gWAChatSessionList);
-    const auto sessionRows = database.LiveRows(QStringLiteral("ZWACHATSESSION"));
-    QCOMPARE(sessions.size(), sessionRows.size());
-    for (int i = 0; i < sessions.size(); ++i) {
-        QCOMPARE(sessions[i]->Z_PK, sessionRows[i].rowid);
-        QCOMPARE(sessions[i]->ZPARTNERNAME,
-                 ExpectedText(sessionRows[i], QStringLiteral("ZPARTNERNAME")));
-        QCOMPARE(sessions[i]->ZCONTACTJID,
-                 ExpectedText(sessionRows[i], QStringLiteral("ZCONTACTJID")));
-        QCOMPARE(sessions[i]->ZCONTACTABID,
-                 ExpectedInt(sessionRows[i], QStringLiteral("ZCONTACTABID")));
-        QCOMPARE(sessions[i]->ZGROUPINFO,
-                 ExpectedInt(sessionRows[i], QStringLiteral("ZGROUPINFO")));
-    }
+    ColumnFields<ZWACHATSESSION> sessionFields;
+    sessionFields.rowid = &ZWACHATSESSION::Z_PK;
+    sessionFields.texts = {{&ZWACHATSESSION::ZPARTNERNAME, "ZPARTNERNAME"},
+                           {&ZWACHATSESSION::ZCONTACTJID, "ZCONTACTJID"}};
+    sessionFields.integers = {{&ZWACHATSESSION::ZCONTACTABID, "ZCONTACTABID"},
+                              {&ZWACHATSESSION::ZGROUPINFO, "ZGROUPINFO"}};
+    CompareLiveRows(gWAChatSessionList, database.LiveRows(QStringLiteral("ZWACHATSESSION")),
+                    sessionFields);
 
-    const auto members = ListNodes(gWAGroupMemberList);
+    ColumnFields<ZWAGROUPMEMBER> memberFields;
+    memberFields.rowid = &ZWAGROUPMEMBER::Z_PK;
+    memberFields.texts = {{&ZWAGROUPMEMBER::ZCONTACTNAME, "ZCONTACTNAME"}};
+    memberFields.integers = {{&ZWAGROUPMEMBER::ZCHATSESSION, "ZCHATSESSION"},
+                             {&ZWAGROUPMEMBER::ZCONTACTABID, "ZCONTACTABID"},
+                             {&ZWAGROUPMEMBER::ZISADMIN, "ZISADMIN"}};
     const auto memberRows = database.LiveRows(QStringLiteral("ZWAGROUPMEMBER"));
-    QCOMPARE(members.size(), memberRows.size());
-    for (int i = 0; i < members.size(); ++i) {
-        QCOMPARE(members[i]->Z_PK, memberRows[i].rowid);
-        QCOMPARE(members[i]->ZCHATSESSION,
-                 ExpectedInt(memberRows[i], QStringLiteral("ZCHATSESSION")));
-        QCOMPARE(members[i]->ZCONTACTABID,
-                 ExpectedInt(memberRows[i], QStringLiteral("ZCONTACTABID")));
-        QCOMPARE(members[i]->ZCONTACTNAME,
-                 ExpectedText(memberRows[i], QStringLiteral("ZCONTACTNAME")));
-        QCOMPARE(members[i]->ZISADMIN, ExpectedInt(memberRows[i], QStringLiteral("ZISADMIN")));
+    CompareLiveRows(gWAGroupMemberList, memberRows, memberFields);
+    const auto members = ListNodes(gWAGroupMemberList);
+    for (int i = 0; i < members.size() && i < memberRows.size(); ++i)
         QCOMPARE(members[i]->memberNumber,
                  ExpectedNumber(ExpectedText(memberRows[i], QStringLiteral("ZMEMBERJID")), false));
-    }
 
     const auto messages = ListNodes(gWAMessageList);
     const auto messageRows = database.LiveRows(QStringLiteral("ZWAMESSAGE"));
@@ -95,16 +86,12 @@ void CompareWhatsAppStore(const GeneratedDatabase& database, bool secondStore)
         QCOMPARE(media[i]->ZTITLE, ExpectedText(mediaRows[i], QStringLiteral("ZTITLE")));
     }
 
-    const auto groups = ListNodes(gWAGroupInfoList);
-    const auto groupRows = database.LiveRows(QStringLiteral("ZWAGROUPINFO"));
-    QCOMPARE(groups.size(), groupRows.size());
-    for (int i = 0; i < groups.size(); ++i) {
-        QCOMPARE(groups[i]->Z_PK, groupRows[i].rowid);
-        QCOMPARE(groups[i]->ZCHATSESSION,
-                 ExpectedInt(groupRows[i], QStringLiteral("ZCHATSESSION")));
-        QCOMPARE(groups[i]->ZPICTUREPATH,
-                 ExpectedText(groupRows[i], QStringLiteral("ZPICTUREPATH")));
-    }
+    ColumnFields<ZWAGROUPINFO> groupFields;
+    groupFields.rowid = &ZWAGROUPINFO::Z_PK;
+    groupFields.texts = {{&ZWAGROUPINFO::ZPICTUREPATH, "ZPICTUREPATH"}};
+    groupFields.integers = {{&ZWAGROUPINFO::ZCHATSESSION, "ZCHATSESSION"}};
+    CompareLiveRows(gWAGroupInfoList, database.LiveRows(QStringLiteral("ZWAGROUPINFO")),
+                    groupFields);
 }
 
 } // namespace
@@ -179,28 +166,20 @@ private slots:
         }
         QVERIFY(synced);
 
-        const auto albums = ListNodes(gAlbumList);
-        const auto albumRows = database.LiveRows(QStringLiteral("ZGENERICALBUM"));
-        QCOMPARE(albums.size(), albumRows.size());
-        for (int i = 0; i < albums.size(); ++i) {
-            QCOMPARE(albums[i]->Z_PK, albumRows[i].rowid);
-            QCOMPARE(albums[i]->ZCACHEDCOUNT,
-                     ExpectedInt(albumRows[i], QStringLiteral("ZCACHEDCOUNT")));
-            QCOMPARE(albums[i]->ZCACHEDPHOTOSCOUNT,
-                     ExpectedInt(albumRows[i], QStringLiteral("ZCACHEDPHOTOSCOUNT")));
-            QCOMPARE(albums[i]->ZCACHEDVIDEOSCOUNT,
-                     ExpectedInt(albumRows[i], QStringLiteral("ZCACHEDVIDEOSCOUNT")));
-            QCOMPARE(albums[i]->ZKIND, ExpectedInt(albumRows[i], QStringLiteral("ZKIND")));
-            QCOMPARE(albums[i]->ZTITLE, ExpectedText(albumRows[i], QStringLiteral("ZTITLE")));
-        }
-
-        const auto members = ListNodes(gAlbumAssetList);
-        const auto memberRows = database.LiveRows(QStringLiteral("Z_16ASSETS"));
-        QCOMPARE(members.size(), memberRows.size());
-        for (int i = 0; i < members.size(); ++i) {
-            QCOMPARE(members[i]->albumId, ExpectedInt(memberRows[i], QStringLiteral("Z_16ALBUMS")));
-            QCOMPARE(members[i]->assetId, ExpectedInt(memberRows[i], QStringLiteral("Z_23ASSETS")));
-        }
+        ColumnFields<ZGENERICALBUM> albumFields;
+        albumFields.rowid = &ZGENERICALBUM::Z_PK;
+        albumFields.texts = {{&ZGENERICALBUM::ZTITLE, "ZTITLE"}};
+        albumFields.integers = {{&ZGENERICALBUM::ZCACHEDCOUNT, "ZCACHEDCOUNT"},
+                                {&ZGENERICALBUM::ZCACHEDPHOTOSCOUNT, "ZCACHEDPHOTOSCOUNT"},
+                                {&ZGENERICALBUM::ZCACHEDVIDEOSCOUNT, "ZCACHEDVIDEOSCOUNT"},
+                                {&ZGENERICALBUM::ZKIND, "ZKIND"}};
+        CompareLiveRows(gAlbumList, database.LiveRows(QStringLiteral("ZGENERICALBUM")),
+                        albumFields);
+        ColumnFields<StructAlbumAsset> memberFields;
+        memberFields.integers = {{&StructAlbumAsset::albumId, "Z_16ALBUMS"},
+                                 {&StructAlbumAsset::assetId, "Z_23ASSETS"}};
+        CompareLiveRows(gAlbumAssetList, database.LiveRows(QStringLiteral("Z_16ASSETS")),
+                        memberFields);
 
         const QJsonObject placeNames = database.expected[QStringLiteral("placeNames")].toObject();
         const auto attributes = ListNodes(gAssetAttributesList);
