@@ -283,6 +283,24 @@ public:
     // Decoders of one cell per group of tables.
     void DecodeLiveCell(uint8_t code, LiveCell& cell);
     void DecodeMessagesCell(uint8_t code, const LiveCell& cell);
+    // Decoders of the address book, call and contact-picture tables
+    // (LiveAddressBook.cpp), of the note, calendar, Safari and voice-memo
+    // tables (LiveNotesCalendar.cpp) and of the WhatsApp and photo-library
+    // tables (LiveWhatsAppPhotos.cpp).
+    void DecodeAddressBookCell(uint8_t code, const LiveCell& cell);
+    void DecodeNotesCalendarCell(uint8_t code, const LiveCell& cell);
+    void DecodeWhatsAppPhotosCell(uint8_t code, const LiveCell& cell);
+    // count bytes of a cell's payload from payloadOffset on (0: the record
+    // header's first byte), following the overflow chain where the payload
+    // spills; fewer when the cell or the file ends first (CellPayload.cpp).
+    QByteArray ReadCellPayload(const LiveCell& cell, qint64 payloadOffset, qint64 count);
+    // Offset within the payload of the file position, which lies in the
+    // cell's local part.
+    qint64 PayloadOffsetOfPosition(const LiveCell& cell);
+    // Writes a contact picture's bytes to gDeviceWorkFolder/<recordId>.jpg,
+    // or to <recordId>_<n>.jpg when an earlier picture of the scan holds that
+    // name; returns the path ("" when the file could not be written).
+    QString WriteContactPicture(int32_t recordId, const QByteArray& picture);
     // Where a file of a downloaded cloud backup lies, from its relative path
     // (the scan driver's; defined with the messages decoder that needs it).
     QString DeviceFilePath(const QString& relativePath) const;
@@ -327,6 +345,15 @@ public:
     void CarveUrls(qint64 start, qint64 end);
 
     // ---- Chat identifiers and note bodies -------------------------------
+    // Note bodies of the newer note store (NoteBody.cpp). With flag 1, value
+    // is the serial type of the ZDATA column at the file position; the body
+    // is read from there, unpacked and its parts appended to node.
+    void DecodeNoteStoreBody(uint8_t flag, int64_t value, ZNOTEIOS9* node);
+    // Appends one part per line of a note text to node.
+    void SplitNoteBodyParts(const QByteArray& text, int32_t length, ZNOTEIOS9* node);
+    // The place text of a photo from the reverse-location blob at the file
+    // position (flag 1: value is its serial type, else its length).
+    QString ParseMarkedStringList(uint8_t flag, int64_t value);
     // Root page of the chat table's unique index on guid (0: not found) and
     // its file offset.
     uint64_t chatIndexRootPage = 0;

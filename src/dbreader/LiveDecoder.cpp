@@ -115,6 +115,10 @@ void DatabaseReader::DecodeLiveCell(uint8_t code, LiveCell& cell)
         DecodeMessagesCell(code, cell);
         break;
     default:
+        // Each decodes the codes of its own tables and ignores the others.
+        DecodeAddressBookCell(code, cell);
+        DecodeNotesCalendarCell(code, cell);
+        DecodeWhatsAppPhotosCell(code, cell);
         break;
     }
 }

@@ -103,9 +103,7 @@ void TestCarving::intactDeletedRowsComeBack_data()
                               "decode starts one type early";
     QTest::newRow("ZNOTEBODY") << 4 << "ZNOTEBODY"
                                << "";
-    QTest::newRow("ZICNOTEDATA")
-        << 14 << "ZICNOTEDATA"
-        << "note data is matched by its header length; the generated rows are not found yet";
+    QTest::newRow("ZICNOTEDATA") << 14 << "ZICNOTEDATA" << "";
     QTest::newRow("CalendarItem")
         << 5 << "CalendarItem"
         << "rows whose numbers use some serial-type widths fail the signature";

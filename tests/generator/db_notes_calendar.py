@@ -83,6 +83,32 @@ def note_document(text, attachments, old_style_image=None):
     return b"\x08\x00" + field(2, data)
 
 
+def expected_note_parts(text, attachments, old_style_image=None):
+    """The parts a note body holds: one per line of its text, a line that begins
+    with U+FFFC standing for the next attachment (its type and identifier)."""
+    runs = list(attachments) + ([("Image", old_style_image)] if old_style_image else [])
+    lines = text.split("\n")
+    if text.endswith("\n"):
+        lines.pop()
+    parts = []
+    for line in lines if text else []:
+        if line.startswith("\ufffc"):
+            kind, identifier = runs.pop(0) if runs else ("", "VOKRFIImage")
+            parts.append({"partType": kind, "partText": identifier})
+        else:
+            parts.append({"partType": "Text", "partText": line})
+    return parts
+
+
+def checked_note_document(text, attachments, old_style_image=None):
+    """note_document, checked to carry the text after its second 0x12 byte."""
+    document = note_document(text, attachments, old_style_image)
+    raw = text.encode()
+    second = document.index(b"\x12", document.index(b"\x12") + 1)
+    assert document[second:].startswith(b"\x12" + varint(len(raw)) + raw), text[:20]
+    return document
+
+
 def build_note_store(w, rng):
     w.sql("CREATE TABLE ZICNOTEDATA ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZNOTE INTEGER, "
           "ZDATA BLOB )")
@@ -91,19 +117,21 @@ def build_note_store(w, rng):
           "ZMODIFICATIONDATE1 TIMESTAMP, ZIDENTIFIER VARCHAR, ZTITLE1 VARCHAR, ZSNIPPET VARCHAR, "
           "ZTYPEUTI VARCHAR )")
     image, sketch, movie = guid(rng), guid(rng), guid(rng)
-    documents = [
-        note_document("Groceries\n\ufffc\nbread and jam", [("Image", image)]),
-        note_document("Trip plan\nDay 1: Zürich\nDay 2: 東京\n", []),
-        note_document("\ufffc\nAudio first\nthen text", [("Audio", guid(rng))]),
-        note_document("a\n\nb", []),
-        note_document("Two attachments\n\ufffc\n\ufffc trailing lost\nend",
-                      [("Sketch", sketch), ("Mov", movie)]),
-        note_document("Place\n\ufffc", [("Location", guid(rng))]),
-        note_document("Old style\n\ufffc", [], old_style_image=guid(rng)),
+    notes = [
+        ("Groceries\n\ufffc\nbread and jam", [("Image", image)], None),
+        ("Trip plan\nDay 1: Zürich\nDay 2: 東京\n", [], None),
+        ("\ufffc\nAudio first\nthen text", [("Audio", guid(rng))], None),
+        ("a\n\nb", [], None),
+        ("Two attachments\n\ufffc\n\ufffc trailing lost\nend", [("Sketch", sketch), ("Mov", movie)], None),
+        ("Place\n\ufffc", [("Location", guid(rng))], None),
+        ("Old style\n\ufffc", [], guid(rng)),
     ]
+    documents = [checked_note_document(*note) for note in notes]
     bodies = [gzip.compress(d, mtime=0) for d in documents] + [b"not gzip data at all, just bytes " * 3]
+    parts = {}
     for i, body in enumerate(bodies):
         data = w.insert("ZICNOTEDATA", {"Z_ENT": 9, "Z_OPT": 3, "ZNOTE": 100 + i, "ZDATA": body})
+        parts[str(data)] = expected_note_parts(*notes[i]) if i < len(notes) else []
         w.insert("ZICCLOUDSYNCINGOBJECT", {"Z_ENT": 11, "Z_OPT": 4, "ZMARKEDFORDELETION": 1 if i == 3 else 0,
                                            "ZNOTEDATA": data, "ZCREATIONDATE": DATE + i,
                                            "ZMODIFICATIONDATE1": DATE + i * 60 + 0.5,
@@ -111,6 +139,8 @@ def build_note_store(w, rng):
     for kind, identifier in (("public.jpeg", image), ("com.apple.notes.sketch", sketch),
                              ("com.apple.quicktime-movie", movie)):
         w.insert("ZICCLOUDSYNCINGOBJECT", {"Z_ENT": 5, "Z_OPT": 1, "ZIDENTIFIER": identifier, "ZTYPEUTI": kind})
+    add_damaged_note_bodies(w, rng, parts)
+    w.extra["noteParts"] = parts
     gone = []
     for i, width in enumerate(SERIAL_WIDTH_VALUES):
         doc = note_document("Deleted note %d\nsecond line" % i + " padding" * 6, [])
@@ -119,6 +149,29 @@ def build_note_store(w, rng):
     w.insert("ZICNOTEDATA", {"Z_ENT": 9, "Z_OPT": 1, "ZNOTE": 1, "ZDATA": gzip.compress(note_document("k", []), mtime=0)})
     w.delete("ZICNOTEDATA", gone, "one-at-a-time")
     return {"image": image, "sketch": sketch, "movie": movie}
+
+
+def add_damaged_note_bodies(w, rng, parts):
+    """Live note rows whose bodies a reader must take apart with care: one that
+    spills into overflow pages, one cut short, one whose gzip trailer is wrong
+    and one whose compressed data is noise. noteDamage says which is which; the
+    parts are those of the whole body."""
+    damage = {}
+    long_text = "\n".join("Line %03d %s" % (i, guid(rng)) for i in range(260)) + "\n\ufffc"
+    cut_text = "\n".join("Cut note line %02d with some words" % i for i in range(60))
+    long_note = (long_text, [("Image", guid(rng))], None)
+    cut_note = (cut_text, [], None)
+    long_body = gzip.compress(checked_note_document(*long_note), mtime=0)
+    assert len(long_body) > 4096, "the long body must spill into overflow pages"
+    cut_body = gzip.compress(checked_note_document(*cut_note), mtime=0)
+    bad_trailer = cut_body[:-8] + bytes(b ^ 0xFF for b in cut_body[-8:])
+    noise = cut_body[:10] + bytes(rng.getrandbits(8) for _ in range(200))
+    for what, body, note in (("overflow", long_body, long_note), ("truncated", cut_body[:len(cut_body) * 2 // 3], cut_note),
+                             ("bad-trailer", bad_trailer, cut_note), ("noise", noise, cut_note)):
+        data = w.insert("ZICNOTEDATA", {"Z_ENT": 9, "Z_OPT": 3, "ZNOTE": 200 + len(damage), "ZDATA": body})
+        parts[str(data)] = expected_note_parts(*note)
+        damage[str(data)] = what
+    w.extra["noteDamage"] = damage
 
 
 CALENDAR_ITEM_COLUMNS = [

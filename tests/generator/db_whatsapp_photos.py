@@ -134,9 +134,11 @@ def build_photos(w, rng, assets):
                                               "ZAVALANCHEUUID": guid(rng) if i == 1 else None,
                                               "ZDIRECTORY": directory, "ZFILENAME": name, "ZUUID": guid(rng)}))
         places = [["Infinite Loop", "Cupertino", "CA", "United States", "Fifth"], [], ["Wien"]][i % 3]
-        w.insert("ZADDITIONALASSETATTRIBUTES", {"Z_ENT": 2, "Z_OPT": 1, "ZASSET": ids[-1],
-                                                "ZCAMERACAPTUREDEVICE": i % 2, "ZORIGINALFILENAME": name,
-                                                "ZREVERSELOCATIONDATA": place_blob(places) if places else None})
+        attributes = w.insert("ZADDITIONALASSETATTRIBUTES", {"Z_ENT": 2, "Z_OPT": 1, "ZASSET": ids[-1],
+                                                             "ZCAMERACAPTUREDEVICE": i % 2, "ZORIGINALFILENAME": name,
+                                                             "ZREVERSELOCATIONDATA": place_blob(places) if places else None})
+        # The place text a reader takes from the blob: its first four strings.
+        w.extra.setdefault("placeNames", {})[str(attributes)] = ",".join(places[:4])
     albums = [w.insert("ZGENERICALBUM", {"Z_ENT": 16, "Z_OPT": 1, "ZCACHEDCOUNT": len(ids), "ZCACHEDPHOTOSCOUNT": 2,
                                          "ZCACHEDVIDEOSCOUNT": 1, "ZKIND": 2, "ZTITLE": title, "ZUUID": guid(rng)})
               for title in ("Holidays", "Ünïcode album", "")]

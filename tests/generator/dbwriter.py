@@ -36,6 +36,8 @@ class DatabaseWriter:
         self.conn.execute("PRAGMA synchronous=OFF")
         self.deleted = {}
         self.notes = []
+        # Further expected values a builder adds to the database's JSON.
+        self.extra = {}
 
     def sql(self, statement, args=()):
         return self.conn.execute(statement, args)

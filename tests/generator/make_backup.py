@@ -89,6 +89,7 @@ def write_database(path, builder, seed, page_size=4096):
     tables = expected_tables(w)
     info = w.close()
     info["tables"] = tables
+    info.update(w.extra)
     return info
 
 

@@ -1,0 +1,20 @@
+// Column readers the table decoders of the live walk share: each reads one
+// column at the file position, by its serial type, and leaves the position
+// behind the column's content.
+#pragma once
+
+#include "dbreader/DatabaseReader.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// A text column, with carriage returns and line feeds turned into blanks
+// (lineBreaks chooses otherwise). A text that runs past the cell's local
+// part continues on its overflow pages and keeps its line breaks.
+QString ReadTextColumn(DatabaseReader& reader, const DatabaseReader::LiveCell& cell,
+                       uint32_t serialType, LineBreaks lineBreaks = LineBreaks::CrAndLfToBlank);
+// An integer column, its low 32 bits (a REAL stored there: its whole part).
+int32_t ReadInt32Column(DatabaseReader& reader, uint32_t serialType);
+// A date column as its date text.
+QString ReadDateColumn(DatabaseReader& reader, uint32_t serialType);

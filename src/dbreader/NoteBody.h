@@ -1,0 +1,61 @@
+// Note bodies of the newer note store and the place texts of photos: plain
+// functions over the bytes of a column, which the reader's members call.
+//
+// A note body (ZICNOTEDATA.ZDATA) is a gzip-compressed protocol-buffer
+// document. The reader takes from it the note text, the bytes after the
+// second 0x12 tag (field 2, length-delimited) up to the first style run
+// (1A 10 0A 04), and splits the text into lines: each line is a text part,
+// except a line that begins with U+FFFC, which stands for an attachment. The
+// attachment runs that follow the text give each placeholder, in order, its
+// type and identifier:
+//
+//   2A nn 08 01 62 .. 0A mm <mm identifier bytes>   nn: 36 Location, 37 Image,
+//                                                   3F Audio, 42 Sketch, 45 Mov
+//   3F 62 33 0A mm <mm identifier bytes>            an image (older layout)
+#pragma once
+
+#include "dbreader/NoteRecords.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Most bytes a note body is unpacked to; a body that unpacks to more (a
+// damaged or hostile one) keeps its first bytes.
+constexpr qsizetype kNoteBodyUnpackLimit = 64 * 1024 * 1024;
+// Most parts one note gets; the lines past the last one stay together in it.
+constexpr int kNotePartLimit = 100000;
+// The text of a placeholder part until its attachment run is found.
+inline constexpr char kAttachmentPlaceholder[] = "VOKRFIImage";
+
+// What a gzip stream unpacked to.
+struct UnpackedBody
+{
+    QByteArray data;
+    // True when the stream ended properly within the limit; false for a
+    // damaged, truncated or oversized one (data then holds what came out
+    // before the damage or the limit).
+    bool complete = false;
+};
+
+// Unpacks gzip data (one member or several in a row) in memory, to at most
+// limit bytes.
+UnpackedBody GunzipBounded(const QByteArray& compressed, qsizetype limit = kNoteBodyUnpackLimit);
+
+// Appends one part per line of text to parts, numbered on from the chain's
+// last part: text parts ("Text") and attachment placeholders.
+void AppendNoteLineParts(RecordChain<StructNotePart>& parts, const QByteArray& text);
+
+// Takes the note text of an unpacked document into parts, then gives the
+// placeholders their attachments from the runs after the text.
+void DecodeNoteDocument(const QByteArray& document, RecordChain<StructNotePart>& parts);
+
+// Unpacks a compressed body and decodes its document into parts; a body that
+// is not gzip data adds nothing.
+void DecodeNoteBodyBytes(const QByteArray& body, RecordChain<StructNotePart>& parts);
+
+// The text of the first part whose type is "Text" (any letter case), or "".
+QString FirstNoteText(const RecordChain<StructNotePart>& parts);
+
+// The place text of a reverse-location blob: up to four strings marked by a
+// "Z" byte after the first '"' and its length-prefixed value, joined by ",".
+QString PlaceTextOfBlob(const QByteArray& blob);

@@ -1,0 +1,231 @@
+// Live records of both WhatsApp chat stores and of the photo library, read by
+// the reader's walk from the generated backup and compared field by field
+// with the rows the SQLite engine wrote.
+#include "GeneratedDatabase.h"
+#include "dbreader/LiveRecordTexts.h"
+
+#include <QTest>
+
+#include <ctime>
+
+namespace {
+
+// "+" and the user part of a WhatsApp address: the text before the first
+// "-" (senders and recipients only), then before the first "@", a cut
+// made only when the character lies after the first one.
+QString ExpectedNumber(const QString& jid, bool cutAtHyphen)
+{
+    QString user = jid;
+    if (cutAtHyphen && user.indexOf(QLatin1Char('-')) > 0)
+        user = user.left(user.indexOf(QLatin1Char('-')));
+    if (user.indexOf(QLatin1Char('@')) > 0)
+        user = user.left(user.indexOf(QLatin1Char('@')));
+    return user.isEmpty() ? QString() : QLatin1Char('+') + user;
+}
+
+// Compares the WhatsApp lists with one store's rows; the second store also
+// keeps recipients and contact cards with their line breaks.
+void CompareWhatsAppStore(const GeneratedDatabase& database, bool secondStore)
+{
+    ColumnFields<ZWACHATSESSION> sessionFields;
+    sessionFields.rowid = &ZWACHATSESSION::Z_PK;
+    sessionFields.texts = {{&ZWACHATSESSION::ZPARTNERNAME, "ZPARTNERNAME"},
+                           {&ZWACHATSESSION::ZCONTACTJID, "ZCONTACTJID"}};
+    sessionFields.integers = {{&ZWACHATSESSION::ZCONTACTABID, "ZCONTACTABID"},
+                              {&ZWACHATSESSION::ZGROUPINFO, "ZGROUPINFO"}};
+    CompareLiveRows(gWAChatSessionList, database.LiveRows(QStringLiteral("ZWACHATSESSION")),
+                    sessionFields);
+
+    ColumnFields<ZWAGROUPMEMBER> memberFields;
+    memberFields.rowid = &ZWAGROUPMEMBER::Z_PK;
+    memberFields.texts = {{&ZWAGROUPMEMBER::ZCONTACTNAME, "ZCONTACTNAME"}};
+    memberFields.integers = {{&ZWAGROUPMEMBER::ZCHATSESSION, "ZCHATSESSION"},
+                             {&ZWAGROUPMEMBER::ZCONTACTABID, "ZCONTACTABID"},
+                             {&ZWAGROUPMEMBER::ZISADMIN, "ZISADMIN"}};
+    const auto memberRows = database.LiveRows(QStringLiteral("ZWAGROUPMEMBER"));
+    CompareLiveRows(gWAGroupMemberList, memberRows, memberFields);
+    const auto members = ListNodes(gWAGroupMemberList);
+    for (int i = 0; i < members.size() && i < memberRows.size(); ++i)
+        QCOMPARE(members[i]->memberNumber,
+                 ExpectedNumber(ExpectedText(memberRows[i], QStringLiteral("ZMEMBERJID")), false));
+
+    const auto messages = ListNodes(gWAMessageList);
+    const auto messageRows = database.LiveRows(QStringLiteral("ZWAMESSAGE"));
+    QCOMPARE(messages.size(), messageRows.size());
+    for (int i = 0; i < messages.size(); ++i) {
+        const ZWAMESSAGE* message = messages[i];
+        const ExpectedRow& row = messageRows[i];
+        QCOMPARE(message->ZCHATSESSION, ExpectedInt(row, QStringLiteral("ZCHATSESSION")));
+        QCOMPARE(message->ZGROUPEVENTTYPE, ExpectedInt(row, QStringLiteral("ZGROUPEVENTTYPE")));
+        QCOMPARE(message->ZGROUPMEMBER, ExpectedInt(row, QStringLiteral("ZGROUPMEMBER")));
+        QCOMPARE(message->ZISFROMME, ExpectedInt(row, QStringLiteral("ZISFROMME")));
+        QCOMPARE(message->ZMEDIAITEM, ExpectedInt(row, QStringLiteral("ZMEDIAITEM")));
+        QCOMPARE(message->ZMESSAGEDATE, ExpectedDate(row, QStringLiteral("ZMESSAGEDATE")));
+        QCOMPARE(message->ZMESSAGETYPE, ExpectedInt(row, QStringLiteral("ZMESSAGETYPE")));
+        QCOMPARE(message->ZSORT, ExpectedInt(row, QStringLiteral("ZSORT")));
+        QCOMPARE(message->ZTEXT, ExpectedText(row, QStringLiteral("ZTEXT")));
+        QCOMPARE(message->senderNumber,
+                 ExpectedNumber(ExpectedText(row, QStringLiteral("ZFROMJID")), true));
+        QCOMPARE(message->ZPUSHNAME, ExpectedText(row, QStringLiteral("ZPUSHNAME")));
+        QCOMPARE(message->recipientNumber,
+                 secondStore ? ExpectedNumber(ExpectedText(row, QStringLiteral("ZTOJID")), true)
+                             : QString());
+        QVERIFY(!message->DeletedFlag);
+    }
+
+    const auto media = ListNodes(gWAMediaItemList);
+    const auto mediaRows = database.LiveRows(QStringLiteral("ZWAMEDIAITEM"));
+    QCOMPARE(media.size(), mediaRows.size());
+    for (int i = 0; i < media.size(); ++i) {
+        QCOMPARE(media[i]->Z_PK, mediaRows[i].rowid);
+        QCOMPARE(media[i]->ZXMPPTHUMBPATH,
+                 ExpectedText(mediaRows[i], QStringLiteral("ZXMPPTHUMBPATH")));
+        QCOMPARE(media[i]->ZVCARDNAME, ExpectedText(mediaRows[i], QStringLiteral("ZVCARDNAME")));
+        QCOMPARE(media[i]->ZVCARDSTRING,
+                 ExpectedText(mediaRows[i], QStringLiteral("ZVCARDSTRING"), secondStore));
+        QCOMPARE(media[i]->ZTITLE, ExpectedText(mediaRows[i], QStringLiteral("ZTITLE")));
+    }
+
+    ColumnFields<ZWAGROUPINFO> groupFields;
+    groupFields.rowid = &ZWAGROUPINFO::Z_PK;
+    groupFields.texts = {{&ZWAGROUPINFO::ZPICTUREPATH, "ZPICTUREPATH"}};
+    groupFields.integers = {{&ZWAGROUPINFO::ZCHATSESSION, "ZCHATSESSION"}};
+    CompareLiveRows(gWAGroupInfoList, database.LiveRows(QStringLiteral("ZWAGROUPINFO")),
+                    groupFields);
+}
+
+} // namespace
+
+class LiveWhatsAppPhotosTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("TZ", "America/New_York");
+        tzset();
+    }
+
+    void cleanup() { ClearResultLists(); }
+
+    void whatsAppStores_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("first store") << 9;
+        QTest::newRow("second store") << 13;
+    }
+
+    void whatsAppStores()
+    {
+        QFETCH(int, kind);
+        GeneratedDatabase database;
+        QVERIFY(database.Load(kind));
+        database.Walk(kind);
+        CompareWhatsAppStore(database, kind == 13);
+        if (QTest::currentTestFailed())
+            return;
+        // A contact card keeps its line breaks only in the second store.
+        bool vCardWithBreaks = false;
+        for (const ZWAMEDIAITEM* item = gWAMediaItemList; item != nullptr; item = item->next)
+            vCardWithBreaks |= item->ZVCARDSTRING.contains(QLatin1Char('\n'));
+        QCOMPARE(vCardWithBreaks, kind == 13);
+    }
+
+    void photoLibrary()
+    {
+        GeneratedDatabase database;
+        QVERIFY(database.Load(10));
+        database.Walk(10);
+
+        const auto assets = ListNodes(gAssetList);
+        const auto assetRows = database.LiveRows(QStringLiteral("ZGENERICASSET"));
+        QCOMPARE(assets.size(), assetRows.size());
+        bool synced = false;
+        for (int i = 0; i < assets.size(); ++i) {
+            const ZGENERICASSET* asset = assets[i];
+            const ExpectedRow& row = assetRows[i];
+            QCOMPARE(asset->Z_PK, row.rowid);
+            QCOMPARE(asset->ZDATECREATED,
+                     ExpectedDate(row, QStringLiteral("ZDATECREATED")).left(10));
+            QCOMPARE(asset->ZMODIFICATIONDATE,
+                     ExpectedDate(row, QStringLiteral("ZMODIFICATIONDATE")));
+            const QString directory = ExpectedText(row, QStringLiteral("ZDIRECTORY"));
+            QCOMPARE(asset->ZDIRECTORY, directory);
+            const bool isSynced = directory.compare(QLatin1String("PhotoData/Sync/100SYNCD"),
+                                                    Qt::CaseInsensitive) == 0;
+            synced |= isSynced;
+            QCOMPARE(asset->ZFILENAME, (isSynced ? QStringLiteral("SYNC_") : QString()) +
+                                           ExpectedText(row, QStringLiteral("ZFILENAME")));
+            QCOMPARE(asset->ZKINDSUBTYPE, ExpectedInt(row, QStringLiteral("ZKINDSUBTYPE")));
+            QCOMPARE(asset->ZTRASHEDSTATE, ExpectedInt(row, QStringLiteral("ZTRASHEDSTATE")));
+            QCOMPARE(asset->ZDURATION,
+                     int32_t(ExpectedWholeSeconds(row, QStringLiteral("ZDURATION"))));
+            QCOMPARE(asset->ZFAVORITE, ExpectedInt(row, QStringLiteral("ZFAVORITE")));
+            QCOMPARE(asset->ZAVALANCHEUUID, ExpectedText(row, QStringLiteral("ZAVALANCHEUUID")));
+        }
+        QVERIFY(synced);
+
+        ColumnFields<ZGENERICALBUM> albumFields;
+        albumFields.rowid = &ZGENERICALBUM::Z_PK;
+        albumFields.texts = {{&ZGENERICALBUM::ZTITLE, "ZTITLE"}};
+        albumFields.integers = {{&ZGENERICALBUM::ZCACHEDCOUNT, "ZCACHEDCOUNT"},
+                                {&ZGENERICALBUM::ZCACHEDPHOTOSCOUNT, "ZCACHEDPHOTOSCOUNT"},
+                                {&ZGENERICALBUM::ZCACHEDVIDEOSCOUNT, "ZCACHEDVIDEOSCOUNT"},
+                                {&ZGENERICALBUM::ZKIND, "ZKIND"}};
+        CompareLiveRows(gAlbumList, database.LiveRows(QStringLiteral("ZGENERICALBUM")),
+                        albumFields);
+        ColumnFields<StructAlbumAsset> memberFields;
+        memberFields.integers = {{&StructAlbumAsset::albumId, "Z_16ALBUMS"},
+                                 {&StructAlbumAsset::assetId, "Z_23ASSETS"}};
+        CompareLiveRows(gAlbumAssetList, database.LiveRows(QStringLiteral("Z_16ASSETS")),
+                        memberFields);
+
+        const QJsonObject placeNames = database.expected[QStringLiteral("placeNames")].toObject();
+        const auto attributes = ListNodes(gAssetAttributesList);
+        const auto attributeRows = database.LiveRows(QStringLiteral("ZADDITIONALASSETATTRIBUTES"));
+        QCOMPARE(attributes.size(), attributeRows.size());
+        for (int i = 0; i < attributes.size(); ++i) {
+            QCOMPARE(attributes[i]->Z_PK, attributeRows[i].rowid);
+            QCOMPARE(attributes[i]->ZCAMERACAPTUREDEVICE,
+                     ExpectedInt(attributeRows[i], QStringLiteral("ZCAMERACAPTUREDEVICE")));
+            QCOMPARE(attributes[i]->placeName,
+                     placeNames[QString::number(attributeRows[i].rowid)].toString());
+        }
+    }
+
+    void whatsAppNumbers_data()
+    {
+        QTest::addColumn<QString>("jid");
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<QString>("member");
+        QTest::newRow("number at server") << "15551230001@s.whatsapp.net"
+                                          << "+15551230001"
+                                          << "+15551230001";
+        QTest::newRow("group address") << "15551230003-1450000000@g.us"
+                                       << "+15551230003"
+                                       << "+15551230003-1450000000";
+        QTest::newRow("leading @ is not cut") << "@odd"
+                                              << "+@odd"
+                                              << "+@odd";
+        QTest::newRow("leading - is not cut") << "-x@y"
+                                              << "+-x"
+                                              << "+-x";
+        QTest::newRow("no @") << "12345"
+                              << "+12345"
+                              << "+12345";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+    }
+
+    void whatsAppNumbers()
+    {
+        QFETCH(QString, jid);
+        QTEST(WhatsAppNumber(jid, true), "sender");
+        QTEST(WhatsAppNumber(jid, false), "member");
+    }
+};
+
+QTEST_GUILESS_MAIN(LiveWhatsAppPhotosTest)
+#include "tst_livewhatsappphotos.moc"

@@ -1,0 +1,268 @@
+// Note bodies of the newer note store: gzip data unpacked in memory within a
+// bound, the note text split into parts, attachment runs matched to their
+// placeholders; damaged bodies give what can be read. Also the place texts
+// of photos.
+#include "dbreader/DatabaseReader.h"
+#include "dbreader/NoteBody.h"
+
+#include <QTest>
+
+#include <zlib.h>
+
+namespace {
+
+QByteArray Gzip(const QByteArray& data)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+QByteArray Varint(quint64 value)
+{
+    QByteArray bytes;
+    do {
+        const char low = char(value & 0x7F);
+        value >>= 7;
+        bytes.append(char(low | (value ? 0x80 : 0)));
+    } while (value);
+    return bytes;
+}
+
+QByteArray Field(int number, const QByteArray& payload)
+{
+    return Varint(quint64(number) << 3 | 2) + Varint(quint64(payload.size())) + payload;
+}
+
+// An attachment run: 2A, its length (which names the type), field 1 = 1,
+// field 12 holding the identifier in its field 1.
+QByteArray AttachmentRun(char typeLength, const QByteArray& identifier)
+{
+    QByteArray inner = Field(1, identifier);
+    QByteArray run = QByteArray("\x08\x01\x62", 3) + char(inner.size()) + inner;
+    run.append(QByteArray(uchar(typeLength) - run.size(), 'u')); // pad to the type's length
+    return QByteArray(1, '\x2A') + typeLength + run;
+}
+
+// A note document: version, data { note { text, style run, attachment runs } }.
+// Padding fields are added until no length byte before the text's tag reads
+// 0x12, so that the text's tag is the document's second 0x12.
+QByteArray NoteDocument(const QByteArray& text, const QByteArray& runs = {})
+{
+    const QByteArray note =
+        Field(2, text) + QByteArray("\x1a\x10\x0a\x04\x08\x00\x10\x00", 8) + runs;
+    QByteArray padding;
+    for (;;) {
+        const QByteArray document =
+            QByteArray("\x08\x00", 2) +
+            Field(2, QByteArray("\x08\x00\x10\x00", 4) + padding + Field(3, note));
+        const qsizetype textTag = document.indexOf(Field(2, text));
+        if (document.left(textTag).count('\x12') == 1)
+            return document;
+        padding += QByteArray("\x20\x00", 2);
+    }
+}
+
+QStringList PartsText(const RecordChain<StructNotePart>& parts)
+{
+    QStringList texts;
+    int number = 0;
+    for (const StructNotePart* part = parts.head; part != nullptr; part = part->next) {
+        if (part->partNumber != ++number)
+            texts.append(QStringLiteral("(numbered %1)").arg(part->partNumber));
+        texts.append(part->partType + QLatin1Char(':') + part->partText);
+    }
+    return texts;
+}
+
+const QByteArray kObject("\xEF\xBF\xBC");
+
+} // namespace
+
+class NoteBodyTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void documentParts_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("text, image, text")
+            << NoteDocument("one\n" + kObject + "\nthree", AttachmentRun('\x37', "IMG-1"))
+            << QStringList{"Text:one", "Image:IMG-1", "Text:three"};
+        QTest::newRow("two attachments in the order of their runs")
+            << NoteDocument(kObject + "\n" + kObject,
+                            AttachmentRun('\x42', "SK") + AttachmentRun('\x45', "MOV"))
+            << QStringList{"Sketch:SK", "Mov:MOV"};
+        QTest::newRow("location and audio runs")
+            << NoteDocument(kObject + "\n" + kObject,
+                            AttachmentRun('\x36', "LOC") + AttachmentRun('\x3F', "AUD"))
+            << QStringList{"Location:LOC", "Audio:AUD"};
+        QTest::newRow("older image run")
+            << NoteDocument("x\n" + kObject, QByteArray("\x3f\x62\x33\x0a\x03OLD", 8))
+            << QStringList{"Text:x", "Image:OLD"};
+        QTest::newRow("final line feed makes no part")
+            << NoteDocument("a\n") << QStringList{"Text:a"};
+        QTest::newRow("two line feeds make an empty part")
+            << NoteDocument("a\n\nb") << QStringList{"Text:a", "Text:", "Text:b"};
+        QTest::newRow("characters after the object are lost")
+            << NoteDocument(kObject + "tail", AttachmentRun('\x37', "I")) << QStringList{"Image:I"};
+        QTest::newRow("accented and other scripts")
+            << NoteDocument(QStringLiteral("Zürich\n東京").toUtf8())
+            << QStringList{QStringLiteral("Text:Zürich"), QStringLiteral("Text:東京")};
+        QTest::newRow("placeholder without a run")
+            << NoteDocument("a\n" + kObject) << QStringList{"Text:a", ":VOKRFIImage"};
+        QTest::newRow("placeholder text in any case takes a run")
+            << NoteDocument("vokrfiimage", AttachmentRun('\x37', "I")) << QStringList{"Image:I"};
+        QTest::newRow("identifier past the document's end")
+            << NoteDocument(kObject, AttachmentRun('\x37', "ID")).chopped(0x37 - 7)
+            << QStringList{":VOKRFIImage"};
+        QTest::newRow("one 0x12 only: no text") << QByteArray("\x08\x00\x12", 3) << QStringList{};
+        QTest::newRow("text tag at the very end") << QByteArray("\x12\x05\x12", 3) << QStringList{};
+        QTest::newRow("no style run: text to the end") << QByteArray("\x12\x01\x12\x03"
+                                                                     "abc",
+                                                                     7)
+                                                       << QStringList{"Text:abc"};
+    }
+
+    void documentParts()
+    {
+        QFETCH(QByteArray, document);
+        RecordChain<StructNotePart> parts;
+        DecodeNoteDocument(document, parts);
+        QTEST(PartsText(parts), "parts");
+        FreeNodes(parts);
+    }
+
+    void bodyFromDatabaseColumn_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("parts");
+        const QByteArray document = NoteDocument("first\nsecond");
+        const QByteArray packed = Gzip(document);
+        QTest::newRow("gzip body") << packed << QStringList{"Text:first", "Text:second"};
+        QTest::newRow("two gzip members in a row")
+            << packed + Gzip("") << QStringList{"Text:first", "Text:second"};
+        QTest::newRow("not gzip data")
+            << QByteArray("plain bytes, no gzip header") << QStringList{};
+        QTest::newRow("empty body") << QByteArray() << QStringList{};
+        QByteArray badTrailer = packed;
+        badTrailer[badTrailer.size() - 5] = char(badTrailer[badTrailer.size() - 5] ^ 0x55);
+        QTest::newRow("wrong CRC: everything was unpacked")
+            << badTrailer << QStringList{"Text:first", "Text:second"};
+        QTest::newRow("header only") << packed.left(10) << QStringList{};
+    }
+
+    void bodyFromDatabaseColumn()
+    {
+        QFETCH(QByteArray, body);
+        // The column sits between other bytes of the file, as in a cell.
+        gDatabaseFile.OpenBytes(QByteArray(7, 'p') + body + QByteArray(9, 's'));
+        gDatabaseFile.Seek(7);
+        DatabaseReader reader;
+        ZNOTEIOS9 note;
+        reader.DecodeNoteStoreBody(1, 12 + 2 * body.size(), &note);
+        QCOMPARE(gDatabaseFile.Pos(), 7 + body.size());
+        QTEST(PartsText(note.parts), "parts");
+        FreeNodes(note.parts);
+        gDatabaseFile.Close();
+    }
+
+    void truncatedBodyKeepsItsFirstLines()
+    {
+        QByteArray text;
+        for (int line = 0; line < 400; ++line)
+            text += "line " + QByteArray::number(line) + " of a note that was cut short\n";
+        const QByteArray packed = Gzip(NoteDocument(text));
+        RecordChain<StructNotePart> parts;
+        DecodeNoteBodyBytes(packed.left(packed.size() / 2), parts);
+        const QStringList texts = PartsText(parts);
+        QVERIFY(texts.size() > 10 && texts.size() < 400);
+        for (int line = 0; line + 1 < texts.size(); ++line)
+            QCOMPARE(texts[line],
+                     QStringLiteral("Text:line %1 of a note that was cut short").arg(line));
+        FreeNodes(parts);
+    }
+
+    void unpackingStopsAtTheBound()
+    {
+        const QByteArray zeros(8 * 1024 * 1024, '\0');
+        const UnpackedBody small = GunzipBounded(Gzip(zeros), 1024 * 1024);
+        QCOMPARE(small.data.size(), 1024 * 1024);
+        QVERIFY(!small.complete);
+        const UnpackedBody whole = GunzipBounded(Gzip(zeros), 8 * 1024 * 1024);
+        QCOMPARE(whole.data.size(), zeros.size());
+        QVERIFY(whole.complete);
+
+        // A body that unpacks far beyond the default bound keeps its first 64 MiB.
+        const QByteArray bomb = Gzip(QByteArray(80 * 1024 * 1024, '\n'));
+        QVERIFY(bomb.size() < 200 * 1024);
+        const UnpackedBody bounded = GunzipBounded(bomb);
+        QCOMPARE(bounded.data.size(), kNoteBodyUnpackLimit);
+        QVERIFY(!bounded.complete);
+    }
+
+    void partsStopAtTheBound()
+    {
+        // Line after line of nothing: the parts past the bound stay together
+        // in the last one, nothing is lost.
+        QByteArray text;
+        for (int line = 0; line < kNotePartLimit + 50; ++line)
+            text += "l\n";
+        RecordChain<StructNotePart> parts;
+        AppendNoteLineParts(parts, text);
+        QCOMPARE(parts.tail->partNumber, kNotePartLimit);
+        QCOMPARE(parts.tail->partText.size(), 2 * 51 - 1);
+        FreeNodes(parts);
+    }
+
+    void placeTexts_data()
+    {
+        QTest::addColumn<QByteArray>("blob");
+        QTest::addColumn<QString>("place");
+        const QByteArray head("bplist00\x01\x02\x22\x03"
+                              "abc",
+                              15);
+        const auto place = [](const QByteArray& text) {
+            return QByteArray("\x10Z", 2) + char(text.size()) + text;
+        };
+        QTest::newRow("five strings: the first four")
+            << head + place("Loop") + place("Cupertino") + place("CA") + place("US") +
+                   place("Fifth")
+            << "Loop,Cupertino,CA,US";
+        QTest::newRow("one string") << head + place("Wien") << "Wien";
+        QTest::newRow("no string") << head + QByteArray("\x10\x11", 2) << "";
+        QTest::newRow("no quote") << QByteArray("bplist00") + place("Wien") << "";
+        QTest::newRow("Z inside the skipped value")
+            << QByteArray("\x22\x02ZZ", 4) + place("A") << "A";
+        QTest::newRow("string cut by the blob's end") << head + QByteArray("Z\x09"
+                                                                           "abc",
+                                                                           5)
+                                                      << "abc";
+        QTest::newRow("empty blob") << QByteArray() << "";
+    }
+
+    void placeTexts()
+    {
+        QFETCH(QByteArray, blob);
+        QTEST(PlaceTextOfBlob(blob), "place");
+        // Read from a column, the position ends behind the blob.
+        gDatabaseFile.OpenBytes(blob + QByteArray("Z\x01x", 3));
+        DatabaseReader reader;
+        QTEST(reader.ParseMarkedStringList(0, blob.size()), "place");
+        QCOMPARE(gDatabaseFile.Pos(), blob.size());
+        gDatabaseFile.Close();
+    }
+};
+
+QTEST_GUILESS_MAIN(NoteBodyTest)
+#include "tst_notebody.moc"
