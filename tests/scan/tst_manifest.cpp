@@ -193,6 +193,37 @@ private slots:
         QVERIFY(gAppsLibrary.isEmpty());
     }
 
+    void stoppedCopyLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<int>("result");
+        QTest::newRow("copied whole") << false << int(MediaCopyResult::Copied);
+        QTest::newRow("stopped") << true << int(MediaCopyResult::Stopped);
+    }
+
+    void stoppedCopyLeavesNoFile()
+    {
+        QFETCH(bool, stop);
+        QFETCH(int, result);
+        // Three blocks and a bit, with a run of zeros kept sparse in the copy.
+        QByteArray content(3 * 1024 * 1024 + 5, '\0');
+        content[0] = 'a';
+        content[content.size() - 1] = 'z';
+        WriteFile(backup + "/source", content);
+        const QString target = root.filePath("work/copy");
+        gStopRequested = stop;
+        QCOMPARE(int(CopyMediaFile(backup + "/source", target)), result);
+        gStopRequested = false;
+        QCOMPARE(QFile::exists(target), !stop);
+        if (!stop) {
+            QFile copy(target);
+            QVERIFY(copy.open(QIODevice::ReadOnly));
+            QCOMPARE(copy.readAll(), content);
+            // An existing target is left alone.
+            QCOMPARE(CopyMediaFile(backup + "/source", target), MediaCopyResult::TargetExisted);
+        }
+    }
+
     void derivedTexts_data()
     {
         QTest::addColumn<QString>("path");
