@@ -35,20 +35,6 @@ bool IsListedApp(const QString& domain)
                     "AppDomain-com.intsig.CamScannerLite"});
 }
 
-// The path of the record whose path length stands at lengthOffset; false for
-// none and for a path that could leave its folder. pathEnd: where the scan
-// goes on.
-bool ReadPathAt(const ManifestBytes& bytes, qint64 lengthOffset, QString& path, qint64& pathEnd)
-{
-    const uint32_t length = bytes.U16At(lengthOffset);
-    pathEnd = lengthOffset + 2;
-    if (IsNoLength(length))
-        return false;
-    path = bytes.TextAt(pathEnd, length);
-    pathEnd += length;
-    return IsSafeRelativePath(path);
-}
-
 // The domain of an "AppDomain-" or "AppDomainG" hit; domainEnd: where it ends.
 QString ReadLongDomain(const ManifestBytes& bytes, qint64 p, qint64& domainEnd)
 {
@@ -88,7 +74,7 @@ qint64 QThreadIPhoneRecovery::HandleAppDomainHit(const ManifestBytes& bytes, qin
     const QString domain = ReadLongDomain(bytes, p, domainEnd);
     QString path;
     qint64 pathEnd = 0;
-    if (!ReadPathAt(bytes, domainEnd, path, pathEnd))
+    if (!ReadManifestPath(bytes, domainEnd, path, pathEnd))
         return pathEnd;
     if (domain.compare(kWhatsAppDomain, Qt::CaseInsensitive) == 0)
         return TakeWhatsAppFile(bytes, pathEnd, path);
@@ -190,7 +176,7 @@ qint64 QThreadIPhoneRecovery::HandleAppDomainGroupHit(const ManifestBytes& bytes
         return domainEnd;
     QString path;
     qint64 pathEnd = 0;
-    if (!ReadPathAt(bytes, domainEnd, path, pathEnd))
+    if (!ReadManifestPath(bytes, domainEnd, path, pathEnd))
         return pathEnd;
     const QString extension = PathExtension(path);
     const QString base = PathBaseName(path, extension);
@@ -211,7 +197,7 @@ qint64 QThreadIPhoneRecovery::HandleHomeDomainHit(const ManifestBytes& bytes, qi
     // "HomeDomain" is 10 bytes; the path's length follows it.
     QString path;
     qint64 pathEnd = 0;
-    if (!ReadPathAt(bytes, p + 10, path, pathEnd))
+    if (!ReadManifestPath(bytes, p + 10, path, pathEnd))
         return pathEnd;
     if (path.left(14).compare(QLatin1String("Library/Notes/"), Qt::CaseInsensitive) != 0 ||
         !IsOneOf(PathExtension(path), {"jpg", "png"}))

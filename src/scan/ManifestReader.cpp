@@ -51,20 +51,6 @@ StructFile PhotoEntry(const QString& filePath, const QString& domainPath, const 
     return file;
 }
 
-// The path of one record: its u16 length at lengthOffset, the bytes after it.
-// Returns false for a length meaning none and for a path that could leave
-// its folder; pathEnd is where the path ends either way.
-bool ReadRecordPath(const ManifestBytes& bytes, qint64 lengthOffset, QString& path, qint64& pathEnd)
-{
-    const uint32_t length = bytes.U16At(lengthOffset);
-    pathEnd = lengthOffset + 2;
-    if (IsNoLength(length))
-        return false;
-    path = bytes.TextAt(pathEnd, length);
-    pathEnd += length;
-    return IsSafeRelativePath(path);
-}
-
 } // namespace
 
 QString QThreadIPhoneRecovery::ManifestFileFolder() const
@@ -130,7 +116,7 @@ void QThreadIPhoneRecovery::HandleMediaDomainHit(const ManifestBytes& bytes, qin
     // "MediaDomain" is 11 bytes; the path's length follows it.
     QString path;
     qint64 pathEnd = 0;
-    if (!ReadRecordPath(bytes, p + 11, path, pathEnd) || !HasDotAfterFirst(path))
+    if (!ReadManifestPath(bytes, p + 11, path, pathEnd) || !HasDotAfterFirst(path))
         return;
     const QString dateText =
         FormatLocalTime(bytes.U32At(pathEnd + TimeOffsetAfterPath()), "%m-%d-%Y");
@@ -149,7 +135,7 @@ qint64 QThreadIPhoneRecovery::HandleCameraRollHit(const ManifestBytes& bytes, qi
     // "CameraRollDomain" is 16 bytes; the path's length follows it.
     QString path;
     qint64 pathEnd = 0;
-    if (!ReadRecordPath(bytes, p + 16, path, pathEnd))
+    if (!ReadManifestPath(bytes, p + 16, path, pathEnd))
         return pathEnd;
     const qint64 timeOffset = pathEnd + TimeOffsetAfterPath();
     const qint64 next = timeOffset + 4;

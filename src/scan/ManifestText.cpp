@@ -42,6 +42,18 @@ bool ManifestBytes::WordAt(qint64 offset, const char* word) const
     return qstrnicmp(reinterpret_cast<const char*>(data + offset), word, 10) == 0;
 }
 
+bool ReadManifestPath(const ManifestBytes& bytes, qint64 lengthOffset, QString& path,
+                      qint64& pathEnd)
+{
+    const uint32_t length = bytes.U16At(lengthOffset);
+    pathEnd = lengthOffset + 2;
+    if (IsNoLength(length))
+        return false;
+    path = bytes.TextAt(pathEnd, length);
+    pathEnd += length;
+    return IsSafeRelativePath(path);
+}
+
 bool IsSafeRelativePath(const QString& path)
 {
     if (path.startsWith(QLatin1Char('/')))

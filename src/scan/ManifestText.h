@@ -44,6 +44,12 @@ inline bool IsNoLength(uint32_t length)
     return length == 0 || length == 0xFF || length == 0xFFFF;
 }
 
+// The path of a record whose u16 length stands at lengthOffset; pathEnd is
+// where the path ends (or where it would begin, for a length meaning none).
+// False for a length meaning none and for a path that could leave its folder.
+bool ReadManifestPath(const ManifestBytes& bytes, qint64 lengthOffset, QString& path,
+                      qint64& pathEnd);
+
 // False for a path that could lead out of the folder it belongs to: an
 // absolute path, or one with a ".." component.
 bool IsSafeRelativePath(const QString& path);
