@@ -11,9 +11,9 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -444,10 +444,8 @@ private slots:
             found.insert(chat->identifier, chat->handleRowId);
         const QMap<QString, int> expected{
             {QStringLiteral("+15550000007"), 1}, // the handle's own conversation
-            {QStringLiteral("+15550000009"), 9},
-            {QStringLiteral("+15550000020"), 20},
-            {QStringLiteral("+15550000300"), 300},
-            {QStringLiteral("someone@example.org"), 70000},
+            {QStringLiteral("+15550000009"), 9},   {QStringLiteral("+15550000020"), 20},
+            {QStringLiteral("+15550000300"), 300}, {QStringLiteral("someone@example.org"), 70000},
             {QStringLiteral("+15550000090"), 90},
         };
         QCOMPARE(found, expected);
