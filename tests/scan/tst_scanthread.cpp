@@ -268,6 +268,29 @@ private slots:
         QCOMPARE(gDeletedThumbnails.size(), 2);
     }
 
+    void decryptedBackup()
+    {
+        // The encrypted backup holds the manifest; its decrypted copy the data files.
+        QTemporaryDir encrypted;
+        QVERIFY(
+            QFile::copy(TestData() + "/backup/Manifest.mbdb", encrypted.filePath("Manifest.mbdb")));
+        gBackupFolder = encrypted.path();
+        gBackupEncrypted = true;
+        gDecryptFolder = TestData() + QStringLiteral("/backup/");
+        ScanRun run;
+        QVERIFY(run.Run());
+        QCOMPARE(run.complete.count(), 1);
+        QCOMPARE(run.ProgressSum(), 100);
+        QVERIFY(gChatList != nullptr);
+        QCOMPARE(gDeletedThumbnails.size(), 2);
+        // The generated manifest is not in the encrypted form (whose time stands
+        // 76 bytes after the path), so some records are passed over; those
+        // found name files of the decrypted copy.
+        QVERIFY(!gCameraRollFiles.isEmpty());
+        for (const StructFile& photo : gCameraRollFiles)
+            QVERIFY(photo.filePath.startsWith(gDecryptFolder));
+    }
+
     void emptyFolderCompletes()
     {
         QTemporaryDir empty;
