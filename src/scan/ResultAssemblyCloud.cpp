@@ -3,8 +3,8 @@
 #include "scan/ResultAssemblyCloud.h"
 
 #include "dbreader/ResultLists.h"
-#include "recovery/state/RecoveryState.h"
 #include "scan/CaseFoldKey.h"
+#include "scan/QThreadIPhoneRecovery.h"
 
 #include <QFile>
 #include <QSet>
@@ -60,7 +60,7 @@ QString CloudFilePath(const QString& relativePath)
         if (part == QLatin1String(".."))
             return {};
     }
-    return gCloudBackupFolder + QLatin1Char('/') + relativePath;
+    return QThreadIPhoneRecovery::DeviceFilePath(relativePath);
 }
 
 void CollectCloudPhotoFiles()

@@ -5,9 +5,9 @@
 
 #include <QString>
 
-// gCloudBackupFolder + "/" + relativePath: the place of a file of the
-// downloaded backup. Empty when the relative path climbs out of the download
-// with a ".." part (the path comes from a database of the backup).
+// The place of a file of the downloaded backup (the scan thread's
+// DeviceFilePath), or the empty text when the relative path, which comes from
+// a database of the backup, has a ".." part that could climb out of it.
 QString CloudFilePath(const QString& relativePath);
 
 // Refills gCameraRollFiles (jpg, jpeg, png) and gCameraRollVideos (mp4, m4a,
