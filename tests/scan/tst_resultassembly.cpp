@@ -8,6 +8,21 @@
 
 #include <QtTest>
 
+namespace {
+
+void AddIdentities(const QList<std::tuple<int, QString, QString>>& identities)
+{
+    for (const auto& [rowId, name, address] : identities) {
+        Add(gIdentityList, gIdentityListTail, [&](Identity& i) {
+            i.ROWID = rowId;
+            i.display_name = name;
+            i.address = address;
+        });
+    }
+}
+
+} // namespace
+
 class TestResultAssembly : public QObject
 {
     Q_OBJECT
@@ -239,13 +254,7 @@ private slots:
             {1, "Organizer", "org@x.example"}, {2, "Two", "two@x.example"},
             {3, "Me", "me@x.example"},         {4, "Four", ""},
             {4, "Four", "four@x.example"},     {5, "Five", "five@x.example"}};
-        for (const auto& [rowId, name, address] : identities) {
-            Add(gIdentityList, gIdentityListTail, [&](Identity& i) {
-                i.ROWID = rowId;
-                i.display_name = name;
-                i.address = address;
-            });
-        }
+        AddIdentities(identities);
         // Participants: row id, identity, owner. Owner 7 holds the organizer
         // (row 20), a repeated identity, the user's own entry and two others.
         const QList<std::tuple<int, int, int>> participants = {
@@ -290,13 +299,7 @@ private slots:
                                                                      {4, "Dee", "dee@new.example"},
                                                                      {4, "Nobody", ""},
                                                                      {6, "Six", ""}};
-        for (const auto& [rowId, name, address] : identities) {
-            Add(gIdentityList, gIdentityListTail, [&](Identity& i) {
-                i.ROWID = rowId;
-                i.display_name = name;
-                i.address = address;
-            });
-        }
+        AddIdentities(identities);
         QCOMPARE(IdentityDisplayText(identity), text);
     }
 };
