@@ -4,6 +4,7 @@
 #include "app/state/AppState.h"
 #include "dbreader/ResultLists.h"
 #include "recovery/state/RecoveryState.h"
+#include "scan/state/ScanResultState.h"
 
 QThreadIPhoneRecovery::QThreadIPhoneRecovery(QObject* parent) : QThread(parent) {}
 
@@ -54,6 +55,7 @@ void QThreadIPhoneRecovery::ResetScanState()
     videoFolderReady = false;
     thumbnailFolderReady = false;
     manifestStopped = false;
+    ResetResultCounters();
     ClearResultLists();
 }
 

@@ -1,13 +1,16 @@
 // The steps of the scan that follow the readers: the result assembly and the
-// cloud photo collection.
+// cloud photo collection, both plain functions over the result lists.
 #include "scan/QThreadIPhoneRecovery.h"
+
+#include "scan/ResultAssembly.h"
+#include "scan/ResultAssemblyCloud.h"
 
 void QThreadIPhoneRecovery::FinishScanResults()
 {
-    // The result assembly fills this: completing, linking and counting the records.
+    ::FinishScanResults();
 }
 
 void QThreadIPhoneRecovery::CollectCloudPhotoFiles()
 {
-    // The photo album assembly fills this: the photos of a downloaded cloud backup.
+    ::CollectCloudPhotoFiles();
 }

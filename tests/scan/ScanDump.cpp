@@ -3,7 +3,10 @@
 
 #include "RecordJson.h"
 #include "dbreader/ResultLists.h"
+#include "recovery/state/RecoveryState.h"
+#include "scan/state/ScanResultState.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -72,6 +75,27 @@ public:
         lines.append(QJsonObject{{"files", QString::fromLatin1(listName)}, {"entries", array}});
     }
 
+    // A media map, keys in sorted order (a hash has none of its own), each
+    // with its values as the map gives them (latest insertion first).
+    template <typename Hash> void Map(const char* mapName, const Hash& map)
+    {
+        QList<QString> keys = map.keys();
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        QJsonObject entries;
+        for (const QString& key : keys) {
+            QJsonArray values;
+            if constexpr (requires { map.values(key); }) {
+                for (const QString& value : map.values(key))
+                    values.append(Renamed(value, rename));
+            } else {
+                values.append(Renamed(map.value(key), rename));
+            }
+            entries.insert(Renamed(key, rename).toString(), values);
+        }
+        lines.append(QJsonObject{{"map", QString::fromLatin1(mapName)}, {"entries", entries}});
+    }
+
     QList<QJsonObject> lines;
 
 private:
@@ -138,11 +162,14 @@ QList<QJsonObject> ScanDumpLines(const QList<QPair<QString, QString>>& rename)
     FILES(gVCardFiles);
     dump.Texts("gPhotoDates", gPhotoDates);
 
-    // The fifteen result counters belong to the result assembly; until it
-    // fills them the line holds zeros.
+    dump.Map("gPhotoDateGroups", gPhotoDateGroups);
+    dump.Map("gPhotoDateIndex", gPhotoDateIndex);
+    dump.Map("gAlbumPhotoGroups", gAlbumPhotoGroups);
+    dump.Map("gMediaNameIndex", gMediaNameIndex);
+
     QJsonArray counters;
-    for (int slot = 0; slot < 15; ++slot)
-        counters.append(0);
+    for (const int32_t count : gCategoryCounts)
+        counters.append(count);
     dump.lines.append(QJsonObject{{"counters", counters}});
     return dump.lines;
 }

@@ -67,6 +67,8 @@ private slots:
         QVERIFY(run.lines.size() > 15);
         QVERIFY(run.lines.last().contains("counters"));
         QCOMPARE(run.lines.last().value("counters").toArray().size(), 15);
+        // The assembly ran: the five built-in bookmarks are counted at least.
+        QVERIFY(run.lines.last().value("counters").toArray().at(10).toInt() >= 5);
         QSet<QString> recordLists;
         for (const QJsonObject& line : run.lines) {
             if (line.contains("list")) {

@@ -12,9 +12,9 @@ bool gCompletingScan = false;
 bool gRecoverFromDevice = false;
 bool gDisconnectHandled = false;
 
-QHash<QString, QString> gPhotoDateGroups;
+QMultiHash<QString, QString> gPhotoDateGroups;
 QHash<QString, QString> gPhotoDateIndex;
-QHash<QString, QString> gAlbumPhotoGroups;
+QMultiHash<QString, QString> gAlbumPhotoGroups;
 QHash<QString, QString> gMediaNameIndex;
 QMultiHash<QString, QString> gAppDocumentGroups;
 QHash<QString, QString> gAppDocumentIndex;

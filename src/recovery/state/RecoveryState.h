@@ -38,9 +38,11 @@ extern bool gRecoverFromDevice;
 extern bool gDisconnectHandled;
 
 // Media-view maps filled by the scan's album assembly, emptied by the window.
-extern QHash<QString, QString> gPhotoDateGroups;
+// Date key -> path of each photo of that date (several per key, latest first).
+extern QMultiHash<QString, QString> gPhotoDateGroups;
 extern QHash<QString, QString> gPhotoDateIndex;
-extern QHash<QString, QString> gAlbumPhotoGroups;
+// Album title -> path of each photo of that album (several per key, latest first).
+extern QMultiHash<QString, QString> gAlbumPhotoGroups;
 extern QHash<QString, QString> gMediaNameIndex;
 // App name -> backup file path of each of its documents (several per app).
 extern QMultiHash<QString, QString> gAppDocumentGroups;

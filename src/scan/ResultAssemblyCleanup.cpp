@@ -1,0 +1,200 @@
+// Chat message order, duplicate removal and pruning of missing files.
+//
+// The record lists hold every live row and, behind them, whatever the carvers
+// found in free space: stale copies of live rows and the same deleted record
+// found in several places. Duplicates are found through hash tables keyed by
+// the compared fields (RecordKeys.h), so a list of hundreds of thousands of
+// records is cleaned in one walk; the records that stay, and their order, are
+// those a comparison of every pair would leave.
+#include "scan/ResultAssemblyCleanup.h"
+
+#include "dbreader/ResultLists.h"
+#include "scan/RecordKeys.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// Unlinks `node` (whose predecessor is `previous`, null for the head), keeps
+// head and tail valid, frees it and returns its successor.
+template <typename Node> Node* UnlinkAndFree(Node*& head, Node*& tail, Node* previous, Node* node)
+{
+    Node* following = node->next;
+    if (previous == nullptr)
+        head = following;
+    else
+        previous->next = following;
+    if (tail == node)
+        tail = previous;
+    FreeRecord(node);
+    return following;
+}
+
+// Every node equal under keyOf to an earlier node goes; the first of each
+// group of equal records stays. Equality under a key is transitive, so
+// "equal to an earlier node that stayed" and "equal to any earlier node" are
+// the same test.
+template <typename Node, typename KeyOf> void RemoveRepeats(Node*& head, Node*& tail, KeyOf keyOf)
+{
+    std::unordered_map<size_t, std::vector<const Node*>> kept;
+    Node* previous = nullptr;
+    for (Node* node = head; node != nullptr;) {
+        const auto key = keyOf(*node);
+        std::vector<const Node*>& bucket = kept[KeyHash(key)];
+        const bool repeated = std::any_of(bucket.begin(), bucket.end(), [&](const Node* earlier) {
+            return KeyEqual(keyOf(*earlier), key);
+        });
+        if (repeated) {
+            node = UnlinkAndFree(head, tail, previous, node);
+        } else {
+            bucket.push_back(node);
+            previous = node;
+            node = node->next;
+        }
+    }
+}
+
+// Every deleted node but the list's first that equals a live node under keyOf
+// goes, when its row id (rowIdOf) equals the live node's or is 0. Lists
+// without that rule pass a rowIdOf that gives 0 for every node.
+template <typename Node, typename KeyOf, typename RowIdOf>
+void RemoveDeletedCopies(Node*& head, Node*& tail, KeyOf keyOf, RowIdOf rowIdOf)
+{
+    if (head == nullptr)
+        return;
+    std::unordered_map<size_t, std::vector<const Node*>> live;
+    for (const Node* node = head; node != nullptr; node = node->next) {
+        if (!node->DeletedFlag)
+            live[KeyHash(keyOf(*node))].push_back(node);
+    }
+    Node* previous = head;
+    for (Node* node = head->next; node != nullptr;) {
+        bool copy = false;
+        if (node->DeletedFlag) {
+            const auto key = keyOf(*node);
+            const auto found = live.find(KeyHash(key));
+            if (found != live.end()) {
+                const int32_t rowId = rowIdOf(*node);
+                copy =
+                    std::any_of(found->second.begin(), found->second.end(), [&](const Node* kept) {
+                        return (rowId == 0 || rowIdOf(*kept) == rowId) &&
+                               KeyEqual(keyOf(*kept), key);
+                    });
+            }
+        }
+        if (copy) {
+            node = UnlinkAndFree(head, tail, previous, node);
+        } else {
+            previous = node;
+            node = node->next;
+        }
+    }
+}
+
+template <typename Node> int32_t NoRowRule(const Node&)
+{
+    return 0;
+}
+
+void RemoveCallDuplicates()
+{
+    const auto shared = [](const StructCall& call) {
+        return std::tie(call.duration, call.flags, call.address, call.date, call.ZLOCATION);
+    };
+    RemoveRepeats(gCallList, gCallListTail, [&](const StructCall& call) {
+        return std::tuple_cat(shared(call), std::tie(call.DeletedFlag));
+    });
+    RemoveDeletedCopies(gCallList, gCallListTail, shared, NoRowRule<StructCall>);
+}
+
+void RemoveCalendarDuplicates()
+{
+    // Every compared field but the row id, which the deleted-copy pass
+    // treats on its own (a carved item often has none).
+    const auto shared = [](const Calendaritem& item) {
+        return std::tie(item.location_id, item.entity_type, item.calendar_id, item.priority,
+                        item.summary, item.description, item.start_date, item.end_date,
+                        item.completion_date, item.calendarTitle, item.locationTitle, item.url,
+                        item.travelTime);
+    };
+    RemoveRepeats(gCalendarItemList, gCalendarItemListTail, [&](const Calendaritem& item) {
+        return std::tuple_cat(std::tie(item.ROWID, item.DeletedFlag), shared(item));
+    });
+    RemoveDeletedCopies(gCalendarItemList, gCalendarItemListTail, shared,
+                        [](const Calendaritem& item) { return item.ROWID; });
+}
+
+void RemoveNoteDuplicates()
+{
+    const auto shared = [](const ZNOTE& note) {
+        return std::tie(note.ZBODY, note.ZTITLE, note.ZCREATIONDATE);
+    };
+    RemoveRepeats(gNoteList, gNoteListTail, [&](const ZNOTE& note) {
+        return std::tuple_cat(std::tie(note.Z_PK, note.DeletedFlag), shared(note));
+    });
+    RemoveDeletedCopies(gNoteList, gNoteListTail, shared,
+                        [](const ZNOTE& note) { return note.Z_PK; });
+}
+
+} // namespace
+
+void SortMessageChain(RecordChain<ZWAMESSAGE>& chain)
+{
+    std::vector<ZWAMESSAGE*> messages;
+    for (ZWAMESSAGE* message = chain.head; message != nullptr; message = message->next)
+        messages.push_back(message);
+    if (messages.empty())
+        return;
+    std::stable_sort(messages.begin(), messages.end(),
+                     [](const ZWAMESSAGE* first, const ZWAMESSAGE* second) {
+                         return first->ZSORT < second->ZSORT;
+                     });
+    for (size_t index = 0; index + 1 < messages.size(); ++index)
+        messages[index]->next = messages[index + 1];
+    messages.back()->next = nullptr;
+    chain.head = messages.front();
+    chain.tail = messages.back();
+}
+
+void SortChatMessages()
+{
+    for (StructWhatsAppChat* chat = gWhatsAppChatList; chat != nullptr; chat = chat->next)
+        SortMessageChain(chat->messageChain);
+}
+
+void RemoveDuplicateRecords()
+{
+    RemoveCallDuplicates();
+    RemoveCalendarDuplicates();
+    RemoveNoteDuplicates();
+    RemoveRepeats(gNoteBodyList, gNoteBodyListTail, [](const ZNOTEBODY& body) {
+        return std::tie(body.Z_PK, body.ZOWNER, body.ZCONTENT, body.DeletedFlag);
+    });
+    RemoveRepeats(gRecordingList, gRecordingListTail, [](const ZRECORDING& memo) {
+        return std::tuple<int32_t, const QString&, const QString&, const QString&>(
+            int32_t(memo.ZDURATION), memo.ZDATE, memo.ZCUSTOMLABEL, memo.ZPATH);
+    });
+    RemoveRepeats(gBookmarkList, gBookmarkListTail, [](const StructBookmark& bookmark) {
+        return std::tie(bookmark.type, bookmark.title, bookmark.url, bookmark.DeletedFlag);
+    });
+}
+
+void PruneMissingFiles()
+{
+    const auto missing = [](const auto& entry) { return !QFileInfo::exists(entry.filePath); };
+    gCameraRollFiles.removeIf(missing);
+    gCameraRollVideos.removeIf(missing);
+    gDeletedThumbnails.removeIf(missing);
+    gPhotoStreamFiles.removeIf(missing);
+    gWhatsAppMediaFiles.removeIf(missing);
+    gWhatsAppCopiedFiles.removeIf(missing);
+    // Presentation documents are packages that the save copies whole; they
+    // stay whether or not their path names anything.
+    gAppsLibrary.removeIf([&](const StructAppsLibrary& entry) {
+        return !EqualIgnoringCase(entry.appName, QStringLiteral("keynote")) && missing(entry);
+    });
+}

@@ -1,0 +1,51 @@
+// Process-wide values of the scan's result assembly: the fifteen result
+// counters and the addresses of the built-in Safari bookmarks. The scan
+// thread writes the counters once per scan (CountScanResults); the recovery
+// window, the media views and the save read them after the scan's end signal.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+// The index of one result counter in gCategoryCounts; the names are those of
+// the recovery window's category tree.
+enum ResultCountSlot : int
+{
+    SlotCameraRoll = 0,
+    SlotPhotoStream = 1,
+    SlotContacts = 2,
+    SlotMessages = 3,
+    SlotMessageAttachments = 4,
+    SlotCallHistory = 5,
+    SlotCalendar = 6,
+    SlotNotes = 7,
+    SlotReminders = 8,
+    SlotVoiceMemos = 9,
+    SlotSafariBookmarks = 10,
+    SlotWhatsApp = 11,
+    SlotWhatsAppAttachments = 12,
+    SlotAppsLibrary = 13,
+    SlotNotesAttachment = 14,
+};
+inline constexpr int kResultCountSlots = 15;
+
+// Records found per category, indexed by ResultCountSlot. Written by
+// CountScanResults, zeroed by ResetResultCounters at every scan start; read by
+// the category tree, the views and the save after the scan's end signal.
+extern int32_t gCategoryCounts[kResultCountSlots];
+
+// Web addresses of the five built-in bookmarks, in the order of their titles
+// ("Apple", "Yahoo!", "Google", "Bing", "iPhone User Guide"). A setting: the
+// shell may replace the defaults at start-up; the result assembly reads them.
+extern QList<QString> gBuiltInBookmarkUrls;
+
+// The default addresses of the built-in bookmarks.
+QList<QString> DefaultBuiltInBookmarkUrls();
+
+// Zeroes the fifteen counters (at the start of every scan).
+void ResetResultCounters();
+
+// Restores every value above to its program-start state (tests use it).
+void ResetScanResultState();
