@@ -193,10 +193,12 @@ void QScanIPhoneRecovery::CreateChildWidgets()
     connect(appleIdPlaceholder, &myLabel::clicked, this, &QScanIPhoneRecovery::slotLabelIdClicked);
     connect(passwordPlaceholder, &myLabel::clicked, this,
             &QScanIPhoneRecovery::slotLabelPassClicked);
-    appleIdPlaceholder->setGeometry(90, 15, 141, 16);
-    passwordPlaceholder->setGeometry(90, 15, 61, 16);
+    // One line of the 13 pt placeholder text needs 22 pixels at this desktop's
+    // resolution; the password placeholder also needs the width of "Required".
+    appleIdPlaceholder->setGeometry(90, 10, 141, 22);
+    passwordPlaceholder->setGeometry(90, 10, 80, 22);
     appleIdPlaceholder->setText(
-        PlaceholderText(QCoreApplication::translate("iCloudWidget", "example@icloud.com")));
+        PlaceholderText(QCoreApplication::translate("iCloudWidget", "you@icloud.com")));
     passwordPlaceholder->setText(
         PlaceholderText(QCoreApplication::translate("iCloudWidget", "Required")));
 
