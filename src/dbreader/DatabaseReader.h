@@ -11,10 +11,14 @@
 #include "dbreader/DatabaseStream.h"
 #include "dbreader/RecordFormat.h"
 #include "dbreader/RecordTypes.h"
+#include "dbreader/TableCatalog.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QSet>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 class DatabaseReader
@@ -120,13 +124,183 @@ public:
     // The backup file name of domain, "-" and relative path (any thread).
     static QString BackupFileName(const QString& text);
 
-    // ---- Database file walk ---------------------------------------------
+    // ---- Database file walk (DatabaseWalk.cpp) ----------------------------
+    // File offsets of whole pages. Table b-tree being walked: its leaves,
+    // interior pages found and not yet walked, interior pages walked.
+    QList<qint64> leafPageOffsets;
+    QList<qint64> pendingInteriorPageOffsets;
+    QList<qint64> visitedInteriorPageOffsets;
+    // Every freelist trunk and leaf page of the open file.
+    QList<qint64> freelistPageOffsets;
+    // Bookmarks database: table and index pages outside the schema's tree.
+    QList<qint64> orphanPageOffsets;
+    // The same three roles for an index b-tree (the chat index).
+    QList<qint64> indexLeafPageOffsets;
+    QList<qint64> pendingIndexPageOffsets;
+    QList<qint64> visitedIndexPageOffsets;
+
+    // Reads one open database of the kind: free pages, schema, known tables.
+    void WalkDatabaseFile(uint8_t kind);
+    // Records one table (index) interior page and lists its children.
+    void WalkTableInteriorPage(qint64 pageOffset);
+    void WalkIndexInteriorPage(qint64 pageOffset);
+
+    // Where a walk of free space hands a region to the deleted-record
+    // carvers; the carvers fill CarveFreeSpace in, the walk only calls it.
+    enum class FreeSpaceRegion
+    {
+        FreeblockChain, // start: the page's first freeblock offset
+        UnallocatedGap, // between the cell-pointer array and the lowest cell
+        InteriorPage,   // an interior page from the end of its pointer array
+        FreePage,       // a whole freelist page
+        OrphanPage,     // a bookmarks-database page outside the schema tree
+    };
+    virtual void CarveFreeSpace(FreeSpaceRegion region, qint64 pageOffset, uint32_t start,
+                                uint32_t length, uint8_t code);
+
+    // Checks the header text and sets pageSize; false (pageSize 0) when the
+    // file is not a database this reader can walk.
+    bool ReadDatabaseHeader();
+    // File offset of a page, counted from 1.
+    qint64 PageOffset(uint64_t pageNumber) const;
+    // True when a page number names a page inside the open file.
+    bool IsPageInFile(uint64_t pageNumber) const;
+    // Unsigned big-endian value of count bytes at an absolute file offset.
+    uint64_t ReadFieldAt(qint64 offset, uint8_t count);
+    // Lists the schema's leaf pages: 0 when page 1 is the schema leaf,
+    // 1 when leafPageOffsets lists ordinary leaves, -1 when nothing is listed.
+    int ListSchemaLeafPages();
+    // The type byte of the page at a file offset.
+    uint8_t PageTypeAt(qint64 offset);
+    // Lists a tree from its root page (a child of page 1 for the schema): a
+    // leaf is listed, an interior page is walked with everything below it
+    // that is still pending.
+    void ListTableTree(uint64_t pageNumber);
+    void ListIndexTree(uint64_t pageNumber);
+    // Walks every interior page still pending, in list order.
+    void WorkOffPendingInteriorPages();
+    void WorkOffPendingIndexPages();
+    // Empties the table-tree (index-tree) page lists.
+    void ClearTablePageLists();
+    void ClearIndexPageLists();
+    // Pages listed in the current table (index) tree: a damaged tree that
+    // points back to one of them cannot make the walk loop or grow.
+    QSet<qint64> listedTablePages;
+    QSet<qint64> listedIndexPages;
+    // How many pending pages have been walked.
+    qsizetype pendingInteriorWalked = 0;
+    qsizetype pendingIndexWalked = 0;
+
+    // ---- Schema and column map ------------------------------------------
+    // Root page of each code's table (codes 36-40 use those of their store).
+    std::array<uint64_t, kLastTableCode + 1> tableRootPages{};
+    // Column map of each code: position of every looked-up column in the
+    // table's records (-1: the table has no such column) and column count.
+    ColumnOrdinalTable columnOrdinals = AbsentColumnOrdinals();
+    std::array<int, kLastTableCode + 1> columnCounts{};
+
+    // Reads the schema rows of the kind's known tables from the listed leaves
+    // (mode 0: page 1 alone, its header at 100).
+    void ReadSchema(uint8_t mode, uint8_t kind);
+    // Sets the column map of a code from its CREATE TABLE statement.
+    void ParseCreateTable(QString statement, uint8_t code);
+    // Forgets the root pages and column maps of the kind's tables, so that a
+    // file without one of them never reads it through another file's pages.
+    void ClearTablesOfKind(uint8_t kind);
+    // Position of a looked-up column of a code in its records, -1 when absent.
+    int ColumnOrdinal(uint8_t code, int column) const;
+
+    // One sqlite_master row as the schema readers need it.
+    struct SchemaRow
+    {
+        QByteArray type, name, tableName;
+        uint64_t rootPage = 0;
+        qint64 sqlOffset = 0; // file offset of the statement's first byte
+        uint32_t sqlSerialType = 0;
+        uint32_t inPageBound = 0; // cell end when the row spills, else 0
+    };
+    // Reads the schema row of the cell at a file offset on the page at
+    // pageOffset; false when the record holds no columns.
+    bool ReadSchemaRow(qint64 pageOffset, qint64 cellOffset, SchemaRow& row);
+    // Lists the cell offsets of one schema leaf (mode 0: page 1), bounded by
+    // the page; false when its cell count ends the schema walk.
+    bool SchemaCellOffsets(uint8_t mode, qint64 pageOffset, QList<qint64>& cellOffsets);
 
     // ---- Schema and column map ------------------------------------------
 
-    // ---- Live record decoding -------------------------------------------
+    // ---- Live record decoding (LiveDecoder.cpp, MessagesDecoder.cpp) ------
+    // One live cell while it is decoded.
+    struct LiveCell
+    {
+        qint64 pageOffset = 0;
+        uint32_t cellPointer = 0; // page-relative start of the cell
+        uint32_t payloadLength = 0;
+        uint32_t rowNumber = 0;
+        uint32_t inPageBound = 0; // page-relative cell end when it spills, else 0
+        QList<uint32_t> serialTypes;
+    };
+
+    // Decodes the live cells of leafPageOffsets for a code, then hands the
+    // table's free space, interior pages and free pages to the carvers.
+    void DecodeLeafPages(uint8_t code);
+    // Reads a record header at the file position: the serial types, bounded
+    // by the header's declared length and by limit (the cell's end).
+    QList<uint32_t> ReadRecordHeader(qint64 limit);
+    // Page-relative end of a cell whose payload spills into overflow pages
+    // (the 4-byte first overflow page number included), 0 when it fits.
+    uint32_t SpilledCellEnd(uint32_t payloadStart, uint64_t payloadLength) const;
+    // Index of the looked-up column of a code that stands at record column
+    // i, or -1 when no looked-up column does.
+    int LookedUpColumnAt(uint8_t code, int i) const;
+    // Visits the columns of a cell: read(column, serialType) reads a
+    // looked-up column; every other column is skipped by its length.
+    // Each read starts at its column's first byte; afterwards the position
+    // goes to the column's end, so a value of an unexpected type cannot
+    // shift the columns after it (a text that ran into overflow pages
+    // leaves the position where its read ended).
+    template <typename ReadColumn>
+    void ForEachColumn(uint8_t code, const LiveCell& cell, ReadColumn read)
+    {
+        for (int i = 0; i < cell.serialTypes.size(); ++i) {
+            const uint32_t serialType = cell.serialTypes[i];
+            const int column = LookedUpColumnAt(code, i);
+            const qint64 start = gDatabaseFile.Pos();
+            const qint64 end = start + qint64(SerialTypeLength(serialType));
+            if (column < 0) {
+                SkipColumn(serialType);
+                continue;
+            }
+            read(column, serialType);
+            if (cell.inPageBound == 0 || end <= cell.pageOffset + cell.inPageBound - 4)
+                gDatabaseFile.Seek(end);
+        }
+    }
+    // An integer column; a REAL stored there gives its value truncated
+    // toward zero.
+    int64_t ReadIntegerValue(uint32_t serialType);
+    // A text column that may run into overflow pages.
+    QString ReadLongText(uint32_t serialType, const LiveCell& cell);
+    // Decoders of one cell per group of tables.
+    void DecodeLiveCell(uint8_t code, LiveCell& cell);
+    void DecodeMessagesCell(uint8_t code, const LiveCell& cell);
+    // Where a file of a downloaded cloud backup lies, from its relative path
+    // (the scan driver's; defined with the messages decoder that needs it).
+    QString DeviceFilePath(const QString& relativePath) const;
 
     // ---- Free-space carving and carved records ----------------------------
 
     // ---- Chat identifiers and note bodies -------------------------------
+    // Root page of the chat table's unique index on guid (0: not found) and
+    // its file offset.
+    uint64_t chatIndexRootPage = 0;
+    qint64 chatIndexRootOffset = 0;
+    // Adds a conversation for every chat identifier of the chat index that
+    // no conversation holds yet (deleted chats leave them there).
+    void RecoverChatIdentifiers(uint8_t kind);
+    // Finds the chat index's root page in the listed schema leaves.
+    void FindChatAutoindexRoot(uint8_t mode, uint8_t kind);
+    // Searches the listed index leaves for "SMS;-;" entries.
+    void ScanChatIndexPages();
+    // True when no conversation's identifier equals text (any letter case).
+    bool IsTextNotInList(const QString& text) const;
 };

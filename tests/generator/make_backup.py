@@ -29,6 +29,10 @@ SMS_ATTACHMENTS = ["IMG_0001.JPG", "IMG_0002.jpeg", "photo ü.png"]
 WHATSAPP_MEDIA = ["Library/Media/15551230001@s.whatsapp.net/a/b/photo1.jpg", "Media/Profile/15551230003-1450000000.thumb",
                   "Library/Media/447700900123@s.whatsapp.net/c/d/video1.mp4", "Message/Media/x/voice.aac",
                   "Library/Other/not-in-media.jpg", "Library/Media/doc/report.pdf", "Library/Media/sticker.png"]
+# What the manifest reading makes of each WhatsApp file, by its extension ("jpg"
+# counts only under "Library/Media/").
+WHATSAPP_CLASSES = {"jpg": "whatsapp-media", "png": "whatsapp-media", "thumb": "whatsapp-media",
+                    "mp4": "whatsapp-copied", "aac": "whatsapp-copied", "pdf": "whatsapp-document"}
 PHOTO_ASSETS = [("DCIM/100APPLE", "IMG_0001.JPG", 0, 0.0, 0), ("DCIM/100APPLE", "IMG_0002.PNG", 2, 0.0, 1),
                 ("DCIM/100APPLE", "IMG_0003.MOV", 0, 12.9, 0), ("PhotoData/Sync/100SYNCD", "IMG_9001.JPG", 0, 0.0, 0)]
 
@@ -109,13 +113,13 @@ def media_files():
     files.append(("CameraRollDomain", "Media/PhotoData/Videos/VID_0200.mov", media.movie_bytes(b"qt  ", b"pd video"),
                   "camera-roll-video"))
     for size in ("120x120", "5005"):
-        files.append(("CameraRollDomain", "Media/PhotoData/Sync/100SYNCD/IMG_9001.JPG/Thumbnails/%s.jpg" % size,
+        files.append(("CameraRollDomain", "Media/PhotoData/Sync/100SYNCD/Thumbnails/IMG_9001.JPG/%s.jpg" % size,
                       media.jpeg_bytes(130, size.encode()), "synced-photo"))
     files.append(("CameraRollDomain", "Media/PhotoData/Thumbnails/V2/DCIM/IMG_0001.JPG/5005.JPG",
                   media.jpeg_bytes(131, b"thumb"), "ignored-thumbnail"))
     for i in range(2):
         files.append(("MediaDomain", "Media/PhotoStreamsData/%d/100APPLE/IMG_%04d.JPG" % (i, 500 + i),
-                      media.jpeg_bytes(140 + i, b"stream"), "ignored-photo-stream"))
+                      media.jpeg_bytes(140 + i, b"stream"), "photo-stream"))
         files.append(("MediaDomain", "Media/PhotoStream/Test/100APPLE/IMG_%04d.jpg" % (600 + i),
                       media.jpeg_bytes(142 + i, b"stream2"), "photo-stream"))
     files.append(("MediaDomain", "Media/PhotoStream/Test/100APPLE/IMG_0700.jpeg", media.jpeg_bytes(144, b"j"),
@@ -127,18 +131,23 @@ def media_files():
         ext = path.rsplit(".", 1)[1]
         data = (media.movie_bytes(b"mp42", path.encode()) if ext in ("mp4", "aac") else
                 b"%PDF-1.1\n% generated\n" if ext == "pdf" else media.jpeg_bytes(150 + i, path.encode()))
-        files.append(("AppDomain-net.whatsapp.WhatsApp", path, data, "whatsapp"))
+        files.append(("AppDomain-net.whatsapp.WhatsApp", path, data, WHATSAPP_CLASSES[ext] if
+                      ext != "jpg" or path.startswith("Library/Media/") else "ignored-whatsapp"))
     apps = [("AppDomain-com.apple.Pages", "Documents/report.pdf", b"%PDF-1.1\n"),
-            ("AppDomain-com.apple.Pages", "Documents/Photo.JPG", media.jpeg_bytes(99, b"caps")),
+            ("AppDomain-com.apple.Pages", "Documents/Photo.JPG", media.jpeg_bytes(99, b"caps"), "ignored-app-file"),
             ("AppDomain-com.viber", "Documents/clip.mov", media.movie_bytes(b"qt  ", b"viber")),
             ("AppDomain-com.example.notes", "Documents/a.b.txt", b"plain text\n"),
             ("AppDomain-com.example.notes", "Documents/x.pdf.pdf", b"%PDF-1.1\n"),
+            ("AppDomain-com.example.notes", "Documents/Résumé ü.pdf", b"%PDF-1.1\n% unicode name\n"),
             ("AppDomain-nodots", "Documents/Picture.JPG", media.jpeg_bytes(98, b"nodots")),
             ("AppDomain-com.apple.Keynote", "Documents/Talk.key", None),
-            ("AppDomain-com.apple.Keynote", "Documents/Talk.key/Index.zip", b"PK\x05\x06" + bytes(18)),
-            ("AppDomain-com.apple.Keynote", "Documents/Talk.key/Data/image.png", media.png_bytes(2, 2, (1, 2, 3), b"k"))]
-    for domain, path, data in apps:
-        files.append((domain, path, data, "app-document"))
+            ("AppDomain-com.apple.Keynote", "Documents/Talk.key/Index.zip", b"PK\x05\x06" + bytes(18),
+             "presentation-part"),
+            ("AppDomain-com.apple.Keynote", "Documents/Talk.key/Data/image.png", media.png_bytes(2, 2, (1, 2, 3), b"k"),
+             "presentation-part"),
+            ("AppDomain-com.example.notes", "Documents/notes.db", b"not a document\n", "ignored-app-file")]
+    for domain, path, data, *what in apps:
+        files.append((domain, path, data, what[0] if what else "app-document"))
     files.append(("AppDomainGroup-group.com.apple.notes", "Media/ABCDEF/image.jpg", media.jpeg_bytes(120, b"n9"),
                   "note-attachment-new"))
     files.append(("AppDomainGroup-group.com.apple.notes", "Media/ABCDEF/.jpg", media.jpeg_bytes(121, b"n9b"),

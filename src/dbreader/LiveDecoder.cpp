@@ -1,0 +1,178 @@
+// The live-record walk shared by every table: reads the cells of a table's
+// leaf pages, each cell's record header, and hands the cell to its table's
+// decoder; then hands the table's free space to the carvers.
+//
+// Table leaf page (big-endian integers, offsets from the page start):
+//
+//   + 0   1       page type (13)
+//   + 1   2       first freeblock offset (0: none)
+//   + 3   2       number of cells
+//   + 5   2       start of the cell content area
+//   + 7   1       fragmented free bytes
+//   + 8   2 each  cell pointers, offsets from the page start
+//
+// Table leaf cell:
+//
+//   varint        payload length P
+//   varint        row id
+//   payload       record: header length (varint, itself included), one
+//                 serial type (varint) per column, then the columns' contents
+//   4 bytes       first overflow page, only when P > page size - 35; the
+//                 page then keeps the first L bytes of the payload, where
+//                 M = (U - 12) x 32 / 255 - 23, K = M + (P - M) mod (U - 4)
+//                 and L = K when K <= U - 35, else M (U: the page size)
+#include "dbreader/DatabaseReader.h"
+#include "dbreader/DatabaseStream.h"
+#include "recovery/state/RecoveryState.h"
+
+#include <algorithm>
+
+namespace {
+
+bool StopRequested()
+{
+    return gStopRequested.load(std::memory_order_relaxed);
+}
+
+// A varint is at most nine bytes; the varint reader takes five. Moves past
+// the rest of a longer one so that what follows is read from its place.
+void SkipRestOfLongVarint(const DatabaseReader& reader)
+{
+    if (reader.varintExtraBytes < 4)
+        return;
+    const QByteArray fifth = gDatabaseFile.PeekAt(gDatabaseFile.Pos() - 1, 1);
+    if (fifth.isEmpty() || (uint8_t(fifth[0]) & 0x80) == 0)
+        return;
+    for (int extra = 0; extra < 3; ++extra) {
+        if ((gDatabaseFile.ReadByte() & 0x80) == 0)
+            return;
+    }
+    gDatabaseFile.Skip(1); // the ninth byte holds eight bits
+}
+
+} // namespace
+
+uint32_t DatabaseReader::SpilledCellEnd(uint32_t payloadStart, uint64_t payloadLength) const
+{
+    if (pageSize < 512)
+        return 0;
+    const uint64_t usable = pageSize;
+    const uint64_t maxLocal = usable - 35;
+    if (payloadLength <= maxLocal)
+        return 0;
+    const uint64_t minLocal = (usable - 12) * 32 / 255 - 23;
+    uint64_t local = minLocal + (payloadLength - minLocal) % (usable - 4);
+    if (local > maxLocal)
+        local = minLocal;
+    return uint32_t(std::min<uint64_t>(payloadStart + local + 4, pageSize));
+}
+
+QList<uint32_t> DatabaseReader::ReadRecordHeader(qint64 limit)
+{
+    QList<uint32_t> serialTypes;
+    const qint64 headerStart = gDatabaseFile.Pos();
+    const uint32_t headerLength = ReadVarint();
+    const qint64 headerEnd = std::min(headerStart + qint64(headerLength), limit);
+    while (gDatabaseFile.Pos() < headerEnd)
+        serialTypes.append(ReadVarint());
+    return serialTypes;
+}
+
+int DatabaseReader::LookedUpColumnAt(uint8_t code, int i) const
+{
+    const uint8_t storage = StorageCode(code);
+    if (storage > kLastTableCode)
+        return -1;
+    const auto& ordinals = columnOrdinals[storage];
+    const auto found = std::find(ordinals.begin(), ordinals.end(), i);
+    return found == ordinals.end() ? -1 : int(found - ordinals.begin());
+}
+
+int64_t DatabaseReader::ReadIntegerValue(uint32_t serialType)
+{
+    // Type 7 is an IEEE 754 real: its bit pattern is no integer value.
+    return serialType == 7 ? ReadRealColumn(serialType) : ReadIntegerColumn(serialType);
+}
+
+QString DatabaseReader::ReadLongText(uint32_t serialType, const LiveCell& cell)
+{
+    const qint64 inPage = gDatabaseFile.Pos() - cell.pageOffset;
+    const qint64 length = qint64(SerialTypeLength(serialType));
+    if (cell.inPageBound == 0 || inPage + length <= qint64(cell.inPageBound) - 4)
+        return ReadTextLineBreaksToBlank(1, serialType);
+    return ReadSpilledText(cell.inPageBound, serialType);
+}
+
+void DatabaseReader::DecodeLiveCell(uint8_t code, LiveCell& cell)
+{
+    switch (code) {
+    case TableCode::Message:
+    case TableCode::Handle:
+    case TableCode::Attachment:
+    case TableCode::MessageAttachmentJoin:
+    case TableCode::Chat:
+    case TableCode::ChatHandleJoin:
+        DecodeMessagesCell(code, cell);
+        break;
+    default:
+        break;
+    }
+}
+
+void DatabaseReader::DecodeLeafPages(uint8_t code)
+{
+    for (qint64 pageOffset : std::as_const(leafPageOffsets)) {
+        const uint32_t firstFreeblock = uint32_t(ReadFieldAt(pageOffset + 1, 2));
+        const uint32_t cellCount = uint32_t(ReadFieldAt(pageOffset + 3, 2));
+        // Only as many pointers as the page can hold are read.
+        const uint32_t readableCells = std::min(cellCount, (pageSize - 8) / 2);
+        uint32_t lowestCell = pageSize;
+        for (uint32_t cellIndex = 0; cellIndex < readableCells; ++cellIndex) {
+            LiveCell cell;
+            cell.pageOffset = pageOffset;
+            cell.cellPointer = uint32_t(ReadFieldAt(pageOffset + 8 + 2 * cellIndex, 2));
+            if (cell.cellPointer < 8 || cell.cellPointer >= pageSize)
+                continue; // a pointer outside its page names no cell of it
+            gDatabaseFile.Seek(pageOffset + cell.cellPointer);
+            cell.payloadLength = ReadVarint();
+            SkipRestOfLongVarint(*this);
+            cell.rowNumber = ReadVarint();
+            SkipRestOfLongVarint(*this);
+            const uint32_t payloadStart = uint32_t(gDatabaseFile.Pos() - pageOffset);
+            cell.inPageBound = SpilledCellEnd(payloadStart, cell.payloadLength);
+            const qint64 cellEnd = cell.inPageBound != 0
+                                       ? pageOffset + cell.inPageBound - 4
+                                       : std::min(pageOffset + payloadStart + cell.payloadLength,
+                                                  pageOffset + pageSize);
+            cell.serialTypes = ReadRecordHeader(cellEnd);
+            DecodeLiveCell(code, cell);
+            lowestCell = std::min(lowestCell, cell.cellPointer);
+        }
+
+        if (firstFreeblock != 0)
+            CarveFreeSpace(FreeSpaceRegion::FreeblockChain, pageOffset, firstFreeblock, 0, code);
+        if (StopRequested())
+            return;
+        const uint32_t gapStart = 8 + 2 * cellCount;
+        if (gapStart < lowestCell)
+            CarveFreeSpace(FreeSpaceRegion::UnallocatedGap, pageOffset, gapStart,
+                           lowestCell - gapStart, code);
+        if (StopRequested())
+            return;
+    }
+
+    for (qint64 pageOffset : std::as_const(visitedInteriorPageOffsets)) {
+        const uint32_t cellCount = uint32_t(ReadFieldAt(pageOffset + 3, 2));
+        const uint32_t start = 12 + 2 * cellCount;
+        if (start < pageSize)
+            CarveFreeSpace(FreeSpaceRegion::InteriorPage, pageOffset, start, pageSize - start,
+                           code);
+        if (StopRequested())
+            return;
+    }
+    for (qint64 pageOffset : std::as_const(freelistPageOffsets)) {
+        CarveFreeSpace(FreeSpaceRegion::FreePage, pageOffset, 0, pageSize, code);
+        if (StopRequested())
+            return;
+    }
+}

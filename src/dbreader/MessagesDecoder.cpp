@@ -1,0 +1,205 @@
+// Live cells of the messages database (sms.db): handles become
+// conversations, messages join their conversations, attachments get the
+// place of their file, and the join and chat tables complete those records.
+// The walk reads the tables in the order handle, message, attachment,
+// message_attachment_join, chat, chat_handle_join, so each join finds the
+// records it completes already in their lists.
+#include "app/state/AppState.h"
+#include "dbreader/BackupFileName.h"
+#include "dbreader/DatabaseReader.h"
+#include "dbreader/ResultLists.h"
+#include "recovery/state/RecoveryState.h"
+
+namespace {
+
+// Looked-up columns of each table, in the catalogue's order.
+enum MessageColumn
+{
+    MessageText,
+    HandleId,
+    Subject,
+    Date,
+    IsDelivered,
+    IsSent,
+    IsFromMe,
+    RoomName
+};
+enum AttachmentColumn
+{
+    CreatedDate,
+    FileName
+};
+enum AttachmentJoinColumn
+{
+    AttachmentId,
+    MessageId
+};
+enum ChatHandleJoinColumn
+{
+    ChatId,
+    JoinedHandleId
+};
+
+// The message joins every live conversation of its handle, or of its group
+// chat when it has no handle; it starts a conversation when none has it.
+void AddMessageToConversations(DatabaseReader& reader, const StructMessage& message,
+                               int32_t handleId, const QString& roomName)
+{
+    bool joined = false;
+    for (StructConversation* chat = gChatList; chat != nullptr; chat = chat->next) {
+        if (chat->DeletedFlag)
+            continue;
+        const bool belongs = handleId != 0
+                                 ? chat->handleRowId == handleId
+                                 : chat->chatName.compare(roomName, Qt::CaseInsensitive) == 0;
+        if (belongs) {
+            chat->messages.append(message);
+            joined = true;
+        }
+    }
+    if (joined)
+        return;
+    StructConversation* chat = reader.AppendConversation();
+    chat->handleRowId = handleId;
+    if (handleId == 0)
+        chat->chatName = roomName;
+    chat->messages.append(message);
+}
+
+// The attachment's file: the device path (~/Library/SMS/Attachments/...)
+// names a file of the downloaded cloud backup, or a backup file of the
+// media domain.
+void LocateAttachmentFile(DatabaseReader& reader, StructAttachment& attachment, QString devicePath)
+{
+    if (gCloudMode) {
+        devicePath.remove(QLatin1Char('~'));
+        attachment.filePath = reader.DeviceFilePath(devicePath);
+        return;
+    }
+    const qsizetype library = devicePath.indexOf(QLatin1String("Library"));
+    if (library > 0)
+        devicePath = devicePath.mid(library);
+    attachment.domainPath = QStringLiteral("MediaDomain-") + devicePath;
+    const qsizetype slash = attachment.domainPath.lastIndexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        attachment.fileName = attachment.domainPath.mid(slash + 1);
+    const QString folder = gBackupEncrypted ? gDecryptFolder : gScanBackupFolder;
+    attachment.filePath = folder + QStringLiteral("/") + BackupFileName(attachment.domainPath);
+}
+
+} // namespace
+
+QString DatabaseReader::DeviceFilePath(const QString& relativePath) const
+{
+    return gCloudBackupFolder + QStringLiteral("/") + relativePath;
+}
+
+void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
+{
+    const int32_t rowNumber = int32_t(cell.rowNumber);
+    switch (code) {
+    case TableCode::Handle: {
+        StructConversation* chat = AppendConversation();
+        chat->handleRowId = rowNumber;
+        ForEachColumn(code, cell, [&](int, uint32_t type) {
+            chat->identifier = ReadTextLineBreaksToBlank(1, type);
+        });
+        break;
+    }
+    case TableCode::Message: {
+        StructMessage message;
+        message.ROWID = rowNumber;
+        int32_t handleId = 0;
+        QString roomName;
+        ForEachColumn(code, cell, [&](int column, uint32_t type) {
+            switch (column) {
+            case MessageText:
+                message.text = ReadLongText(type, cell);
+                break;
+            case HandleId:
+                handleId = int32_t(ReadIntegerValue(type));
+                break;
+            case Subject:
+                message.subject = ReadTextLineBreaksToBlank(1, type);
+                break;
+            case Date:
+                message.date = FormatColumnDateTime(int(type));
+                break;
+            case IsDelivered:
+                message.is_delivered = int32_t(ReadIntegerValue(type));
+                break;
+            case IsSent:
+                message.is_sent = int32_t(ReadIntegerValue(type));
+                break;
+            case IsFromMe:
+                message.is_from_me = int32_t(ReadIntegerValue(type));
+                break;
+            case RoomName:
+                roomName = ReadTextLineBreaksToBlank(1, type);
+                break;
+            default:
+                SkipColumn(type);
+                break;
+            }
+        });
+        AddMessageToConversations(*this, message, handleId, roomName);
+        break;
+    }
+    case TableCode::Attachment: {
+        StructAttachment* attachment = AppendAttachment();
+        attachment->ROWID = rowNumber;
+        ForEachColumn(code, cell, [&](int column, uint32_t type) {
+            if (column == CreatedDate)
+                attachment->created_date = FormatColumnDateTime(int(type));
+            else
+                LocateAttachmentFile(*this, *attachment, ReadTextLineBreaksToBlank(1, type));
+        });
+        break;
+    }
+    case TableCode::MessageAttachmentJoin: {
+        int32_t messageId = 0;
+        int32_t attachmentId = 0;
+        ForEachColumn(code, cell, [&](int column, uint32_t type) {
+            (column == AttachmentId ? attachmentId : messageId) = int32_t(ReadIntegerValue(type));
+        });
+        for (StructAttachment* attachment = gAttachmentList; attachment != nullptr;
+             attachment = attachment->next) {
+            if (attachment->ROWID == attachmentId) {
+                attachment->message_id = messageId;
+                break;
+            }
+        }
+        break;
+    }
+    case TableCode::Chat: {
+        QString roomName;
+        ForEachColumn(code, cell,
+                      [&](int, uint32_t type) { roomName = ReadTextLineBreaksToBlank(1, type); });
+        if (roomName.isEmpty())
+            break;
+        for (StructConversation* chat = gChatList; chat != nullptr; chat = chat->next) {
+            if (chat->chatName.compare(roomName, Qt::CaseInsensitive) == 0) {
+                chat->chatRowId = rowNumber;
+                break;
+            }
+        }
+        break;
+    }
+    case TableCode::ChatHandleJoin: {
+        int32_t chatId = 0;
+        int32_t handleId = 0;
+        ForEachColumn(code, cell, [&](int column, uint32_t type) {
+            (column == ChatId ? chatId : handleId) = int32_t(ReadIntegerValue(type));
+        });
+        for (StructConversation* chat = gChatList; chat != nullptr; chat = chat->next) {
+            if (chat->chatRowId == chatId && chat->handleRowId == 0) {
+                chat->handleIds.append(int64_t(handleId));
+                break;
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}

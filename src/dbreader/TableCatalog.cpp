@@ -1,0 +1,279 @@
+// The known databases and tables, and the column-list splitting of CREATE
+// TABLE statements.
+#include "dbreader/TableCatalog.h"
+
+#include <array>
+
+namespace {
+
+// Bookmarks statements put a comma and 59 blanks between column definitions.
+const QString kBookmarksSeparator = QStringLiteral(",") + QString(59, QLatin1Char(' '));
+
+TableCatalogEntry Entry(QStringList names, uint8_t kind, QList<QStringList> columns,
+                        QString separator = QStringLiteral(", "), uint8_t otherKind = 0)
+{
+    TableCatalogEntry entry;
+    entry.tableNames = std::move(names);
+    entry.kind = kind;
+    entry.otherKind = otherKind;
+    entry.columns = std::move(columns);
+    entry.separator = std::move(separator);
+    return entry;
+}
+
+// Each looked-up column answers to one name.
+QList<QStringList> Columns(std::initializer_list<const char*> names)
+{
+    QList<QStringList> columns;
+    for (const char* name : names)
+        columns.append(QStringList{QString::fromLatin1(name)});
+    return columns;
+}
+
+std::array<TableCatalogEntry, kLastTableCode + 1> BuildCatalog()
+{
+    using namespace DatabaseKind;
+    std::array<TableCatalogEntry, kLastTableCode + 1> catalog;
+    const QString comma = QStringLiteral(",");
+    catalog[1] = Entry({"Message"}, Messages,
+                       Columns({"TEXT", "handle_id", "subject", "date", "is_delivered", "is_sent",
+                                "is_from_me", "cache_roomnames"}));
+    catalog[2] = Entry({"handle"}, Messages, Columns({"id"}));
+    catalog[3] = Entry({"attachment"}, Messages, Columns({"created_date", "filename"}));
+    catalog[4] =
+        Entry({"message_attachment_join"}, Messages, Columns({"attachment_id", "message_id"}));
+    catalog[5] = Entry({"ABPerson"}, Contacts,
+                       Columns({"first",
+                                "last",
+                                "middle",
+                                "Organization",
+                                "Department",
+                                "Note",
+                                "Birthday",
+                                "jobtitle",
+                                "nickname",
+                                "prefix",
+                                "suffix",
+                                "firstsort",
+                                "CreationDate",
+                                "FirstPhonetic",
+                                "MiddlePhonetic",
+                                "LastPhonetic",
+                                "AlternateBirthday",
+                                "PersonLink",
+                                "IsPreferredName",
+                                "FirstPronunciation",
+                                "MiddlePronunciation",
+                                "LastPronunciation",
+                                "PreviousFamilyName"}));
+    catalog[6] = Entry({"ABMultiValue"}, Contacts,
+                       Columns({"record_id", "property", "label", "value", "guid"}));
+    catalog[7] = Entry({"ABMultiValueEntry"}, Contacts, Columns({"parent_id", "key", "value"}));
+    catalog[8] = Entry({"call"}, CallHistory, Columns({"address", "date", "duration", "flags"}));
+    catalog[9] = Entry({"ZNOTE"}, Notes, Columns({"ZBODY", "ZCREATIONDATE", "ZTITLE"}));
+    catalog[10] = Entry({"ZNOTEBODY"}, Notes, Columns({"ZOWNER", "ZCONTENT"}));
+    catalog[11] =
+        Entry({"CalendarItem"}, Calendar,
+              Columns({"summary", "location_id", "description", "start_date", "end_date",
+                       "entity_type", "calendar_id", "priority", "completion_date", "url",
+                       "travel_time", "organizer_id", "self_attendee_id", "availability"}));
+    catalog[12] =
+        Entry({"bookmarks"}, WebBookmarks, Columns({"type", "title", "url"}), kBookmarksSeparator);
+    catalog[13] = Entry({"Calendar"}, Calendar, Columns({"title"}));
+    catalog[14] = Entry({"Alarm"}, Calendar, Columns({"calendaritem_owner_id", "location_id"}));
+    catalog[15] = Entry({"Location"}, Calendar, Columns({"title"}));
+    catalog[16] =
+        Entry({"ZRECORDING"}, VoiceMemos, Columns({"ZDATE", "ZDURATION", "ZCUSTOMLABEL", "ZPATH"}));
+    catalog[17] = Entry({"ABFullSizeImage"}, ContactPictures, Columns({"record_id", "data"}));
+    catalog[18] = Entry({"ABPersonSearchKey"}, Contacts, Columns({"person_id", "SearchKey"}));
+    catalog[19] = Entry({"chat"}, Messages, Columns({"room_name"}));
+    catalog[20] = Entry({"chat_handle_join"}, Messages, Columns({"chat_id", "handle_id"}));
+    catalog[21] = Entry({"ZWACHATSESSION"}, WhatsApp,
+                        Columns({"ZPARTNERNAME", "ZCONTACTJID", "ZCONTACTABID", "ZGROUPINFO"}),
+                        QStringLiteral(", "), SecondWhatsApp);
+    catalog[22] =
+        Entry({"ZWAGROUPMEMBER"}, WhatsApp,
+              Columns({"ZCHATSESSION", "ZCONTACTABID", "ZCONTACTNAME", "ZISADMIN", "ZMEMBERJID"}),
+              QStringLiteral(", "), SecondWhatsApp);
+    catalog[23] = Entry({"ZWAMESSAGE"}, WhatsApp,
+                        Columns({"ZCHATSESSION", "ZGROUPEVENTTYPE", "ZGROUPMEMBER", "ZISFROMME",
+                                 "ZMEDIAITEM", "ZMESSAGEDATE", "ZMESSAGETYPE", "ZSORT", "ZTEXT",
+                                 "ZFROMJID", "ZPUSHNAME", "ZTOJID"}),
+                        QStringLiteral(", "), SecondWhatsApp);
+    catalog[24] = Entry({"ZWAMEDIAITEM"}, WhatsApp,
+                        Columns({"ZXMPPTHUMBPATH", "ZVCARDNAME", "ZVCARDSTRING", "ZTITLE"}),
+                        QStringLiteral(", "), SecondWhatsApp);
+    catalog[25] = Entry(
+        {"ZGENERICASSET"}, PhotoLibrary,
+        Columns({"ZDATECREATED", "ZMODIFICATIONDATE", "ZDIRECTORY", "ZFILENAME", "ZKINDSUBTYPE",
+                 "ZTRASHEDSTATE", "ZDURATION", "ZFAVORITE", "ZAVALANCHEUUID"}));
+    catalog[26] = Entry(
+        {"ZGENERICALBUM"}, PhotoLibrary,
+        Columns({"ZCACHEDCOUNT", "ZCACHEDPHOTOSCOUNT", "ZCACHEDVIDEOSCOUNT", "ZKIND", "ZTITLE"}));
+    catalog[27] = Entry({"Z_16ASSETS", "Z_11ASSETS", "Z_17ASSETS", "Z_15ASSETS"}, PhotoLibrary,
+                        {{"Z_16ALBUMS", "Z_11ALBUMS", "Z_17ALBUMS", "Z_15ALBUMS"},
+                         {"Z_23ASSETS", "Z_17ASSETS", "Z_24ASSETS", "Z_22ASSETS"}});
+    catalog[28] = Entry({"history_items"}, WebHistory, Columns({"url"}), comma);
+    catalog[29] = Entry({"history_visits"}, WebHistory, Columns({"history_item", "title"}), comma);
+    catalog[30] =
+        Entry({"ABPersonFullTextSearch_content"}, Contacts,
+              Columns({"c0First", "c1Last", "c2Middle", "c6Organization", "c7Department",
+                       "c15Phone", "c16Email", "c17Address", "c18SocialProfile", "c19URL"}));
+    catalog[31] = Entry({"ZCALLRECORD"}, CallRecords,
+                        Columns({"ZORIGINATED", "ZDATE", "ZDURATION", "ZADDRESS", "ZLOCATION"}));
+    catalog[31].uniqueEndsColumns = false;
+    catalog[32] = Entry({"ABMultiValueLabel"}, Contacts, Columns({"value"}));
+    catalog[33] = Entry({"ABMultiValueEntryKey"}, Contacts, Columns({"value"}));
+    catalog[34] = Entry({"ABPersonLink"}, Contacts,
+                        Columns({"PreferredImagePersonID", "PreferredNamePersonID"}));
+    catalog[35] = Entry({"ZWAGROUPINFO"}, WhatsApp, Columns({"ZCHATSESSION", "ZPICTUREPATH"}),
+                        QStringLiteral(", "), SecondWhatsApp);
+    catalog[41] = Entry({"ZNOTEATTACHMENT"}, Notes, Columns({"ZNOTE", "ZCONTENTID"}));
+    catalog[42] = Entry({"ZICNOTEDATA"}, NewerNotes, Columns({"Z_PK", "ZDATA", "ZNOTE"}));
+    catalog[43] = Entry({"ZICCLOUDSYNCINGOBJECT"}, NewerNotes,
+                        Columns({"ZMODIFICATIONDATE1", "ZMARKEDFORDELETION", "ZNOTEDATA"}));
+    catalog[44] = Entry({"ZADDITIONALASSETATTRIBUTES"}, PhotoLibrary,
+                        Columns({"ZCAMERACAPTUREDEVICE", "ZREVERSELOCATIONDATA"}));
+    catalog[45] = Entry({"Participant"}, Calendar, Columns({"identity_id", "owner_id"}));
+    catalog[46] = Entry({"Identity"}, Calendar, Columns({"display_name", "address"}));
+    return catalog;
+}
+
+const std::array<TableCatalogEntry, kLastTableCode + 1>& Catalog()
+{
+    static const auto catalog = BuildCatalog();
+    return catalog;
+}
+
+} // namespace
+
+const TableCatalogEntry& CatalogEntry(uint8_t code)
+{
+    return Catalog()[code <= kLastTableCode ? code : 0];
+}
+
+uint8_t StorageCode(uint8_t code)
+{
+    switch (code) {
+    case 36:
+        return 21;
+    case 37:
+        return 22;
+    case 38:
+        return 23;
+    case 39:
+        return 24;
+    case 40:
+        return 35;
+    default:
+        return code;
+    }
+}
+
+QList<uint8_t> WalkedTableCodes(uint8_t kind)
+{
+    switch (kind) {
+    case DatabaseKind::Messages:
+        return {2, 1, 3, 4, 19, 20};
+    case DatabaseKind::Contacts:
+        return {5, 6, 7, 18, 30, 32, 33, 34};
+    case DatabaseKind::CallHistory:
+        return {8};
+    case DatabaseKind::Notes:
+        return {9, 10, 41};
+    case DatabaseKind::Calendar:
+        return {11, 13, 14, 15, 45, 46};
+    case DatabaseKind::WebBookmarks:
+        return {12};
+    case DatabaseKind::VoiceMemos:
+        return {16};
+    case DatabaseKind::ContactPictures:
+        return {17};
+    case DatabaseKind::WhatsApp:
+        return {21, 22, 23, 24, 35};
+    case DatabaseKind::PhotoLibrary:
+        return {25, 26, 27, 44};
+    case DatabaseKind::WebHistory:
+        return {28, 29};
+    case DatabaseKind::CallRecords:
+        return {31};
+    case DatabaseKind::SecondWhatsApp:
+        return {36, 37, 38, 39, 40};
+    case DatabaseKind::NewerNotes:
+        return {42, 43};
+    default:
+        return {};
+    }
+}
+
+QList<uint8_t> SchemaTableCodes(uint8_t kind)
+{
+    QList<uint8_t> codes = WalkedTableCodes(kind);
+    for (uint8_t& code : codes)
+        code = StorageCode(code);
+    return codes;
+}
+
+int KnownTableCount(uint8_t kind)
+{
+    return static_cast<int>(WalkedTableCodes(kind).size());
+}
+
+uint8_t MatchTableName(const QString& name, uint8_t kind)
+{
+    if (kind == 0)
+        return 0;
+    for (uint8_t code : SchemaTableCodes(kind)) {
+        const TableCatalogEntry& entry = CatalogEntry(code);
+        if (entry.kind != kind && entry.otherKind != kind)
+            continue;
+        for (const QString& tableName : entry.tableNames) {
+            if (name.compare(tableName, Qt::CaseInsensitive) == 0)
+                return code;
+        }
+    }
+    return 0;
+}
+
+ColumnOrdinalTable AbsentColumnOrdinals()
+{
+    ColumnOrdinalTable table;
+    for (auto& ordinals : table)
+        ordinals.fill(-1);
+    return table;
+}
+
+bool ParseColumnList(const QString& statement, uint8_t code, ColumnMap& map)
+{
+    if (statement.size() < 6 ||
+        QStringView(statement).left(6).compare(u"create", Qt::CaseInsensitive) != 0)
+        return false;
+    const TableCatalogEntry& entry = CatalogEntry(code);
+    const qsizetype open = statement.indexOf(QLatin1Char('('));
+    const QString columnList = open < 0 ? statement : statement.mid(open + 1);
+    const QStringList parts = entry.separator.isEmpty()
+                                  ? QStringList{columnList}
+                                  : columnList.split(entry.separator, Qt::KeepEmptyParts);
+
+    map.ordinals = QList<int>(entry.columns.size(), -1);
+    map.columnCount = 0;
+    for (const QString& part : parts) {
+        const qsizetype blank = part.indexOf(QLatin1Char(' '));
+        QString word = blank < 0 ? part : part.left(blank);
+        word.remove(QLatin1Char('\''));
+        for (qsizetype column = 0; column < entry.columns.size(); ++column) {
+            if (entry.columns[column].contains(word, Qt::CaseInsensitive)) {
+                map.ordinals[column] = map.columnCount;
+                break;
+            }
+        }
+        // A table-level UNIQUE constraint (and the full-text table's trailing
+        // helper column) closes the list of real columns.
+        if (entry.uniqueEndsColumns &&
+            (word.contains(QLatin1String("UNIQUE")) ||
+             word.contains(QLatin1String("c23SupplementalCompositeNameTerms"))))
+            break;
+        ++map.columnCount;
+    }
+    return true;
+}

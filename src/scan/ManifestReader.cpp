@@ -1,0 +1,187 @@
+// The byte scan of "Manifest.mbdb" and the media it finds: camera-roll photos
+// and videos, other photo-library images, photo-stream and synced photos.
+//
+// The manifest is not parsed record by record: the scan looks at every
+// position for one of five domain words and reads the record around a hit
+// (ManifestText.h draws the fields). "MediaDomai" and "CameraRoll" are
+// handled here; "AppDomain-", "AppDomainG" and "HomeDomain" in
+// AppDocuments.cpp.
+#include "scan/QThreadIPhoneRecovery.h"
+
+#include "app/state/AppState.h"
+#include "dbreader/DateText.h"
+#include "dbreader/ResultLists.h"
+#include "recovery/state/RecoveryState.h"
+#include "scan/ManifestText.h"
+
+#include <QDir>
+
+namespace {
+
+// Where the file's time stands after the end of its path.
+qint64 TimeOffsetAfterPath()
+{
+    return gBackupEncrypted ? 76 : 32;
+}
+
+bool IsImageEnding(const QString& ending)
+{
+    return IsOneOf(ending, {".jpg", ".png", ".thm"});
+}
+
+bool IsVideoEnding(const QString& ending)
+{
+    return IsOneOf(ending, {".mov", ".mp4"});
+}
+
+// A path with a dot after its first character: only those can name media.
+bool HasDotAfterFirst(const QString& path)
+{
+    return path.indexOf(QLatin1Char('.'), 1) >= 1;
+}
+
+// A photo entry as every photo list holds it.
+StructFile PhotoEntry(const QString& filePath, const QString& domainPath, const QString& dateText)
+{
+    StructFile file;
+    file.filePath = filePath;
+    file.domainPath = domainPath;
+    file.fileName = LastPathComponent(domainPath);
+    file.dateText = dateText;
+    return file;
+}
+
+} // namespace
+
+QString QThreadIPhoneRecovery::ManifestFileFolder() const
+{
+    return gBackupEncrypted ? gDecryptFolder : gScanBackupFolder;
+}
+
+MediaCopyResult QThreadIPhoneRecovery::CopyToVideoFolder(const QString& source,
+                                                         const QString& targetName)
+{
+    if (!videoFolderReady || source.isEmpty())
+        return MediaCopyResult::TargetUnwritable;
+    const MediaCopyResult result =
+        CopyMediaFile(source, gAppDataFolder + QStringLiteral("VideoFiles/") + targetName);
+    if (result == MediaCopyResult::Stopped)
+        manifestStopped = true;
+    return result;
+}
+
+void QThreadIPhoneRecovery::ReadManifestMbdb()
+{
+    gCameraRollFiles.clear();
+    gPhotoDataFiles.clear();
+    gCameraRollVideos.clear();
+    gWhatsAppMediaFiles.clear();
+    gWhatsAppCopiedFiles.clear();
+    gAppsLibrary.clear();
+    gVCardFiles.clear();
+    gWhatsAppDocFiles.clear();
+    gNoteAttachmentKeys.clear();
+    gKeynoteFiles.clear();
+    gNoteAttachmentsIOS9.clear();
+    gDeletedThumbnails.clear();
+    manifestStopped = false;
+
+    const ManifestBytes bytes(gDatabaseFile.Data(), gDatabaseFile.Size());
+    if (bytes.Size() < 4 || bytes.TextAt(0, 4) != QLatin1String("mbdb"))
+        return;
+
+    qint64 p = 4;
+    while (p < bytes.Size() - 10) {
+        // A stop ends the reading at once; the driver ends the scan after it.
+        if (manifestStopped || gStopRequested.load(std::memory_order_relaxed))
+            return;
+        qint64 next = p + 1;
+        if (bytes.WordAt(p, "MediaDomai"))
+            HandleMediaDomainHit(bytes, p);
+        else if (bytes.WordAt(p, "CameraRoll"))
+            next = HandleCameraRollHit(bytes, p);
+        else if (bytes.WordAt(p, "AppDomain-"))
+            next = HandleAppDomainHit(bytes, p);
+        else if (bytes.WordAt(p, "AppDomainG"))
+            next = HandleAppDomainGroupHit(bytes, p);
+        else if (bytes.WordAt(p, "HomeDomain"))
+            next = HandleHomeDomainHit(bytes, p);
+        // A damaged length could point back; the scan always moves forward.
+        p = qMax(next, p + 1);
+    }
+}
+
+void QThreadIPhoneRecovery::HandleMediaDomainHit(const ManifestBytes& bytes, qint64 p)
+{
+    // "MediaDomain" is 11 bytes; the path's length follows it.
+    QString path;
+    qint64 pathEnd = 0;
+    if (!ReadManifestPath(bytes, p + 11, path, pathEnd) || !HasDotAfterFirst(path))
+        return;
+    const QString dateText =
+        FormatLocalTime(bytes.U32At(pathEnd + TimeOffsetAfterPath()), "%m-%d-%Y");
+    if (ManifestPrefix(path, 17).compare(QLatin1String("Media/PhotoStream"), Qt::CaseInsensitive) !=
+            0 ||
+        path.right(4).compare(QLatin1String(".jpg"), Qt::CaseInsensitive) != 0)
+        return;
+    const QString domainPath = QStringLiteral("MediaDomain-") + path;
+    const QString filePath = ManifestFilePath(ManifestFileFolder(), domainPath);
+    if (!filePath.isEmpty())
+        gPhotoStreamFiles.append(PhotoEntry(filePath, domainPath, dateText));
+}
+
+qint64 QThreadIPhoneRecovery::HandleCameraRollHit(const ManifestBytes& bytes, qint64 p)
+{
+    // "CameraRollDomain" is 16 bytes; the path's length follows it.
+    QString path;
+    qint64 pathEnd = 0;
+    if (!ReadManifestPath(bytes, p + 16, path, pathEnd))
+        return pathEnd;
+    const qint64 timeOffset = pathEnd + TimeOffsetAfterPath();
+    const qint64 next = timeOffset + 4;
+    if (!HasDotAfterFirst(path))
+        return next;
+    const QString dateText = FormatLocalTime(bytes.U32At(timeOffset), "%m-%d-%Y");
+    const QString prefix = ManifestPrefix(path, 11);
+    const QString ending = path.right(4);
+    const bool inDcim = prefix.compare(QLatin1String("Media/DCIM/"), Qt::CaseInsensitive) == 0;
+    const bool inPhoto = prefix.compare(QLatin1String("Media/Photo"), Qt::CaseInsensitive) == 0;
+    const QString domainPath = QStringLiteral("CameraRollDomain-") + path;
+
+    if ((inDcim || inPhoto) && IsImageEnding(ending)) {
+        const QString filePath = ManifestFilePath(ManifestFileFolder(), domainPath);
+        if (filePath.isEmpty())
+            return next;
+        if (inDcim) {
+            gCameraRollFiles.append(PhotoEntry(filePath, domainPath, dateText));
+        } else if (path.indexOf(QLatin1String("Thumbnails"), 1, Qt::CaseInsensitive) < 1) {
+            gPhotoDataFiles.append(PhotoEntry(filePath, domainPath, dateText));
+        } else {
+            // A thumbnail of a photo synced from a computer lies in a folder
+            // named after the photo itself.
+            const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')));
+            if (IsImageEnding(folder.right(4)) &&
+                folder.indexOf(QLatin1String("PhotoData/Sync/100SYNCD"), 1, Qt::CaseInsensitive) >=
+                    1) {
+                StructFile synced = PhotoEntry(filePath, domainPath, dateText);
+                synced.fileName = LastPathComponent(folder);
+                gSyncedPhotos.append(synced);
+            }
+        }
+        return next;
+    }
+    if ((inDcim || inPhoto) && IsVideoEnding(ending)) {
+        // Videos are copied whole, however large: a cut copy would lose
+        // recovered data.
+        const QString filePath = ManifestFilePath(ManifestFileFolder(), domainPath);
+        const QString targetName = BackupFileName(domainPath) + ending;
+        if (!CopyIsComplete(CopyToVideoFolder(filePath, targetName)))
+            return next;
+        StructFile video = PhotoEntry(filePath, domainPath, dateText);
+        video.sourcePath = filePath;
+        video.extension = ending;
+        video.copyPath = gAppDataFolder + QStringLiteral("VideoFiles/") + targetName;
+        gCameraRollVideos.append(video);
+    }
+    return next;
+}

@@ -1,0 +1,81 @@
+// The bytes of "Manifest.mbdb" as the manifest's byte scan reads them, and the
+// texts derived from a record's domain and relative path.
+//
+// The scan reads only these fields of a record (big-endian numbers):
+//
+//   where                               width       field
+//   the domain                          u16 + n     length, then the domain's bytes
+//   right after the domain              u16 + n     length, then the relative path
+//   32 bytes after the end of the path  u32         a time of the file (seconds since
+//   (76 in an encrypted backup)                     1970-01-01 00:00 UTC)
+//
+// A length of 0, 0xFF or 0xFFFF means "none".
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// A bounded view of the manifest's bytes: everything read outside the file
+// reads as zeros, so no length or position in a damaged manifest can make a
+// read leave the file.
+class ManifestBytes
+{
+public:
+    ManifestBytes(const uint8_t* data, qint64 size) : data(data), size(size) {}
+
+    qint64 Size() const { return size; }
+    uint8_t ByteAt(qint64 offset) const;
+    uint32_t U16At(qint64 offset) const;
+    uint32_t U32At(qint64 offset) const;
+    // count bytes at offset up to the first zero byte, decoded as UTF-8.
+    QString TextAt(qint64 offset, qint64 count) const;
+    // True when the 10 bytes at offset spell word (10 letters), in any case.
+    bool WordAt(qint64 offset, const char* word) const;
+
+private:
+    const uint8_t* data;
+    qint64 size;
+};
+
+// A length field that means "no text".
+inline bool IsNoLength(uint32_t length)
+{
+    return length == 0 || length == 0xFF || length == 0xFFFF;
+}
+
+// The path of a record whose u16 length stands at lengthOffset; pathEnd is
+// where the path ends (or where it would begin, for a length meaning none).
+// False for a length meaning none and for a path that could leave its folder.
+bool ReadManifestPath(const ManifestBytes& bytes, qint64 lengthOffset, QString& path,
+                      qint64& pathEnd);
+
+// False for a path that could lead out of the folder it belongs to: an
+// absolute path, or one with a ".." component.
+bool IsSafeRelativePath(const QString& path);
+
+// The part of path after its last "."; "" when it has none after its first character.
+QString PathExtension(const QString& path);
+// The part of path after its last "/" ("" when it has none after its first
+// character) with every "." + extension removed.
+QString PathBaseName(const QString& path, const QString& extension);
+// The part of the domain after its last "." ("" when it has none after its
+// first character).
+QString AppNameOfDomain(const QString& domain);
+// The key by which an old-store note finds its attachment at path: the folder
+// of the path, from after its last "%" when it holds one.
+QString NoteAttachmentKey(const QString& path);
+// The part of text after its last "/" (the whole text when it has none).
+QString LastPathComponent(const QString& text);
+// The first count characters of text when it is longer than 12, else "".
+QString ManifestPrefix(const QString& path, int count);
+// True when text equals one of words, in any case.
+bool IsOneOf(const QString& text, std::initializer_list<const char*> words,
+             Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive);
+
+// The file a manifest record names: its backup file name (of domain, "-" and
+// path) in folder, found whatever the case of its name; the lower-case name
+// in folder when the backup lacks it. "" when the backup holds a symbolic
+// link or anything but a regular file under that name: such a file is never
+// read.
+QString ManifestFilePath(const QString& folder, const QString& domainPath);

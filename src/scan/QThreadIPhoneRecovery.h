@@ -1,0 +1,118 @@
+// The scan thread: runs one recovery scan of a backup from start to end on a
+// worker thread (work folders, every database in its fixed order, the
+// manifest's media and documents, the thumbnail caches, the result assembly)
+// and reports progress, completion or a stop through its signals.
+//
+// The class is the reader too (DatabaseReader), so every reading operation is
+// a member and runs on this thread only, inside run. Its members are defined
+// in several files: the thread (QThreadIPhoneRecovery.cpp), the driver
+// (ScanDriver.cpp), the manifest (ManifestReader.cpp, AppDocuments.cpp), the
+// thumbnail caches (ThumbnailCache.cpp) and the result assembly.
+#pragma once
+
+#include "dbreader/DatabaseReader.h"
+#include "scan/MediaCopy.h"
+#include "scan/ToolJobControl.h"
+
+#include <QMutex>
+#include <QString>
+#include <QThread>
+#include <QWaitCondition>
+
+class ManifestBytes;
+
+class QThreadIPhoneRecovery : public QThread, public DatabaseReader
+{
+    Q_OBJECT
+
+public:
+    explicit QThreadIPhoneRecovery(QObject* parent = nullptr);
+    ~QThreadIPhoneRecovery() override;
+
+    // Stores the window's RecoveryPageMode with the job and starts the idle
+    // thread at low priority. While a scan still runs nothing changes and
+    // false comes back.
+    bool StartScanThread(int recoveryPageMode);
+
+    // gCloudBackupFolder, "/" and a plain relative path of a downloaded cloud
+    // backup ("" for an empty relative path). Any thread.
+    static QString DeviceFilePath(const QString& relativePath);
+
+    // ---- Manifest (ManifestReader.cpp, AppDocuments.cpp) ---------------------
+    // Reads "Manifest.mbdb" open in gDatabaseFile and fills the media, app
+    // document and note attachment lists.
+    void ReadManifestMbdb();
+
+    // ---- Thumbnail caches (ThumbnailCache.cpp) --------------------------------
+    // Writes every non-empty record of the cache open in gDatabaseFile as a
+    // picture into the DeletedImg work folder and lists it in gDeletedThumbnails.
+    void ReadThumbnailCache(int cacheType);
+
+    QMutex jobMutex;
+    QWaitCondition jobCondition;
+
+signals:
+    void ScanProcessComplete();
+    // Declared for the window's connection; never emitted.
+    void ScanProcessStart();
+    // An increment of the percentage; the increments of one scan add up to 100.
+    void SetProgressValue(int increment);
+    // Declared for the window's connection; never emitted.
+    void setMaximumProgress(int maximum);
+    // Declared for the window's connection; never emitted.
+    void AddItemsInTree();
+    void ProcessStopped();
+    // Declared for the window's connection; never emitted.
+    void StartScanningDevice(QString folder);
+
+protected:
+    void run() override;
+
+private:
+    // ---- The scan (QThreadIPhoneRecovery.cpp, ScanDriver.cpp) -----------------
+    // Zeroes the scan context and empties every page list and result list.
+    void ResetScanState();
+    // Frees every record of the previous scan and empties every result list.
+    void ClearResultLists();
+    // The scan driver: which file is read, from which folder, in which order.
+    void RunRecoveryScan(int recoveryPageMode);
+    // Opens path into gDatabaseFile, walks it as kind and closes it; false when
+    // it did not open.
+    bool ScanDatabaseFile(const QString& path, uint8_t kind);
+    // Sends an increment of the progress, holding the sum below 100 until the end.
+    void SendProgress(int increment);
+    // Completes, links and counts the records after the last file (the result
+    // assembly); runs at the end of every scan, stopped or not.
+    void FinishScanResults();
+    // Lists the photos of a downloaded cloud backup (the photo album assembly).
+    void CollectCloudPhotoFiles();
+
+    // ---- Manifest hits (ManifestReader.cpp, AppDocuments.cpp) ----------------
+    // Each handles one domain word found at p and returns where the byte scan
+    // goes on (the MediaDomain hit leaves the position to the scan).
+    void HandleMediaDomainHit(const ManifestBytes& bytes, qint64 p);
+    qint64 HandleCameraRollHit(const ManifestBytes& bytes, qint64 p);
+    qint64 HandleAppDomainHit(const ManifestBytes& bytes, qint64 p);
+    qint64 HandleAppDomainGroupHit(const ManifestBytes& bytes, qint64 p);
+    qint64 HandleHomeDomainHit(const ManifestBytes& bytes, qint64 p);
+    // The rules of one app domain's record (path read at p); return the next position.
+    qint64 TakeWhatsAppFile(const ManifestBytes& bytes, qint64 p, const QString& path);
+    void TakeAppDocument(const QString& domain, const QString& path, bool listedApp);
+    void TakePresentationFile(const QString& domain, const QString& path);
+    // Folder of the files a manifest names (decryption folder or backup folder).
+    QString ManifestFileFolder() const;
+    // Copies a backup file into the VideoFiles work folder; sets
+    // manifestStopped when a stop request ended the copy.
+    MediaCopyResult CopyToVideoFolder(const QString& source, const QString& targetName);
+
+    ToolJobControl control;
+    int recoveryPageMode = 1;
+    // Sum of the progress increments sent in this scan.
+    int progressSent = 0;
+    // Whether the scan's work folders could be prepared; nothing is written
+    // into one that could not.
+    bool videoFolderReady = false;
+    bool thumbnailFolderReady = false;
+    // Set when a stop request ended a copy: the manifest reading ends.
+    bool manifestStopped = false;
+};

@@ -1,0 +1,162 @@
+// The scan driver: which database, manifest and cache files one scan reads,
+// from which folder and in which order.
+//
+// Where a database comes from (ScanInputMode), the cloud flag first:
+//   CloudDownload    gCloudMode set: gCloudBackupFolder + "/" + its plain
+//                    relative path (steps without one are skipped)
+//   DecryptedBackup  gBackupEncrypted set: gDecryptFolder + its backup file name
+//   BackupFolder     otherwise: the backup folder + its backup file name
+// "Manifest.mbdb" always comes from the backup folder, also for an encrypted
+// backup (its decrypted copy holds the data files only).
+#include "scan/QThreadIPhoneRecovery.h"
+
+#include "app/state/AppState.h"
+#include "dbreader/BackupFileName.h"
+#include "dbreader/DatabaseStream.h"
+#include "dbreader/ResultLists.h"
+#include "dbreader/TableCatalog.h"
+#include "recovery/state/RecoveryState.h"
+#include "scan/ScanWorkFolders.h"
+
+#include <QFileInfo>
+
+namespace {
+
+struct DatabaseStep
+{
+    uint8_t kind;
+    const char* backupFileName;
+    // Plain relative path in a downloaded cloud backup; null: not read there.
+    const char* cloudPath;
+};
+
+// The databases in the order they are read. In a cloud download the newer note
+// store and the second WhatsApp store lie at their own paths, so that no file
+// is read under two kinds.
+constexpr DatabaseStep kDatabaseSteps[] = {
+    {DatabaseKind::Messages, "3d0d7e5fb2ce288813306e4d4636395e047a3d28", "Library/SMS/sms.db"},
+    {DatabaseKind::Contacts, "31bb7ba8914766d4ba40d6dfb6113c8b614be442",
+     "Library/AddressBook/AddressBook.sqlitedb"},
+    {DatabaseKind::CallHistory, "2b2b0084a1bc3a5ac8c27afdf14afb42c61a19ca",
+     "Library/CallHistory/call_history.db"},
+    {DatabaseKind::CallRecords, "5a4935c78a5255723f707230a451d79c540d2741", nullptr},
+    {DatabaseKind::Notes, "ca3bc056d4da0bbf88b5fb3be254f3b7147e639c", "Library/Notes/notes.sqlite"},
+    {DatabaseKind::NewerNotes, "4f98687d8ab0d6d1a371110e6b7300f6e465bef2", "NoteStore.sqlite"},
+    {DatabaseKind::Calendar, "2041457d5fe04d39d0ab481178355df6781e6858",
+     "Library/Calendar/Calendar.sqlitedb"},
+    {DatabaseKind::WebBookmarks, "d1f062e2da26192a6625d968274bfda8d07821e4",
+     "Library/Safari/Bookmarks.db"},
+    {DatabaseKind::WebHistory, "e74113c185fd8297e140cfcf9c99436c5cc06b57", nullptr},
+    {DatabaseKind::VoiceMemos, "303e04f2a5b473c5ca2127d65365db4c3e055c05",
+     "Media/Recordings/Recordings.db"},
+    {DatabaseKind::ContactPictures, "cd6702cea29fe89cf280a76794405adb17f9a0ee",
+     "Library/AddressBook/AddressBookImages.sqlitedb"},
+    {DatabaseKind::WhatsApp, "1b6b187a1b60b9ae8b720c79e2c67f472bab09c0",
+     "Documents/ChatStorage.sqlite"},
+    {DatabaseKind::SecondWhatsApp, "7c7fba66680ef796b916b067077cc246adacf01d",
+     "ChatStorage.sqlite"},
+};
+
+constexpr const char* kPhotoLibraryFileName = "12b144c0bd44f2b3dffd9186d3f9c05b917cee25";
+constexpr const char* kPhotoLibraryCloudPath = "Media/PhotoData/Photos.sqlite";
+
+struct ThumbnailCacheFile
+{
+    const char* backupFileName;
+    const char* cloudPath;
+    int cacheType;
+};
+
+// The caches tried in order; the first that exists is read.
+constexpr ThumbnailCacheFile kThumbnailCaches[] = {
+    {"f0116083c2a8782f2943258c466acfb2b446844b", "Media/PhotoData/Thumbnails/3319.ithmb", 0},
+    {"fc95f756c5a45c49104bed491a70d1f33f9e481a", "Media/PhotoData/Thumbnails/3310.ithmb", 1},
+    {"5f825ed600c5d78703e135e8e5eec298aeba35a5", "Media/PhotoData/Thumbnails/3315.ithmb", 2},
+    {"201152ef691d8e0aab77ecc0c4f155d7d3c027a5", "Media/PhotoData/Thumbnails/3314.ithmb", 2},
+};
+
+bool StopRequested()
+{
+    return gStopRequested.load(std::memory_order_relaxed);
+}
+
+// The folder whose backup file names a local scan reads.
+QString DataFileFolder()
+{
+    return gBackupEncrypted ? gDecryptFolder : gScanBackupFolder;
+}
+
+// A data file of the scan by its backup file name or, in a cloud scan, by its
+// plain path; "" when the step has nothing to read.
+QString DataFilePath(const char* backupFileName, const char* cloudPath)
+{
+    if (gCloudMode)
+        return cloudPath ? QThreadIPhoneRecovery::DeviceFilePath(QLatin1String(cloudPath))
+                         : QString();
+    return FindBackupFile(DataFileFolder(), QLatin1String(backupFileName));
+}
+
+} // namespace
+
+bool QThreadIPhoneRecovery::ScanDatabaseFile(const QString& path, uint8_t kind)
+{
+    if (path.isEmpty() || !gDatabaseFile.Open(path))
+        return false;
+    WalkDatabaseFile(kind);
+    gDatabaseFile.Close();
+    SendProgress(6);
+    return true;
+}
+
+void QThreadIPhoneRecovery::RunRecoveryScan(int /*recoveryPageMode: no step depends on it*/)
+{
+    PrepareScanWorkFolder(gAppDataFolder, QStringLiteral("ContactImg"));
+    thumbnailFolderReady = PrepareScanWorkFolder(gAppDataFolder, QStringLiteral("DeletedImg"));
+    videoFolderReady = PrepareScanWorkFolder(gAppDataFolder, QStringLiteral("VideoFiles"));
+    gScanBackupFolder = gBackupFolder;
+    SendProgress(4);
+
+    for (const DatabaseStep& step : kDatabaseSteps) {
+        ScanDatabaseFile(DataFilePath(step.backupFileName, step.cloudPath), step.kind);
+        // The newer note store always follows the note store.
+        if (step.kind != DatabaseKind::Notes && StopRequested()) {
+            FinishScanResults();
+            return;
+        }
+    }
+
+    if (gCloudMode) {
+        if (gDatabaseFile.Open(DeviceFilePath(QLatin1String(kPhotoLibraryCloudPath)))) {
+            WalkDatabaseFile(DatabaseKind::PhotoLibrary);
+            gDatabaseFile.Close();
+            CollectCloudPhotoFiles();
+            SendProgress(6);
+        }
+    } else {
+        const QString manifest = gScanBackupFolder + QStringLiteral("/Manifest.mbdb");
+        if (QFileInfo(manifest).isFile() && gDatabaseFile.Open(manifest)) {
+            ReadManifestMbdb();
+            gDatabaseFile.Close();
+            SendProgress(6);
+        }
+        if (StopRequested()) {
+            FinishScanResults();
+            return;
+        }
+        ScanDatabaseFile(DataFilePath(kPhotoLibraryFileName, nullptr), DatabaseKind::PhotoLibrary);
+    }
+
+    if (!StopRequested()) {
+        for (const ThumbnailCacheFile& cache : kThumbnailCaches) {
+            const QString path =
+                gCloudMode ? DeviceFilePath(QLatin1String(cache.cloudPath))
+                           : FindBackupFile(DataFileFolder(), QLatin1String(cache.backupFileName));
+            if (path.isEmpty() || !gDatabaseFile.Open(path))
+                continue;
+            ReadThumbnailCache(cache.cacheType);
+            gDatabaseFile.Close();
+            break;
+        }
+    }
+    FinishScanResults();
+}

@@ -1,0 +1,79 @@
+// Pictures recovered from the device's thumbnail caches.
+//
+// A cache file is a run of fixed-size records; each holds width x height
+// 16-bit RGB555 pixels (little-endian, row by row from the top) followed by
+// 28 bytes that are not part of the picture:
+//
+//   type  record size  width x height
+//   0     50268        160 x 157
+//   1     12028        80 x 75
+//   2     32028        128 x 125   (any other type value reads as 2)
+//
+// Empty records are all zeros; among the others are pictures of photos no
+// longer in the photo library.
+#include "scan/QThreadIPhoneRecovery.h"
+
+#include "app/state/AppState.h"
+#include "dbreader/ResultLists.h"
+#include "scan/BmpImage.h"
+
+namespace {
+
+struct CacheLayout
+{
+    qint64 recordSize;
+    int width;
+    int height;
+};
+
+CacheLayout LayoutOfType(int cacheType)
+{
+    switch (cacheType) {
+    case 0:
+        return {50268, 160, 157};
+    case 1:
+        return {12028, 80, 75};
+    default:
+        return {32028, 128, 125};
+    }
+}
+
+// A record counts as empty when six 8-byte probes, 5008 bytes apart from its
+// start, are all zero. The probes are the same for every type, so those of a
+// small record reach into the records after it (or past the file's end,
+// where they read as zeros).
+bool IsEmptyRecord(qint64 recordOffset)
+{
+    for (int probe = 0; probe < 6; ++probe) {
+        const QByteArray value = gDatabaseFile.PeekAt(recordOffset + probe * 5008, 8);
+        if (value.count('\0') != value.size())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void QThreadIPhoneRecovery::ReadThumbnailCache(int cacheType)
+{
+    gDeletedThumbnails.clear();
+    if (!thumbnailFolderReady)
+        return;
+    const CacheLayout layout = LayoutOfType(cacheType);
+    const qint64 count = gDatabaseFile.Size() / layout.recordSize;
+    for (qint64 number = 1; number <= count; ++number) {
+        const qint64 offset = (number - 1) * layout.recordSize;
+        if (IsEmptyRecord(offset))
+            continue;
+        const QByteArray rgb = Rgb555ToRgb888(gDatabaseFile.PeekAt(offset, layout.recordSize));
+        // The pictures are bitmaps, so they are named as such.
+        const QString fileName = QStringLiteral("%1.bmp").arg(number, 3, 10, QLatin1Char('0'));
+        const QString path = gAppDataFolder + QStringLiteral("DeletedImg/") + fileName;
+        if (!WriteBmpFile(layout.width, layout.height, 2800, rgb, path))
+            continue;
+        StructFile picture;
+        picture.filePath = path;
+        picture.fileName = fileName;
+        gDeletedThumbnails.append(picture);
+    }
+}
