@@ -16,7 +16,7 @@
 
 #include "dbreader/ContactRecords.h"
 #include "dbreader/FileRecords.h"
-#include "recovery/ScanThread.h"
+#include "scan/QThreadIPhoneRecovery.h"
 #include "scan/QThreadDecryptBackUp.h"
 #include "scan/QThreadICloud.h"
 #include "scan/QThreadStartAnalysing.h"

@@ -63,7 +63,6 @@ bool gShowExistingOnly[kRecordListFilterCount] = {};
 int gCategoriesWithItems = 0;
 int gCategoriesWithoutItems = 0;
 
-QList<StructVCardFile> gVCardFiles;
 bool gNotesCollected = false;
 
 void ResetRecoveryWindowState()
@@ -108,6 +107,5 @@ void ResetRecoveryWindowState()
     std::fill(std::begin(gShowDeletedOnly), std::end(gShowDeletedOnly), false);
     std::fill(std::begin(gShowExistingOnly), std::end(gShowExistingOnly), false);
     gCategoriesWithItems = gCategoriesWithoutItems = 0;
-    gVCardFiles.clear();
     gNotesCollected = false;
 }

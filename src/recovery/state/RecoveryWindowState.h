@@ -6,7 +6,6 @@
 // value reads it there. Nothing here is read by a worker thread.
 #pragma once
 
-#include "dbreader/FileRecords.h"
 
 #include <QHash>
 #include <QList>
@@ -131,8 +130,7 @@ extern int gCategoriesWithoutItems;
 
 // --- Shared with the save ---
 
-// Contact card files written during a scan, which the save copies.
-extern QList<StructVCardFile> gVCardFiles;
+// (The contact card files of a scan, gVCardFiles, are kept with the result lists.)
 // The save has gathered the checked notes.
 extern bool gNotesCollected;
 
