@@ -8,6 +8,7 @@
 #include "app/HomeButtonStyles.h"
 #include "app/state/AppState.h"
 #include "app/state/HomeState.h"
+#include "recovery/QScanIPhoneRecovery.h"
 #include "recovery/state/RecoveryState.h"
 
 #include <QAction>
@@ -218,10 +219,19 @@ void MainWindow::OnStartRecoveryFromiCloud()
 
 void MainWindow::OpenRecoveryWindow(int pageMode)
 {
-    // The recovery window will be opened here: hide this window, create a
-    // QScanIPhoneRecovery(nullptr, pageMode) and, for a device, connect
-    // StartRefreshingDeviceList() and iOSDeviceDisconnected(QString) to it.
-    Q_UNUSED(pageMode);
+    // The window chooses and shows its first page itself; only the local
+    // backup page (the window's own widget) is shown from here. It deletes
+    // itself when the user comes back home.
+    hide();
+    auto* recovery = new QScanIPhoneRecovery(nullptr, pageMode);
+    if (gRecoverFromDevice) {
+        connect(this, &MainWindow::StartRefreshingDeviceList, recovery,
+                &QScanIPhoneRecovery::RefreshiDeviceList);
+        connect(this, &MainWindow::iOSDeviceDisconnected, recovery,
+                &QScanIPhoneRecovery::iOSDisconnected);
+    } else if (pageMode != kCloudPage) {
+        recovery->show();
+    }
 }
 
 void MainWindow::OpenAboutProduct()

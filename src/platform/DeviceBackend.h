@@ -42,6 +42,9 @@ public:
     // One property value of the device in the default domain, as text; none
     // when the device gives none or cannot be asked.
     virtual std::optional<QString> CopyValue(DeviceHandle handle, const QString& key) = 0;
+    // Whether this computer holds a pairing record for the device with this
+    // unique identifier, i.e. the device has trusted the computer.
+    virtual bool HasPairRecord(const QString& udid) = 0;
 
 signals:
     // Always emitted on the thread the back end lives on (the GUI thread).

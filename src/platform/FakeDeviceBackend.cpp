@@ -61,3 +61,9 @@ std::optional<QString> FakeDeviceBackend::CopyValue(DeviceHandle handle, const Q
         return std::nullopt;
     return device->value(key);
 }
+
+bool FakeDeviceBackend::HasPairRecord(const QString& udid)
+{
+    calls << QStringLiteral("HasPairRecord %1").arg(udid);
+    return pairedDevices.contains(udid);
+}

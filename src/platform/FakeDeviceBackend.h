@@ -41,6 +41,11 @@ public:
     int StartSession(DeviceHandle handle) override;
     int StopSession(DeviceHandle handle) override;
     std::optional<QString> CopyValue(DeviceHandle handle, const QString& key) override;
+    // True for the identifiers in pairedDevices.
+    bool HasPairRecord(const QString& udid) override;
+
+    // Identifiers of the devices that have trusted this computer.
+    QStringList pairedDevices;
 
 private:
     DeviceHandle mNextHandle = 1;

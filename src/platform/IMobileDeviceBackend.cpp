@@ -9,6 +9,7 @@
 
 #include <libimobiledevice/libimobiledevice.h>
 #include <libimobiledevice/lockdown.h>
+#include <usbmuxd.h>
 
 #include <QMetaObject>
 
@@ -188,4 +189,17 @@ std::optional<QString> IMobileDeviceBackend::CopyValue(DeviceHandle handle, cons
     if (ownClient)
         lockdownd_client_free(ownClient);
     return value;
+}
+
+bool IMobileDeviceBackend::HasPairRecord(const QString& udid)
+{
+    if (udid.isEmpty())
+        return false;
+    const QByteArray id = udid.toUtf8();
+    char* record = nullptr;
+    uint32_t recordSize = 0;
+    const int result = usbmuxd_read_pair_record(id.constData(), &record, &recordSize);
+    // Only whether it exists matters; its keys are never kept.
+    std::free(record);
+    return result == 0 && recordSize > 0;
 }

@@ -24,6 +24,8 @@ public:
     int StartSession(DeviceHandle handle) override;
     int StopSession(DeviceHandle handle) override;
     std::optional<QString> CopyValue(DeviceHandle handle, const QString& key) override;
+    // Asks usbmuxd for the device's pairing record.
+    bool HasPairRecord(const QString& udid) override;
 
     // Turns one usbmuxd event into a DeviceEvent; runs on the GUI thread.
     void HandleEvent(const QString& udid, int event);

@@ -20,12 +20,23 @@ Quandrel::~Quandrel()
     applicationWillTerminate();
 }
 
+namespace {
+Quandrel* replacementNotifier = nullptr;
+}
+
 Quandrel* Quandrel::singleton()
 {
+    if (replacementNotifier)
+        return replacementNotifier;
     // A function-local static is created once, thread-safely; it lives until
     // the process ends (the back end is never freed before the notifier).
     static Quandrel* instance = new Quandrel(new IMobileDeviceBackend);
     return instance;
+}
+
+void Quandrel::setSingleton(Quandrel* notifier)
+{
+    replacementNotifier = notifier;
 }
 
 bool Quandrel::setListener(DeviceListener* listener)

@@ -54,6 +54,11 @@ public:
     void applicationWillTerminate();
 
     const QList<std::shared_ptr<AMDevice>>& devices() const { return _devices; }
+    // The back end the notifier follows (the recovery window asks it about pairing).
+    DeviceBackend* backend() const { return _backend; }
+    // Makes `notifier` the one returned by singleton() from now on (tests give
+    // one over a fake back end); null returns to the libimobiledevice notifier.
+    static void setSingleton(Quandrel* notifier);
 
 private:
     DeviceBackend* _backend;

@@ -1,0 +1,246 @@
+// The recovery window: the controller of one recovery from its source (device,
+// local backup or cloud backup) to the save, and at the same time the local
+// backup page. It owns the seven worker threads and every page and dialog of
+// the recovery, and carries the slots through which the pages, the lists and
+// the workers reach the recovery's operations.
+//
+// Its members are defined in several files, one per responsibility:
+//   QScanIPhoneRecovery.cpp      construction, child widgets, destruction, going home
+//   RecoveryWiring.cpp           the connections of the pages, lists and threads
+//   RecoveryStartModes.cpp       the first page of each start mode, the resets
+//   RecoveryToolbar.cpp          the toolbar strip of every page, About
+//   RecoveryWindowEvents.cpp     keys and close requests of the window and its pages
+//   *SlotsStandIn.cpp            slots that the source, scan, cloud, contact,
+//                                media-view, result-list and save code fill
+#pragma once
+
+#include "dbreader/ContactRecords.h"
+#include "dbreader/FileRecords.h"
+#include "scan/QThreadIPhoneRecovery.h"
+#include "scan/QThreadDecryptBackUp.h"
+#include "scan/QThreadICloud.h"
+#include "scan/QThreadStartAnalysing.h"
+#include "ui_iPhoneRecoveryScanWidget.h"
+#include "views/MediaViewThreads.h"
+
+#include <QWidget>
+
+class QCloseEvent;
+class QCloudWidget;
+class QEncPassDialog;
+class QFrame;
+class QIPhoneDetailWdgt;
+class QIPhonePreviewWdgt;
+class QIPhoneProgressWdgt;
+class QKeyEvent;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QMovie;
+class QProgressWait;
+class QSaveDialog;
+class QSaveProgressDialog;
+class QScrollArea;
+class QTextEdit;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QTrustDialog;
+class myLabel;
+struct iOSStruct;
+
+// The address-book person as the contact slots name it.
+using ABPersonData = ABPerson;
+
+// The RecoveryPageMode values given to the constructor.
+constexpr int kRecoveryPageDeviceOrBackup = 1;
+constexpr int kRecoveryPageCloud = 2;
+
+class QScanIPhoneRecovery : public QWidget, public Ui::iPhoneRecoveryScanWidget
+{
+    Q_OBJECT
+
+public:
+    // Builds every page, list, dialog, timer and thread, connects them and
+    // shows the first page of the recovery (see InitializeScanMode).
+    QScanIPhoneRecovery(QWidget* parent, int pageMode);
+    // Waits for every thread still inside its run, then frees the pages that
+    // have no parent.
+    ~QScanIPhoneRecovery() override;
+
+    // Leaves the recovery for good: hides every page, shows the home window,
+    // ends the running jobs and deletes this window once control returns to
+    // the event loop (its destructor waits for the threads).
+    void LeaveForHomeWindow();
+    // Ends what runs: the device backup or decryption tool, the cloud helper,
+    // and the scan (through the stop flag).
+    void EndRunningJobs();
+    // The close request of the window or the result page: asks, and ends a
+    // running job when the user agrees. True when the close may go on.
+    bool AcceptCloseRequest();
+
+    QTreeWidget* treeWidgetContacts = nullptr;
+    QTreeWidget* treeWidgetCalendar = nullptr;
+    QTreeWidget* treeWidgetNotes = nullptr;
+    QTreeWidget* treeWidgetReminders = nullptr;
+    QTreeWidget* treeWidgetSafariBookmarks = nullptr;
+    QTreeWidget* treeWidgetVoiceMemos = nullptr;
+    QTreeWidget* treeWidgetCallHistory = nullptr;
+    QTreeWidget* treeWidgetMessages = nullptr;
+    QTreeWidget* treeWidgetWhatsApp = nullptr;
+    QThreadIPhoneRecovery scanThread;
+    QThreadStartAnalysing backupThread;
+    QThreadDecryptBackUp decryptThread;
+    QThreadICloud iCloudThread;
+    QIPhoneDetailWdgt* deviceListPage = nullptr;
+    QIPhonePreviewWdgt* resultPage = nullptr;
+    QIPhoneProgressWdgt* progressPanel = nullptr;
+    QThreadListView listViewThread;
+    QThreadTimeLineView timeLineViewThread;
+    QThreadAlbumView albumViewThread;
+    QListWidget* listWidgetCameraRoll = nullptr;
+    QListWidget* listWidgetPhotoStream = nullptr;
+    QListWidget* listWidgetMessageAttachments = nullptr;
+    QListWidget* listWidgetWhatsAppAttachments = nullptr;
+    QListWidget* listWidgetNotesAttachment = nullptr;
+    QTextEdit* textEditPreview = nullptr;
+    QSaveDialog* saveDialog = nullptr;
+    QSaveProgressDialog* saveProgressDialog = nullptr;
+    QTrustDialog* trustPage = nullptr;
+    QEncPassDialog* encPassDialog = nullptr;
+    QProgressWait* progressWait = nullptr;
+    // Content frame and end label of each media view: made by the view fills.
+    QFrame* timeLineFrame = nullptr;
+    QScrollArea* scrollAreaTimeLine = nullptr;
+    QLabel* timeLineEndLabel = nullptr;
+    QFrame* albumFrame = nullptr;
+    QScrollArea* scrollAreaAlbum = nullptr;
+    QLabel* albumEndLabel = nullptr;
+    QFrame* appsFrame = nullptr;
+    QScrollArea* scrollAreaApps = nullptr;
+    QLabel* appsEndLabel = nullptr;
+    QMovie* scanMovie = nullptr;
+    QMovie* sourceMovie = nullptr;
+    QTimer* mediaLoadTimer = nullptr;
+    QTimer* previewFocusTimer = nullptr;
+    QTimer* checkChangeTimer = nullptr;
+    myLabel* appleIdPlaceholder = nullptr;
+    myLabel* passwordPlaceholder = nullptr;
+
+signals:
+    // A device backup, a decrypted backup or a downloaded cloud backup is ready to scan.
+    void StartScanningDevice();
+    // A cloud download has ended and its backup is to be scanned.
+    void StartScanningBackUpOnICloud();
+
+public slots:
+    // Device list changes and removals, from the home window (device source code).
+    void RefreshiDeviceList();
+    void iOSDisconnected(QString udid);
+
+private slots:
+    void OpenAboutProduct();
+    void OnBackUpSelected(QTreeWidgetItem* item, int column);
+    void OnStartScan();
+    void OnStartScanIosDevice();
+    void OnSetProgressValue(int increment);
+    void ScanProcessCompleted();
+    void ScanProcessStarted();
+    void setMaxProgressValue(int maximum);
+    void OnAddSelectedItemsInTree(QTreeWidgetItem* item, int column);
+    void OnItemSelectionChanged();
+    void OnItemClicked(QTreeWidgetItem* item, int column);
+    void InitializeArrayForContacts();
+    QString GetLabelValue(int property, int label);
+    QString GetAddress(ABMultiValueData* value, unsigned char layout);
+    int LinkPreferredContact(int personId);
+    QString LinkPersonalData(int personId, int property, int field);
+    void FetchContactABMultiValListtArr(ABMultiValueData* value);
+    void FetchContactABMultiValAddressListToArr(ABMultiValueData* value);
+    void FetchContactABMultiValMessengerListToArr(ABMultiValueData* value);
+    void FillLinkedContactDetails(int personId);
+    void FillPersonalDetailstosave(ABPersonData* person);
+    QString ContactDetailTosave(ABPersonData* person);
+    QString LinkImagePath(int personId);
+    QString GetAddressLabel(int entryId);
+    void WriteContactInHtmlFile(bool deletedContact);
+    void WriteContactInVCFFile(QString folder, QString fileName, bool deletedContact);
+    void StartRecovery(QListWidgetItem* item);
+    void MarkListWidgetParentAccToChild(QListWidgetItem* item);
+    void OnAddSelectedBackUp();
+    void OnStopProcess();
+    void GoToHomePage();
+    void SaveData();
+    void OpenSaveDialg();
+    void StartSavingData();
+    void CopyKeynoteFile(StructAppsLibrary document, QString sourceFolder, QString targetFolder);
+    void ShowAllData();
+    void ShowDeletedData();
+    void ShowExistingData();
+    void StartAnalysingDevice(QString folderOrUdid);
+    void OnTextChangedLineEdit(QString text);
+    void OnOkEncPassDlg();
+    void OnListView();
+    void OnTimeView();
+    void OnAlbumView();
+    void OnQuickLookPreview(QListWidgetItem* item);
+    void on_listImages_itemChanged(QListWidgetItem* item);
+    void OnCheckButton();
+    void OnCheckAlbumButton();
+    void OnAddItemsInListView();
+    void OnAddItemsInTimeLineView();
+    void OnAddItemsInAlbumView();
+    void OnAddItemsInAppsLibrary();
+    void OnStopProgress();
+    void OnExpandButtonAppsView();
+    void OnCollapseButtonAppsView();
+    void OnCollapseButtonTimeLineView();
+    void OnExpandButtonTimeLineView();
+    void OnExpandButtonAlbumView();
+    void OnCollapseButtonAlbumView();
+    void OnQuickLookSlot();
+    void OnItemChangedSlot();
+    void OnReturnPressed();
+    void OnTextChangedLineEditPassword();
+    void OnTextChangedLineEditAppleId();
+    void OnTextChangedLineEditPassword(QString text);
+    void OnTextChangedLineEditAppleId(QString text);
+    void StartSignInToIcloud();
+    void StartScanIcloudBackUp();
+    void OnStartDownloadingiCloud();
+    void OnSignOutICloud();
+    void LoadIcloudBackUpListInTreeWidget();
+    void DeleteSelectedItem();
+    void iCloudTreeItemSelected(QTreeWidgetItem* item, int column);
+    void OnItemSelectionChangedTreeWidgetiCloud();
+    void OnCanceliCloud();
+    void OnStartScanningIcloudBackUp();
+    void slotLabelIdClicked();
+    void slotLabelPassClicked();
+    void QuitIcloudProcess();
+    void OpenHelp();
+    void OpenAppleIdLink(QString link);
+
+protected:
+    // Escape closes nothing; every other key stops here.
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateChildWidgets();
+    void ConnectSignalsAndSlots();
+    void InitializeScanMode();
+    void ResetScanResults();
+    void StyleToolbarButtons();
+    // The start of the only trusted device's backup (last step of InitializeScanMode).
+    void StartDeviceBackup(const iOSStruct& device);
+    // Fill the source lists (device, local backup and cloud code).
+    void ShowDeviceList();
+    void ShowBackupList();
+    void LoadDownloadedICloudBackups();
+    // Waits until every worker thread has left its run.
+    void WaitForThreads();
+
+    // This window's cloud page (gCloudPage points to the newest window's).
+    QCloudWidget* cloudPage = nullptr;
+};

@@ -1,0 +1,120 @@
+// Saves a picture of every page and dialog of the recovery window into the
+// folder given as the first argument (for looking at the layout; not a test).
+// Run it under a display server or QT_QPA_PLATFORM=offscreen.
+#include "app/MainWindow.h"
+#include "app/state/AppState.h"
+#include "app/state/HomeState.h"
+#include "platform/FakeDeviceBackend.h"
+#include "platform/Quandrel.h"
+#include "recovery/QCloudWidget.h"
+#include "recovery/QEncPassDialog.h"
+#include "recovery/QIPhoneDescWdgt.h"
+#include "recovery/QIPhoneDetailWdgt.h"
+#include "recovery/QIPhonePreviewWdgt.h"
+#include "recovery/QIPhoneProgressWdgt.h"
+#include "recovery/QProgressWait.h"
+#include "recovery/QSaveDialog.h"
+#include "recovery/QSaveProgressDialog.h"
+#include "recovery/QScanIPhoneRecovery.h"
+#include "recovery/QTrustDialog.h"
+#include "recovery/state/RecoveryState.h"
+#include "recovery/state/RecoveryWindowState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QMovie>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace {
+
+void Grab(QWidget* widget, const QString& folder, const QString& name)
+{
+    widget->show();
+    QApplication::processEvents();
+    widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(folder);
+    QTemporaryDir work;
+    InitWorkFolderPaths(work.path() + QStringLiteral("/"));
+    auto* backend = new FakeDeviceBackend;
+    Quandrel::setSingleton(new Quandrel(backend));
+    MainWindow home;
+    gMainWindow = &home;
+    gBackupToolPath = QStringLiteral("/bin/true");
+
+    gRecoverFromDevice = false;
+    QScanIPhoneRecovery window(nullptr, 1);
+    Grab(&window, folder, QStringLiteral("local_backup_page"));
+    window.StartScanButton->show();
+    window.NextButton->setEnabled(true);
+    Grab(&window, folder, QStringLiteral("local_backup_page_chosen"));
+    window.hide();
+
+    // The device list with two cards filled as the device code fills them.
+    QListWidget* list = window.deviceListPage->listWidget_iDevice;
+    const QStringList names = {QStringLiteral("Anna\u2019s iPhone"), QStringLiteral("Office iPad")};
+    for (const QString& name : names) {
+        auto* item = new QListWidgetItem(list);
+        item->setSizeHint(QSize(340, 463));
+        auto* card = new QIPhoneDescWdgt(list);
+        card->labelDeviceName->setText(name);
+        card->labelDeviceType->setText(name.contains(QStringLiteral("iPad"))
+                                           ? QStringLiteral("iPad Air")
+                                           : QStringLiteral("iPhone 5s"));
+        card->labelSerialNo->setText(QStringLiteral("F2LMX0AAFF9R"));
+        const QString picture = name.contains(QStringLiteral("iPad")) ? QStringLiteral("iPad")
+                                                                      : QStringLiteral("iPhone");
+        card->labelDevice->setStyleSheet(
+            QStringLiteral("QLabel{border-image: url(:/images/%1_Gray.png);width: 227px; "
+                           "height:321px}QLabel:hover { border-image: "
+                           "url(:/images/%1_Blue.png);width: 227px; height:321px}")
+                .arg(picture));
+        list->setItemWidget(item, card);
+    }
+    Grab(window.deviceListPage, folder, QStringLiteral("device_list_page"));
+    window.deviceListPage->hide();
+    Grab(window.trustPage, folder, QStringLiteral("trust_page"));
+    window.trustPage->hide();
+    Grab(gCloudPage, folder, QStringLiteral("cloud_page"));
+    gCloudPage->hide();
+
+    // The result page as a device backup leaves it, then with the result widgets.
+    window.progressPanel->ProgressDialog->setMovie(window.sourceMovie);
+    window.sourceMovie->start();
+    window.progressPanel->ProgressPercentLabel->setText(QStringLiteral("Analysing your iPhone..."));
+    window.resultPage->show();
+    window.progressPanel->show();
+    window.resultPage->SaveButton->hide();
+    Grab(window.resultPage, folder, QStringLiteral("result_page_progress"));
+    window.progressPanel->hide();
+    window.resultPage->StopButton->hide();
+    window.resultPage->SaveButton->show();
+    window.resultPage->InfoLabel->setText(QStringLiteral("Total Items: 120"));
+    window.resultPage->SelectedItemsLabel->setText(QStringLiteral("Selected Items: 12"));
+    window.resultPage->DeletedItemsLabel->setText(QStringLiteral("Deleted Items: 3"));
+    window.treeWidgetContacts->show();
+    window.textEditPreview->show();
+    Grab(window.resultPage, folder, QStringLiteral("result_page_results"));
+    window.resultPage->hide();
+
+    window.progressWait->label_Movie->setMovie(window.scanMovie);
+    window.scanMovie->start();
+    Grab(window.progressWait, folder, QStringLiteral("busy_dialog"));
+    Grab(window.encPassDialog, folder, QStringLiteral("password_dialog"));
+    Grab(window.saveDialog, folder, QStringLiteral("save_dialog"));
+    window.saveProgressDialog->textLabel->setText(QStringLiteral("Saving Contacts..."));
+    window.saveProgressDialog->progressBar->setValue(40);
+    window.saveProgressDialog->percentLabel->setText(QStringLiteral("40%"));
+    Grab(window.saveProgressDialog, folder, QStringLiteral("save_progress_dialog"));
+    return 0;
+}
