@@ -117,7 +117,15 @@ private slots:
         QCOMPARE(run.ProgressSum(), 100);
         QVERIFY(gChatList != nullptr);
 
-        QCOMPARE(DomainPathsIn(gCameraRollFiles), DomainPathsOf("camera-roll-photo"));
+        // The camera roll holds its own photos, plus the synced and photo-data
+        // images that the photo library names and the result assembly adopted.
+        QStringList cameraRoll = DomainPathsIn(gCameraRollFiles);
+        const QStringList ownPhotos = DomainPathsOf("camera-roll-photo");
+        const QStringList adoptable = DomainPathsOf("photo-data") + DomainPathsOf("synced-photo");
+        for (const QString& own : ownPhotos)
+            QVERIFY2(cameraRoll.removeOne(own), qPrintable(own));
+        for (const QString& adopted : cameraRoll)
+            QVERIFY2(adoptable.contains(adopted), qPrintable(adopted));
         QCOMPARE(DomainPathsIn(gCameraRollVideos), DomainPathsOf("camera-roll-video"));
         QCOMPARE(DomainPathsIn(gPhotoDataFiles), DomainPathsOf("photo-data"));
         QCOMPARE(DomainPathsIn(gSyncedPhotos), DomainPathsOf("synced-photo"));

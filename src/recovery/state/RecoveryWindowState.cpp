@@ -15,7 +15,6 @@ QString gSelectedDeviceUdid;
 QString gAppleId;
 QString gApplePassword;
 QString gSelectedCloudBackupId;
-QString gPreviewFilePath;
 QStringList gDownloadedDetailFiles;
 QStringList gListedCloudBackupDates;
 
@@ -72,7 +71,7 @@ void ResetRecoveryWindowState()
     gViewPalette = QPalette();
     for (QString* text : {&gSaveBaseFolder, &gSavePath, &gDefaultSavePath, &gScanSourceName,
                           &gSaveFolderName, &gSelectedDeviceUdid, &gAppleId, &gApplePassword,
-                          &gSelectedCloudBackupId, &gPreviewFilePath})
+                          &gSelectedCloudBackupId})
         text->clear();
     gDownloadedDetailFiles.clear();
     gListedCloudBackupDates.clear();

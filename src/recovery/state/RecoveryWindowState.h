@@ -46,8 +46,6 @@ extern QString gAppleId;
 extern QString gApplePassword;
 // Cloud backup being downloaded (its list identifier).
 extern QString gSelectedCloudBackupId;
-// File shown by the last preview (media views).
-extern QString gPreviewFilePath;
 // "Details.txt" paths of the downloaded cloud backups, and the dates of the listed ones.
 extern QStringList gDownloadedDetailFiles;
 extern QStringList gListedCloudBackupDates;
