@@ -2,14 +2,14 @@
 #include "app/HelpLinks.h"
 
 #include "app/state/AppState.h"
-#include "platform/PlistFile.h"
+#include "platform/PropertyList.h"
 
 #include <QDesktopServices>
 #include <QUrl>
 
 QString LinkValue(const char* key)
 {
-    return ReadPlistTexts(gLinkPlistPath).value(QLatin1String(key));
+    return ReadPropertyListTexts(gLinkPlistPath).value(QLatin1String(key));
 }
 
 QString ResourceFileUrl(const QString& page)
