@@ -17,6 +17,7 @@
 #include "backup_tool/CloudJobs.h"
 #include "backup_tool/HelperFiles.h"
 #include "platform/PrivateFolder.h"
+#include "scan/ToolArguments.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +30,7 @@ constexpr int kExitDone = 0;
 constexpr int kExitUsage = 1;
 constexpr int kExitFailed = 2;
 constexpr int kExitPartial = 3;
-const QString kMarkerWord = QStringLiteral("BRONTAL");
+const QString kMarkerWord = QString::fromLatin1(kHelperMarkerWord);
 
 struct CommandLine
 {
