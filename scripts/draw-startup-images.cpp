@@ -2,15 +2,12 @@
 // Build and run once when a picture changes:
 //   g++ -std=c++20 -fPIC scripts/draw-startup-images.cpp $(pkg-config --cflags --libs Qt6Gui) \
 //       -o /tmp/draw-startup-images && QT_QPA_PLATFORM=offscreen /tmp/draw-startup-images src/app/images
-#include <QGuiApplication>
-#include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
+#include "ImageDrawing.h"
 
 static void drawLogo(QPainter& painter, const QRectF& box)
 {
     const qreal unit = box.width() / 128.0;
+    // Diagonal, unlike the vertical gradients of the other pictures.
     QLinearGradient background(box.topLeft(), box.bottomRight());
     background.setColorAt(0, QColor(33, 150, 196));
     background.setColorAt(1, QColor(21, 79, 140));
@@ -49,25 +46,22 @@ static void drawLogo(QPainter& painter, const QRectF& box)
 int main(int argc, char* argv[])
 {
     QGuiApplication application(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    const QString folder = OutputFolder(argc, argv, QStringLiteral("."));
 
-    QImage logo(128, 128, QImage::Format_ARGB32_Premultiplied);
-    logo.fill(Qt::transparent);
+    QImage logo = BlankImage(QSize(128, 128));
     {
         QPainter painter(&logo);
-        painter.setRenderHint(QPainter::Antialiasing);
+        SmoothPainting(painter);
         drawLogo(painter, QRectF(2, 2, 124, 124));
     }
-    logo.save(folder + "/logo.png");
+    SavePng(logo, folder, QStringLiteral("logo.png"));
 
     QImage strip(160, 421, QImage::Format_ARGB32_Premultiplied);
     {
         QPainter painter(&strip);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient background(0, 0, 0, 421);
-        background.setColorAt(0, QColor(24, 96, 156));
-        background.setColorAt(1, QColor(16, 52, 92));
-        painter.fillRect(strip.rect(), background);
+        SmoothPainting(painter);
+        painter.fillRect(strip.rect(),
+                         VerticalGradient(strip.rect(), QColor(24, 96, 156), QColor(16, 52, 92)));
         drawLogo(painter, QRectF(32, 40, 96, 96));
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(20);
@@ -88,6 +82,6 @@ int main(int argc, char* argv[])
             painter.drawEllipse(QPointF(80, 380), 40.0 + ring * 28, 40.0 + ring * 28);
         }
     }
-    strip.save(folder + "/img_AboutDlg.png");
+    SavePng(strip, folder, QStringLiteral("img_AboutDlg.png"));
     return 0;
 }

@@ -2,31 +2,12 @@
 #include "app/AboutDlg.h"
 
 #include "app/HelpLinks.h"
-
-#include <QFile>
-#include <QSysInfo>
+#include "platform/OsVersion.h"
 
 QString LinkAnchor(const QString& url, const QString& text)
 {
     return QStringLiteral("<a href=\"") + url.toHtmlEscaped() + QStringLiteral("\">") + text +
            QStringLiteral("</a>");
-}
-
-QString OsReleaseValue(const QString& osRelease, const QString& key)
-{
-    const QString prefix = key + QLatin1Char('=');
-    const QStringList lines = osRelease.split(QLatin1Char('\n'));
-    for (const QString& line : lines) {
-        if (!line.startsWith(prefix))
-            continue;
-        QString value = line.mid(prefix.size()).trimmed();
-        if (value.size() >= 2 &&
-            (value.startsWith(QLatin1Char('"')) || value.startsWith(QLatin1Char('\''))) &&
-            value.endsWith(value.front()))
-            value = value.mid(1, value.size() - 2);
-        return value;
-    }
-    return QString();
 }
 
 namespace {
@@ -52,15 +33,8 @@ AboutDlg::AboutDlg(QWidget* parent) : QDialog(parent)
 
 void AboutDlg::ShowSystemInformation()
 {
-    QString osRelease;
-    QFile file(QStringLiteral("/etc/os-release"));
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
-        osRelease = QString::fromUtf8(file.read(64 * 1024));
-    QString name = OsReleaseValue(osRelease, QStringLiteral("NAME"));
-    if (name.isEmpty() && QSysInfo::kernelType() == QLatin1String("linux"))
-        name = QStringLiteral("Linux");
-    ui.OSLabel->setText(name);
-    ui.VersionLabel->setText(OsReleaseValue(osRelease, QStringLiteral("VERSION_ID")));
+    ui.OSLabel->setText(OsName());
+    ui.VersionLabel->setText(OsVersion());
 }
 
 void AboutDlg::ShowChatLink()

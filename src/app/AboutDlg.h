@@ -9,8 +9,6 @@
 
 // "<a href="url">text</a>", the URL escaped for the attribute.
 QString LinkAnchor(const QString& url, const QString& text);
-// One value ("NAME", "VERSION_ID") of an os-release text; quotes removed.
-QString OsReleaseValue(const QString& osRelease, const QString& key);
 
 class AboutDlg : public QDialog
 {

@@ -1,7 +1,7 @@
 // Reading and writing the agreement marker.
 #include "app/Agreement.h"
 
-#include "app/OwnedFolder.h"
+#include "platform/PrivateFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +25,7 @@ bool AgreementAccepted(const QString& markerPath)
 
 bool WriteAgreementMarker(const QString& markerPath)
 {
-    if (markerPath.isEmpty() || !EnsureOwnedFolder(QFileInfo(markerPath).path()).isEmpty())
+    if (markerPath.isEmpty() || !EnsurePrivateFolder(QFileInfo(markerPath).path()).isEmpty())
         return false;
     const int descriptor = open(QFile::encodeName(markerPath).constData(),
                                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);

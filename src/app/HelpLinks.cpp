@@ -2,14 +2,14 @@
 #include "app/HelpLinks.h"
 
 #include "app/state/AppState.h"
-#include "platform/PlistFile.h"
+#include "platform/DesktopOpen.h"
+#include "platform/PropertyList.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 QString LinkValue(const char* key)
 {
-    return ReadPlistTexts(gLinkPlistPath).value(QLatin1String(key));
+    return ReadPropertyListTexts(gLinkPlistPath).value(QLatin1String(key));
 }
 
 QString ResourceFileUrl(const QString& page)
@@ -19,10 +19,12 @@ QString ResourceFileUrl(const QString& page)
 
 void OpenUrlWithLaunchServices(const QString& url)
 {
+    // Only a well-formed address is opened: a damaged link opens nothing
+    // rather than being taken for a file name.
     const QUrl parsed(url, QUrl::StrictMode);
-    if (url.isEmpty() || !parsed.isValid())
+    if (url.isEmpty() || !parsed.isValid() || parsed.scheme().isEmpty())
         return;
-    QDesktopServices::openUrl(parsed);
+    OpenWithDefaultApplication(url);
 }
 
 void OpenInDefaultBrowser(const QString& url)

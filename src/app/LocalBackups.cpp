@@ -3,11 +3,11 @@
 #include "app/LocalBackups.h"
 
 #include "app/ModelNames.h"
-#include "app/PropertyList.h"
 #include "app/state/AppSettings.h"
 #include "app/state/AppState.h"
 #include "platform/ConsoleUser.h"
 #include "platform/HomeFolder.h"
+#include "platform/PropertyList.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,11 +1,11 @@
 // The update check.
 #include "app/UpdateCheck.h"
 
-#include "app/UpdateFiles.h"
 #include "app/UpdateNetwork.h"
 #include "app/UpdateOffer.h"
 #include "app/UpdateVersion.h"
 #include "app/state/AppState.h"
+#include "platform/PrivateFolder.h"
 
 #include <QUrl>
 
@@ -33,7 +33,7 @@ void QCheckUpdate::StartVersionCheck()
         endWithoutOffer(tr("The update link is not valid."));
         return;
     }
-    const QString folderFailure = PreparePrivateFolder(gUpdaterFolder);
+    const QString folderFailure = EnsurePrivateFolder(gUpdaterFolder);
     // The file name is ours, never the server's.
     localFilePath = gVersionFilePath;
     delete versionFile;

@@ -1,13 +1,13 @@
 // The download and install dialog.
 #include "app/UpdateDownload.h"
 
-#include "app/UpdateFiles.h"
 #include "app/UpdateInstall.h"
 #include "app/UpdateNetwork.h"
 #include "app/UpdateOffer.h"
 #include "app/UpdateSignature.h"
 #include "app/UpdateVersion.h"
 #include "app/state/AppState.h"
+#include "platform/PrivateFolder.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -71,7 +71,7 @@ void QDownloadApp::StartUpdateDownload()
     }
     // The archive always gets our own name inside the private updater folder.
     archiveFile = new QFile(gUpdaterFolder + QStringLiteral("Kestrune.zip"), this);
-    if (!PreparePrivateFolder(gUpdaterFolder).isEmpty() ||
+    if (!EnsurePrivateFolder(gUpdaterFolder).isEmpty() ||
         !archiveFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         discardArchive();
         showFailure(tr("The update cannot be saved."));

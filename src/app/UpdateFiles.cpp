@@ -6,30 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-QString PreparePrivateFolder(const QString& path)
-{
-    const QByteArray native = QFile::encodeName(QDir::cleanPath(path));
-    struct stat info
-    {
-    };
-    if (::lstat(native.constData(), &info) != 0) {
-        if (!QDir().mkpath(QDir::cleanPath(path)))
-            return QStringLiteral("cannot create the folder %1").arg(path);
-        if (::lstat(native.constData(), &info) != 0)
-            return QStringLiteral("cannot create the folder %1").arg(path);
-    }
-    if (!S_ISDIR(info.st_mode))
-        return QStringLiteral("%1 is not a real folder").arg(path);
-    if (info.st_uid != ::geteuid())
-        return QStringLiteral("%1 belongs to another user").arg(path);
-    if (::chmod(native.constData(), 0700) != 0)
-        return QStringLiteral("cannot make %1 private").arg(path);
-    return QString();
-}
-
 bool RemovePath(const QString& path)
 {
     const QFileInfo info(path);

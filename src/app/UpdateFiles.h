@@ -1,13 +1,8 @@
-// File helpers of the updater: its owner-only work folder, removing and
-// copying folder trees without following links.
+// File helpers of the updater: removing and copying folder trees without
+// following links.
 #pragma once
 
 #include <QString>
-
-// Creates `path` (and missing parents) owner-only, or checks an existing one:
-// it must be a real folder, not a link, owned by the running user; its mode
-// is set to 0700. Empty on success, else the reason.
-QString PreparePrivateFolder(const QString& path);
 
 // Removes a file, link or folder tree; links are removed, never followed.
 // True when nothing is left at `path`.

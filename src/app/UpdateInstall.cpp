@@ -3,6 +3,7 @@
 
 #include "app/UpdateArchive.h"
 #include "app/UpdateFiles.h"
+#include "platform/PrivateFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,7 +34,7 @@ QString InstallUpdateArchive(const QString& archivePath, const QString& updaterF
                              const QString& installFolderPath)
 {
     const QString staging = QDir(updaterFolder).filePath(QStringLiteral("unpacked"));
-    if (!RemovePath(staging) || !PreparePrivateFolder(staging).isEmpty()) {
+    if (!RemovePath(staging) || !EnsurePrivateFolder(staging).isEmpty()) {
         QFile::remove(archivePath);
         return tr("The update cannot be unpacked.");
     }

@@ -1,9 +1,9 @@
 // The start-up preparation of the work folders: check, empty, re-create.
 #include "app/WorkFolders.h"
 
-#include "app/OwnedFolder.h"
 #include "app/state/AppSettings.h"
 #include "app/state/AppState.h"
+#include "platform/PrivateFolder.h"
 #include "scan/FolderRemoval.h"
 
 namespace {
@@ -20,7 +20,7 @@ QString PrepareWorkFolders()
 {
     if (gAppDataFolder.isEmpty())
         return refusal(QStringLiteral("No work folder is set."));
-    const QString rootProblem = EnsureOwnedFolder(gAppDataFolder);
+    const QString rootProblem = EnsurePrivateFolder(gAppDataFolder);
     if (!rootProblem.isEmpty())
         return refusal(rootProblem);
     // The root is ours and private now, so nobody else can place anything in it
@@ -28,7 +28,7 @@ QString PrepareWorkFolders()
     RemoveFolderRecursively(gAppDataFolder);
     for (const QString& folder :
          {gDeviceWorkFolder, gDecryptFolder, gDeviceBackupRoot, gErrorFolder, gAppToolFolder}) {
-        const QString problem = EnsureOwnedFolder(folder);
+        const QString problem = EnsurePrivateFolder(folder);
         if (!problem.isEmpty())
             return refusal(problem);
     }

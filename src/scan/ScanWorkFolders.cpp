@@ -1,42 +1,20 @@
-// Emptying and re-creating the scan's work folders, checked with lstat so that
-// a link or another user's folder is never emptied or written into.
+// Emptying and re-creating the scan's work folders, checked first so that a
+// link or another user's folder is never emptied or written into.
 #include "scan/ScanWorkFolders.h"
 
+#include "platform/PrivateFolder.h"
 #include "scan/FolderRemoval.h"
 
 #include <QDir>
-#include <QFile>
-
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-// 1: a real folder of the running user; 0: nothing there; -1: anything else.
-int FolderState(const QString& path)
-{
-    struct stat status
-    {
-    };
-    if (lstat(QFile::encodeName(path).constData(), &status) != 0)
-        return errno == ENOENT ? 0 : -1;
-    return S_ISDIR(status.st_mode) && status.st_uid == geteuid() ? 1 : -1;
-}
-} // namespace
 
 bool PrepareScanWorkFolder(const QString& root, const QString& name)
 {
-    const QString rootPath = QDir::cleanPath(root);
-    if (rootPath.isEmpty() || QDir::isRelativePath(rootPath) || FolderState(rootPath) != 1)
+    // The root is only checked: creating it is the start-up's work.
+    if (!CheckOwnedFolder(root).isEmpty())
         return false;
-    const QString folder = rootPath + QLatin1Char('/') + name;
-    switch (FolderState(folder)) {
-    case 1:
-        RemoveFolderRecursively(folder);
-        return chmod(QFile::encodeName(folder).constData(), 0700) == 0;
-    case 0:
-        return mkdir(QFile::encodeName(folder).constData(), 0700) == 0;
-    default:
+    const QString folder = QDir::cleanPath(root) + QLatin1Char('/') + name;
+    if (!EnsurePrivateFolder(folder).isEmpty())
         return false;
-    }
+    RemoveFolderRecursively(folder);
+    return true;
 }

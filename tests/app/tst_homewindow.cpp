@@ -274,38 +274,6 @@ private slots:
                  QString("<a href=\"https://example.com/a&quot;&gt;&lt;script&gt;\">Support</a>"));
     }
 
-    void osReleaseValues_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("value");
-        const QString sample =
-            "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n"
-            "VERSION_ID=\"12\"\nID=debian\n";
-        QTest::newRow("quoted name") << sample << "NAME"
-                                     << "Debian GNU/Linux";
-        QTest::newRow("quoted version") << sample << "VERSION_ID"
-                                        << "12";
-        QTest::newRow("unquoted") << sample << "ID"
-                                  << "debian";
-        QTest::newRow("missing key") << sample << "VERSION"
-                                     << "";
-        QTest::newRow("lone quote") << "NAME=\"\n"
-                                    << "NAME"
-                                    << "\"";
-        QTest::newRow("empty text") << ""
-                                    << "NAME"
-                                    << "";
-    }
-
-    void osReleaseValues()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, key);
-        QFETCH(QString, value);
-        QCOMPARE(OsReleaseValue(text, key), value);
-    }
-
     void aboutOpensANewDialogEachTime()
     {
         MainWindow window;

@@ -1,4 +1,4 @@
-// The Linux platform services: console user, home folder, OS name, resource folder.
+// The Linux platform services: console user, home folder, OS name and version, resource folder.
 #include "platform/ConsoleUser.h"
 #include "platform/DesktopOpen.h"
 #include "platform/HomeFolder.h"
@@ -65,6 +65,38 @@ private slots:
                  QDir::cleanPath(QString::fromLocal8Bit(own->pw_dir)));
         QCOMPARE(HomeFolderOfUser("no-such-user-kestrune"), QString());
         QCOMPARE(HomeFolderOfUser(""), QString());
+    }
+
+    void osReleaseValues_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        const QString sample =
+            "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n"
+            "VERSION_ID=\"12\"\nID=debian\n";
+        QTest::newRow("quoted name") << sample << "NAME"
+                                     << "Debian GNU/Linux";
+        QTest::newRow("quoted version") << sample << "VERSION_ID"
+                                        << "12";
+        QTest::newRow("unquoted") << sample << "ID"
+                                  << "debian";
+        QTest::newRow("missing key") << sample << "VERSION"
+                                     << "";
+        QTest::newRow("lone quote") << "NAME=\"\n"
+                                    << "NAME"
+                                    << "\"";
+        QTest::newRow("empty text") << ""
+                                    << "NAME"
+                                    << "";
+    }
+
+    void osReleaseValues()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QCOMPARE(OsReleaseValue(text, key), value);
     }
 
     void osNameIsKnown() { QVERIFY(!OsName().isEmpty()); }

@@ -4,6 +4,7 @@
 #include "backup_tool/BackupCrypto.h"
 #include "backup_tool/KeyBag.h"
 #include "backup_tool/MbdbManifest.h"
+#include "platform/PropertyList.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,10 +15,7 @@
 #include <QSet>
 #include <QtEndian>
 
-#include <plist/plist.h>
-
 #include <limits>
-#include <memory>
 
 namespace {
 // The manifest files copied beside the decrypted files, as the window expects.
@@ -25,11 +23,6 @@ const char* const kManifestFiles[] = {"Info.plist", "Manifest.plist", "Manifest.
                                       "Status.plist"};
 // Class (4 bytes) and a wrapped 32-byte key (40 bytes).
 constexpr int kEncryptionKeyBytes = 44;
-// A Manifest.plist is small; anything far larger is not one.
-constexpr qint64 kMaxManifestPlistBytes = 64 * 1024 * 1024;
-
-using PlistNode = std::unique_ptr<void, decltype(&plist_free)>;
-
 bool IsBackupFileName(const QString& name)
 {
     static const QRegularExpression pattern(QStringLiteral("^[0-9a-fA-F]{40}$"));
@@ -47,34 +40,24 @@ DecryptionReport Failure(const QString& why)
 // The keybag bytes of Manifest.plist, or an empty array with `why` set.
 QByteArray ReadBackupKeyBag(const QString& backupFolder, QString* why)
 {
-    QFile file(QDir(backupFolder).filePath(QStringLiteral("Manifest.plist")));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxManifestPlistBytes) {
+    const QFileInfo manifest(QDir(backupFolder).filePath(QStringLiteral("Manifest.plist")));
+    if (!manifest.isFile() || !manifest.isReadable() || manifest.size() > kMaxPropertyListSize) {
         *why = QStringLiteral("Manifest.plist cannot be read.");
         return {};
     }
-    const QByteArray bytes = file.readAll();
-    plist_t root = nullptr;
-    plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &root);
-    PlistNode rootNode(root, &plist_free);
-    if (!root || plist_get_node_type(root) != PLIST_DICT) {
+    const QVariant root = ReadPropertyListFile(manifest.filePath());
+    if (root.typeId() != QMetaType::QVariantMap) {
         *why = QStringLiteral("Manifest.plist is damaged.");
         return {};
     }
-    plist_t encrypted = plist_dict_get_item(root, "IsEncrypted");
-    uint8_t isEncrypted = 0;
-    if (encrypted && plist_get_node_type(encrypted) == PLIST_BOOLEAN)
-        plist_get_bool_val(encrypted, &isEncrypted);
-    plist_t keyBagNode = plist_dict_get_item(root, "BackupKeyBag");
-    if (!isEncrypted || !keyBagNode || plist_get_node_type(keyBagNode) != PLIST_DATA) {
+    const QVariant encrypted = PropertyListValue(root, QStringLiteral("IsEncrypted"));
+    const QVariant keyBag = PropertyListValue(root, QStringLiteral("BackupKeyBag"));
+    if (encrypted.typeId() != QMetaType::Bool || !encrypted.toBool() ||
+        keyBag.typeId() != QMetaType::QByteArray) {
         *why = QStringLiteral("The backup is not encrypted.");
         return {};
     }
-    char* data = nullptr;
-    uint64_t length = 0;
-    plist_get_data_val(keyBagNode, &data, &length);
-    QByteArray keyBag(data, static_cast<qsizetype>(length));
-    free(data);
-    return keyBag;
+    return keyBag.toByteArray();
 }
 
 // Lower-case backup file name -> the name as it is spelled in the folder.

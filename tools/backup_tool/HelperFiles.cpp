@@ -47,29 +47,6 @@ bool RemoveAnswerFile(const QString& folder, const QString& name)
     return QFile::remove(path);
 }
 
-QString PreparePrivateFolder(const QString& folder)
-{
-    if (folder.isEmpty())
-        return QStringLiteral("No folder was given.");
-    // Without a trailing "/", so that a symbolic link is seen as a link.
-    const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
-    struct stat status;
-    if (::lstat(path.constData(), &status) != 0) {
-        if (errno != ENOENT)
-            return QStringLiteral("The folder %1 cannot be examined.").arg(folder);
-        if (!QDir().mkpath(folder) ||
-            !QFile::setPermissions(folder,
-                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
-            ::lstat(path.constData(), &status) != 0)
-            return QStringLiteral("The folder %1 cannot be created.").arg(folder);
-    }
-    if (!S_ISDIR(status.st_mode))
-        return QStringLiteral("%1 is not a real folder.").arg(folder);
-    if (status.st_uid != ::getuid())
-        return QStringLiteral("The folder %1 belongs to another user.").arg(folder);
-    return {};
-}
-
 QByteArray ReadSecretFromInput(std::FILE* input)
 {
     QByteArray secret;

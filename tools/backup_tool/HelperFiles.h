@@ -1,6 +1,5 @@
 // The helper's file handling: answer files written whole (a temporary name in
-// the same folder, then a rename), the check of the private folders it writes
-// into, and the secret it reads from its standard input.
+// the same folder, then a rename) and the secret it reads from its standard input.
 #pragma once
 
 #include <QByteArray>
@@ -26,11 +25,6 @@ bool WriteAnswerFile(const QString& folder, const QString& name, const QStringLi
 
 // Removes `folder`/`name` when it exists; false when it exists and stays.
 bool RemoveAnswerFile(const QString& folder, const QString& name);
-
-// Makes sure `folder` is a folder this program may write into: created
-// owner-only when missing, else a real folder (not a symbolic link) owned by
-// the running user. An empty text when it is, else why not.
-QString PreparePrivateFolder(const QString& folder);
 
 // Reads the secret given on standard input: everything up to the end of the
 // input (at most 64 KiB), less one final line feed.

@@ -16,6 +16,8 @@
 #include "backup_tool/BackupDecryption.h"
 #include "backup_tool/CloudJobs.h"
 #include "backup_tool/HelperFiles.h"
+#include "platform/PrivateFolder.h"
+#include "scan/ToolArguments.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +30,7 @@ constexpr int kExitDone = 0;
 constexpr int kExitUsage = 1;
 constexpr int kExitFailed = 2;
 constexpr int kExitPartial = 3;
-const QString kMarkerWord = QStringLiteral("BRONTAL");
+const QString kMarkerWord = QString::fromLatin1(kHelperMarkerWord);
 
 struct CommandLine
 {
@@ -73,6 +75,16 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     return line;
 }
 
+// A folder the helper writes into: created owner-only when missing, else a
+// real folder of the running user. A relative path is taken from the
+// working folder. An empty text when it is fit, else why not.
+QString PrepareOutputFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return QStringLiteral("No folder was given.");
+    return EnsureOwnedFolder(QDir(folder).absolutePath());
+}
+
 void Complain(const QString& text)
 {
     std::fprintf(stderr, "backup_tool: %s\n", qPrintable(text));
@@ -82,7 +94,7 @@ int RunDecryption(const CommandLine& line, QByteArray& password)
 {
     const QString& backupFolder = line.positional.at(0);
     const QString& outputFolder = line.positional.at(1);
-    QString why = PreparePrivateFolder(outputFolder);
+    QString why = PrepareOutputFolder(outputFolder);
     DecryptionReport report;
     if (why.isEmpty()) {
         report = DecryptBackup(backupFolder, outputFolder, password);
@@ -131,7 +143,7 @@ int RunCloud(const CommandLine& line, QByteArray& password)
         return kExitUsage;
     }
     if (job.verb == QLatin1String("Download")) {
-        const QString why = PreparePrivateFolder(job.downloadFolder);
+        const QString why = PrepareOutputFolder(job.downloadFolder);
         if (!why.isEmpty()) {
             Complain(why);
             WriteAnswerFile(job.answerFolder, QLatin1String(kCloudAnswerFile),
@@ -170,7 +182,7 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
     if (line.positional.first() != QLatin1String("add-account")) {
-        const QString why = PreparePrivateFolder(line.answerFolder);
+        const QString why = PrepareOutputFolder(line.answerFolder);
         if (!why.isEmpty()) {
             Complain(why);
             return kExitFailed;

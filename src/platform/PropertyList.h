@@ -1,16 +1,27 @@
 // Reading a property-list file (binary or XML) into Qt values with libplist.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
 #include <optional>
 
+// Backup description files are a few kilobytes; anything far larger is not one.
+inline constexpr qint64 kMaxPropertyListSize = 64 * 1024 * 1024;
+
 // The whole file as nested values: a dictionary becomes a QVariantMap, an
 // array a QVariantList, a string a QString, an integer a qint64, a
 // real a double, a boolean a bool, a date a QDateTime (UTC), data a QByteArray.
-// A missing, unreadable, oversized or damaged file gives an invalid QVariant.
-QVariant ReadPropertyListFile(const QString& path);
+// A missing, unreadable, damaged or too deeply nested file, or one larger
+// than `maxSize` bytes, gives an invalid QVariant.
+QVariant ReadPropertyListFile(const QString& path, qint64 maxSize = kMaxPropertyListSize);
+
+// Key -> text of every top-level string value of the dictionary in a small
+// file such as the program's links file (at most 4 MiB). A file that cannot
+// be read, or is not a dictionary, gives an empty table; values of other
+// types are left out.
+QHash<QString, QString> ReadPropertyListTexts(const QString& path);
 
 // The value at a key path such as "Lockdown/DeviceName" (dictionary keys
 // joined by "/"); invalid when a step is missing or not a dictionary.

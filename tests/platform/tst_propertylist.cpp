@@ -1,7 +1,8 @@
-// Property lists that would harm the reader: deep nesting, cycles, bad references.
-#include "PlistWriter.h"
-#include "app/PropertyList.h"
-#include "app/PropertyListNesting.h"
+// Reading property lists: values by key path, the top-level texts of the links
+// file, and files that would harm the reader (damage, deep nesting, cycles, bad references).
+#include "app/PlistWriter.h"
+#include "platform/PropertyList.h"
+#include "platform/PropertyListNesting.h"
 
 #include <QtTest>
 
@@ -98,6 +99,17 @@ class TestPropertyList : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir folder;
+
+    QString writeLinks(const QByteArray& bytes)
+    {
+        const QString path = folder.filePath("links.plist");
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(bytes);
+        return path;
+    }
+
 private slots:
     void nestingIsMeasuredBeforeParsing_data()
     {
@@ -166,6 +178,44 @@ private slots:
         QVERIFY(!PropertyListText(PropertyListValue(root, "Lockdown")).has_value());
         QVERIFY(!PropertyListValue(root, "Count/Deeper").isValid());
         QVERIFY(!PropertyListValue(root, "Missing").isValid());
+    }
+
+    void readsTopLevelTexts()
+    {
+        const QString path = writeLinks(R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>ViewSupportLink</key><string>https://example.com/s?a=1&amp;b=2</string>
+<key>ChatName</key><string>Caf&#233; chat</string>
+<key>Count</key><integer>3</integer>
+<key>Nested</key><dict><key>KBLink</key><string>x</string></dict>
+</dict></plist>)");
+        const QHash<QString, QString> texts = ReadPropertyListTexts(path);
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts.value("ViewSupportLink"), QString("https://example.com/s?a=1&b=2"));
+        QCOMPARE(texts.value("ChatName"), QString::fromUtf8("Café chat"));
+    }
+
+    void damagedFilesGiveNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("truncated xml")
+            << QByteArray("<?xml version=\"1.0\"?><plist><dict><key>A</key><stri");
+        QTest::newRow("truncated binary") << QByteArray("bplist00\xd1\x01\x02", 11);
+        QTest::newRow("array at the top")
+            << QByteArray("<plist><array><string>a</string></array></plist>");
+        QTest::newRow("random bytes") << QByteArray(300, '\xff');
+    }
+
+    void damagedFilesGiveNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(ReadPropertyListTexts(writeLinks(bytes)).isEmpty());
+    }
+
+    void missingFileGivesNothing()
+    {
+        QVERIFY(ReadPropertyListTexts(folder.filePath("none.plist")).isEmpty());
     }
 };
 

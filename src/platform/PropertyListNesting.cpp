@@ -12,7 +12,7 @@
 //     low nibble the count, or 0xF and then an integer object (marker 0x1n,
 //     2^n big-endian bytes) holding it; then the references (a dictionary has
 //     count key references followed by count value references).
-#include "app/PropertyListNesting.h"
+#include "platform/PropertyListNesting.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 // Property lists through libplist, which reads both the binary and the XML form.
-#include "app/PropertyList.h"
+#include "platform/PropertyList.h"
 
-#include "app/PropertyListNesting.h"
+#include "platform/PropertyListNesting.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -12,8 +12,8 @@
 
 namespace {
 
-// Backup description files are a few kilobytes; anything far larger is not one.
-constexpr qint64 kMaxPropertyListSize = 64 * 1024 * 1024;
+// A links or settings list is a few kilobytes; anything far bigger is not one.
+constexpr qint64 kMaxTextListSize = 4 * 1024 * 1024;
 // Deeper nesting than this only occurs in a crafted file (real ones nest a few levels).
 constexpr int kMaxDepth = 64;
 
@@ -91,16 +91,16 @@ QVariant toVariant(plist_t node, int depth)
 
 } // namespace
 
-QVariant ReadPropertyListFile(const QString& path)
+QVariant ReadPropertyListFile(const QString& path, qint64 maxSize)
 {
     // Only a regular file: a pipe or device named Info.plist could block or never end.
     if (!QFileInfo(path).isFile())
         return {};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPropertyListSize)
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxSize)
         return {};
     const QByteArray content = file.readAll();
-    if (content.isEmpty() || content.size() > kMaxPropertyListSize ||
+    if (content.isEmpty() || content.size() > maxSize ||
         !PropertyListNestingWithin(content, kMaxDepth))
         return {};
     plist_t root = nullptr;
@@ -110,6 +110,17 @@ QVariant ReadPropertyListFile(const QString& path)
     QVariant result = toVariant(root, 0);
     plist_free(root);
     return result;
+}
+
+QHash<QString, QString> ReadPropertyListTexts(const QString& path)
+{
+    QHash<QString, QString> texts;
+    const QVariantMap root = ReadPropertyListFile(path, kMaxTextListSize).toMap();
+    for (auto entry = root.constBegin(); entry != root.constEnd(); ++entry) {
+        if (entry.value().typeId() == QMetaType::QString)
+            texts.insert(entry.key(), entry.value().toString());
+    }
+    return texts;
 }
 
 QVariant PropertyListValue(const QVariant& root, const QString& keyPath)

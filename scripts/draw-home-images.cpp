@@ -1,12 +1,8 @@
-// Draws the home window's and the About dialog's pictures into images/.
+// Draws the home window's and the About dialog's pictures into resources/images/.
 // The PNG files are kept in the repository; run this again after a change:
-//   g++ -std=c++20 -fPIC draw_images.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw_images
-//   QT_QPA_PLATFORM=offscreen /tmp/draw_images images
-#include <QGuiApplication>
-#include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
+//   g++ -std=c++20 -fPIC scripts/draw-home-images.cpp $(pkg-config --cflags --libs Qt6Gui) \
+//       -o /tmp/draw-home-images && QT_QPA_PLATFORM=offscreen /tmp/draw-home-images resources/images
+#include "ImageDrawing.h"
 
 #include <functional>
 
@@ -17,7 +13,7 @@ enum class Face { Normal, Over, Click, Disabled };
 
 void Save(const QImage& image, const QString& name)
 {
-    image.save(gOutputFolder + QLatin1Char('/') + name, "PNG");
+    SavePng(image, gOutputFolder, name);
 }
 
 QColor Shade(QColor color, Face face)
@@ -41,17 +37,13 @@ QColor Shade(QColor color, Face face)
 QImage Card(QSize size, QColor top, QColor bottom, Face face, const QString& title, const QString& subtitle,
             const std::function<void(QPainter&, QRectF)>& drawIcon, bool iconAbove)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = BlankImage(size);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainting(painter);
     const qreal inset = face == Face::Click ? 10 : 8;
     QRectF card = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(inset, inset, -inset, -inset);
-    QLinearGradient gradient(card.topLeft(), card.bottomLeft());
-    gradient.setColorAt(0, Shade(top, face));
-    gradient.setColorAt(1, Shade(bottom, face));
     painter.setPen(QPen(Shade(bottom, face).darker(125), face == Face::Over ? 3 : 1.5));
-    painter.setBrush(gradient);
+    painter.setBrush(VerticalGradient(card, Shade(top, face), Shade(bottom, face)));
     painter.drawRoundedRect(card, 18, 18);
 
     QRectF iconArea, textArea;
@@ -155,16 +147,12 @@ void DrawCloud(QPainter& painter, QRectF area)
 // A 43 x 25 toolbar face: a rounded chip with a symbol in a circle.
 QImage ToolFace(const QString& symbol, Face face)
 {
-    QImage image(43, 25, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = BlankImage(QSize(43, 25));
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainting(painter);
     const QColor base = Shade(QColor(70, 110, 170), face);
-    QLinearGradient gradient(0, 0, 0, 25);
-    gradient.setColorAt(0, base.lighter(130));
-    gradient.setColorAt(1, base);
     painter.setPen(QPen(base.darker(130), 1));
-    painter.setBrush(gradient);
+    painter.setBrush(VerticalGradient(QRectF(0, 0, 43, 25), base.lighter(130), base));
     painter.drawRoundedRect(QRectF(1.5, 1.5, 40, 22), 6, 6);
     painter.setPen(QPen(Qt::white, 1.6));
     painter.setBrush(Qt::NoBrush);
@@ -178,11 +166,9 @@ QImage AboutStrip()
 {
     QImage image(170, 421, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient gradient(0, 0, 0, 421);
-    gradient.setColorAt(0, QColor(34, 78, 140));
-    gradient.setColorAt(1, QColor(18, 40, 80));
-    painter.fillRect(image.rect(), gradient);
+    SmoothPainting(painter);
+    painter.fillRect(image.rect(),
+                     VerticalGradient(image.rect(), QColor(34, 78, 140), QColor(18, 40, 80)));
     // The mark: a kestrel's wing over a stylised phone outline.
     painter.setPen(QPen(QColor(255, 255, 255, 90), 3));
     painter.setBrush(Qt::NoBrush);
@@ -209,7 +195,7 @@ QImage AboutStrip()
 int main(int argc, char* argv[])
 {
     QGuiApplication application(argc, argv);
-    gOutputFolder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("images");
+    gOutputFolder = OutputFolder(argc, argv, QStringLiteral("resources/images"));
 
     const struct
     {
