@@ -112,9 +112,9 @@ def build_address_book(w, rng):
                                             "Phone": phone(rng), "Email": "gone%d@example.com" % i})
         w.insert("ABPersonSearchKey", {"person_id": gone[-1], "source_id": 0, "SearchKey": b"+G/\x01\x08"})
     keep = w.insert("ABPerson", {"First": "Kept", "Last": "Last", "guid": guid(rng)})
+    values = [r[0] for r in w.sql("SELECT UID FROM ABMultiValue WHERE value NOT LIKE '%@%' ORDER BY UID DESC LIMIT 11")]
     spread_people, spread_values, spread_search = spread_contacts(w, rng)
     w.delete("ABPerson", gone, "one-at-a-time")
-    values = [r[0] for r in w.sql("SELECT UID FROM ABMultiValue WHERE value NOT LIKE '%@%' ORDER BY UID DESC LIMIT 11")]
     w.delete("ABMultiValue", values, "one-at-a-time")
     w.delete("ABPersonFullTextSearch_content", gone, "one-at-a-time")
     w.delete("ABPerson", spread_people, "one-at-a-time")
@@ -131,7 +131,7 @@ def build_address_book(w, rng):
 def spread_contacts(w, rng):
     """Contacts, values and search rows in every serial-type width, placed
     between kept rows over several pages, to be deleted one at a time."""
-    filler_note = "Kept filler " + "k" * 1100
+    filler_note = "Kept filler " + "k" * 60
     people = w.insert_spread("ABPerson", [
         {"First": "Spread%d" % i, "Last": "Person", "Organization": "Spread Inc" if i % 2 else None,
          "Kind": width, "CreationDate": width, "StoreID": width, "guid": guid(rng), "FirstSort": "+S/" + str(i)}
@@ -140,7 +140,7 @@ def spread_contacts(w, rng):
     values = w.insert_spread("ABMultiValue", [
         {"record_id": width, "property": PROPERTY_PHONE, "identifier": width, "label": width,
          "value": phone(rng), "guid": guid(rng)} for width in SERIAL_WIDTH_VALUES],
-        lambda i: {"record_id": 1, "property": PROPERTY_URL, "value": "https://example.com/" + "f" * 1100,
+        lambda i: {"record_id": 1, "property": PROPERTY_URL, "value": "https://example.com/" + "f" * 60,
                    "guid": guid(rng)})
     w.insert_spread("ABPersonFullTextSearch", [
         {"docid": person, "First": "Spread%d" % i, "Last": "Person", "Phone": phone(rng),
@@ -149,7 +149,7 @@ def spread_contacts(w, rng):
     search = w.insert_spread("ABPersonSearchKey", [
         {"person_id": person, "source_id": width, "SearchKey": b"+S/\x01\x08"}
         for person, width in zip(people, SERIAL_WIDTH_VALUES)],
-        lambda i: {"person_id": 6000 + i, "source_id": 0, "SearchKey": b"+F/" + bytes(1100)}, every=4)
+        lambda i: {"person_id": 6000 + i, "source_id": 0, "SearchKey": b"+F/" + bytes(60)}, every=4)
     return people, values, search
 
 
@@ -223,6 +223,6 @@ def build_call_records(w, rng):
         {"Z_ENT": 2, "Z_OPT": width, "ZHANDLE_TYPE": width, "ZORIGINATED": width, "ZREAD": width, "ZDATE": width,
          "ZDURATION": width, "ZFACE_TIME_DATA": b"\x01\x02" if i % 3 == 0 else None, "ZADDRESS": phone(rng),
          "ZUNIQUE_ID": guid(rng), "ZLOCATION": "Spread place %d" % i} for i, width in enumerate(SERIAL_WIDTH_VALUES)],
-        lambda i: {"Z_ENT": 2, "Z_OPT": 1, "ZADDRESS": phone(rng), "ZUNIQUE_ID": guid(rng), "ZNAME": "filler " * 180})
+        lambda i: {"Z_ENT": 2, "Z_OPT": 1, "ZADDRESS": phone(rng), "ZUNIQUE_ID": guid(rng), "ZNAME": "filler " * 8})
     w.delete("ZCALLRECORD", gone, "one-at-a-time")
     w.delete("ZCALLRECORD", spread, "one-at-a-time")

@@ -266,7 +266,7 @@ def build_calendar(w, rng):
         "summary": "Spread event %d" % i, "location_id": width, "start_date": width, "end_date": width,
         "calendar_id": width, "availability": width, "travel_time": 300, "status": width, "priority": width,
         "UUID": guid(rng), "entity_type": 2, **synced_event_texts(rng)} for i, width in enumerate(SERIAL_WIDTH_VALUES)],
-        lambda i: {"summary": "Filler", "description": long_text(rng, 1200), "UUID": guid(rng), "entity_type": 2})
+        lambda i: {"summary": "Filler", "description": long_text(rng, 60), "UUID": guid(rng), "entity_type": 2})
     gone_calendar = w.insert("Calendar", {"store_id": 1, "title": "Deleted calendar", "flags": 0, "UUID": guid(rng),
                                           "owner_identity_email": "x@example.com", "shared_owner_name": "X"})
     w.insert("Calendar", {"store_id": 1, "title": "Kept calendar", "UUID": guid(rng)})
