@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr CarveRule Rule(int minimum, ResumeAt resume, CountChange change)
+constexpr CarveRule Rule(int minimum, ResumeAt resume)
 {
-    return CarveRule{true, minimum, resume, change};
+    return CarveRule{true, minimum, resume};
 }
 
 constexpr CarveRule kNotCarved{};
@@ -44,33 +44,26 @@ CarveAnchor Anchor(AnchorKind kind, uint8_t first, uint8_t second, CarveRule inR
 std::array<CarveAnchor, kLastTableCode + 1> BuildAnchors()
 {
     using enum ResumeAt;
-    using enum CountChange;
     constexpr auto kBytes = AnchorKind::Bytes;
     std::array<CarveAnchor, kLastTableCode + 1> anchors{};
-    const auto plain = [](int minimum) { return Rule(minimum, AfterRecord, MinusLength); };
+    const auto plain = [](int minimum) { return Rule(minimum, AfterRecord); };
     anchors[1] = Anchor(kBytes, 0x55, 0x55, plain(76), plain(76));
-    anchors[5] = Anchor(kBytes, 0x55, 0x67, Rule(22, AfterAnchor, Unchanged),
-                        Rule(32, AfterRecord, MinusLengthLessDistance));
-    anchors[6] = Anchor(kBytes, 0x55, 0x55, Rule(21, AfterRecord, MinusLengthLessDistance),
-                        Rule(21, AfterRecord, MinusLengthLessDistance));
-    anchors[8] =
-        Anchor(kBytes, 0x04, 0x04, plain(24), Rule(24, AfterRecord, MinusLengthLessDistance));
+    anchors[5] = Anchor(kBytes, 0x55, 0x67, Rule(22, AfterAnchor), Rule(32, AfterRecord));
+    anchors[6] = Anchor(kBytes, 0x55, 0x55, Rule(21, AfterRecord), Rule(21, AfterRecord));
+    anchors[8] = Anchor(kBytes, 0x04, 0x04, plain(24), Rule(24, AfterRecord));
     anchors[9] = Anchor(AnchorKind::EqualPair, 0x04, 0x07, plain(45), plain(45));
     anchors[10] = Anchor(kBytes, 0x01, 0x01, plain(13), plain(13));
-    anchors[11] = Anchor(kBytes, 0x55, 0x55, Rule(122, AfterAnchor, Unchanged), plain(122));
+    anchors[11] = Anchor(kBytes, 0x55, 0x55, Rule(122, AfterAnchor), plain(122));
     anchors[12] = Anchor(kBytes, 0x55, 0x55, plain(160), plain(160));
-    anchors[13] = Anchor(kBytes, 0x55, 0x55, Rule(32, AfterAnchor, Unchanged),
-                         Rule(0, AfterAnchor, MinusLength));
-    anchors[15] = Anchor(kBytes, 0x07, 0x0D, Rule(32, RecordStart, Unchanged), kNotCarved);
+    anchors[13] = Anchor(kBytes, 0x55, 0x55, Rule(32, AfterAnchor), Rule(0, AfterAnchor));
+    anchors[15] = Anchor(kBytes, 0x07, 0x0D, Rule(32, RecordStart), kNotCarved);
     anchors[18] = Anchor(AnchorKind::EveryByte, 0, 0, kNotCarved, plain(16));
     anchors[23] = Anchor(kBytes, 0x04, 0x07, plain(32), plain(32));
     anchors[30] = Anchor(AnchorKind::EveryByte, 0, 0, plain(16), plain(16));
-    anchors[31] = Anchor(kBytes, 0x55, 0x55, Rule(0, AfterAnchor, Unchanged),
-                         Rule(0, AfterRecord, MinusLengthLess11));
-    anchors[36] = Anchor(kBytes, 0x45, 0x43, Rule(32, AfterAnchor, Unchanged),
-                         Rule(32, AfterAnchor, MinusLengthLessDistance));
-    anchors[37] = Anchor(kBytes, 0x43, 0x43, Rule(21, AfterAnchor, Unchanged), kNotCarved);
-    anchors[38] = Anchor(kBytes, 0x04, 0x07, Rule(32, AfterAnchor, Unchanged), plain(32));
+    anchors[31] = Anchor(kBytes, 0x55, 0x55, Rule(0, AfterAnchor), Rule(0, AfterRecord));
+    anchors[36] = Anchor(kBytes, 0x45, 0x43, Rule(32, AfterAnchor), Rule(32, AfterAnchor));
+    anchors[37] = Anchor(kBytes, 0x43, 0x43, Rule(21, AfterAnchor), kNotCarved);
+    anchors[38] = Anchor(kBytes, 0x04, 0x07, Rule(32, AfterAnchor), plain(32));
     anchors[42] = Anchor(kBytes, 0x07, 0x07, plain(16), plain(16));
     return anchors;
 }

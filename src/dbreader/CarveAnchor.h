@@ -15,7 +15,10 @@ enum class AnchorKind : uint8_t
     EveryByte, // every position is a candidate
 };
 
-// Where the scan resumes after a decoded record.
+// Where the scan resumes after a decoded record. The count of bytes left
+// always follows the scan position: it is the bytes from there to the
+// region's end (for a freeblock plus its 4 header bytes, which its size
+// field counts).
 enum class ResumeAt : uint8_t
 {
     AfterRecord, // where the decoder stopped
@@ -23,23 +26,11 @@ enum class ResumeAt : uint8_t
     RecordStart, // the record start the signature test found
 };
 
-// How the count of bytes left in the region changes after a decoded record
-// (L: the length the decoder returned; d: the anchor's distance from the
-// record start).
-enum class CountChange : uint8_t
-{
-    Unchanged,
-    MinusLength,             // count - L
-    MinusLengthLessDistance, // count - (L - d)
-    MinusLengthLess11,       // count - (L - 11)
-};
-
 struct CarveRule
 {
     bool carved = false; // false: the region is not searched at all
     int minimum = 0;     // the scan runs while more bytes than this are left
     ResumeAt resume = ResumeAt::AfterRecord;
-    CountChange countChange = CountChange::Unchanged;
 };
 
 // CarveAnchor: the anchor of a TableCode and its rules in byte ranges (gaps,

@@ -1,6 +1,7 @@
 // Date texts and small text conversions of database columns, and the two
 // reader members that take their bytes from the open database file.
 #include "dbreader/DateText.h"
+#include "dbreader/RecordFormat.h"
 
 #include "dbreader/DatabaseReader.h"
 #include "dbreader/DatabaseStream.h"
@@ -30,43 +31,6 @@ bool WholeSeconds(double value, int64_t* seconds)
     }
     *seconds = static_cast<int64_t>(std::floor(value));
     return true;
-}
-
-// Content length of a record serial type, as the record format defines it.
-int64_t ContentLength(int serialType)
-{
-    if (serialType > 12) {
-        return (serialType & 1) ? (int64_t(serialType) - 13) / 2 : (int64_t(serialType) - 12) / 2;
-    }
-    switch (serialType) {
-    case 5:
-        return 6;
-    case 6:
-    case 7:
-        return 8;
-    case 8:
-    case 9:
-    case 12:
-        return 0;
-    default:
-        return serialType;
-    }
-}
-
-// byteCount (at most 8) bytes at the file position as an unsigned big-endian
-// number; missing bytes at the end of the file count as zero. The position
-// moves past all byteCount bytes.
-uint64_t ReadColumnBigEndian(int byteCount)
-{
-    uint8_t bytes[8] = {};
-    const qint64 start = gDatabaseFile.Pos();
-    gDatabaseFile.ReadInto(bytes, byteCount);
-    gDatabaseFile.Seek(start + byteCount);
-    uint64_t value = 0;
-    for (int i = 0; i < byteCount; ++i) {
-        value = (value << 8) | bytes[i];
-    }
-    return value;
 }
 
 } // namespace
@@ -173,11 +137,15 @@ QString DatabaseReader::FormatColumnDateTime(int serialType)
     if (serialType == 8 || serialType == 9) {
         return QString();
     }
-    const int64_t length = ContentLength(serialType);
+    const int64_t length = SerialTypeContentLength(serialType);
     if (length < 0 || length > 8) {
         return QString();
     }
-    const uint64_t bits = ReadColumnBigEndian(int(length));
+    // Missing bytes at the end of the file count as zero; the position moves
+    // past the whole column.
+    const qint64 start = gDatabaseFile.Pos();
+    const uint64_t bits = ReadBigEndian(gDatabaseFile, uint8_t(length));
+    gDatabaseFile.Seek(start + length);
     if (serialType == 7) {
         return ColumnDateFromReal(std::bit_cast<double>(bits));
     }
@@ -191,7 +159,7 @@ QString DatabaseReader::FormatColumnDateTime(int serialType)
 
 QString DatabaseReader::BytesToDigitPairs(int serialType)
 {
-    const int64_t length = ContentLength(serialType);
+    const int64_t length = SerialTypeContentLength(serialType);
     if (length <= 0) {
         return QString();
     }

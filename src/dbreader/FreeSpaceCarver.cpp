@@ -12,10 +12,14 @@
 // A freeblock is a deleted cell whose first 4 bytes (payload length, row id
 // and usually the record's header length) the two fields replaced.
 //
-// Each scan keeps a count of bytes left that the table's resume rules adjust
-// after a decoded record; it runs while the count exceeds the table's
-// minimum. Whatever the count says, the scan never reads outside its region
-// and always moves forward past the anchor it matched.
+// Each scan runs while more bytes than the table's minimum are left in its
+// region (a freeblock's count includes its 4 header bytes, as its size field
+// does), so the last minimum-many bytes are never read as anchors. The count
+// is taken from the scan position itself: subtracting the decoded length
+// from it, as a running counter, counts the bytes between a record's start
+// and its anchor twice and ends the search of a long freeblock before its
+// last records. Whatever a decoder returns, the scan never reads outside its
+// region and always moves forward past the anchor it matched.
 #include "dbreader/CarveAnchor.h"
 #include "dbreader/DatabaseReader.h"
 #include "dbreader/DatabaseStream.h"
@@ -37,12 +41,15 @@ qint64 DecodePosition(uint8_t code, qint64 afterAnchor, qint64 recordStart)
     return code == 1 || code == 30 ? afterAnchor : recordStart;
 }
 
-// One search of one region.
+// One search of one region: [position, end), and the bytes before position
+// that the count of bytes left includes (a freeblock's header).
 struct CarveScan
 {
     qint64 position = 0;
     qint64 end = 0;
-    int64_t count = 0;
+    int64_t counted = 0;
+
+    int64_t BytesLeft() const { return end - position + counted; }
 };
 
 } // namespace
@@ -75,11 +82,10 @@ static void ScanRegion(DatabaseReader& reader, uint8_t code, CarveScan scan, boo
     const uint8_t* data = gDatabaseFile.Data();
     const bool carvesUrls = inRanges && code == 12;
     qint64 segmentStart = -1;
-    while (scan.count > rule.minimum && scan.position < scan.end) {
+    while (scan.BytesLeft() > rule.minimum && scan.position < scan.end) {
         if (carvesUrls && segmentStart < 0)
             segmentStart = scan.position;
         const uint8_t byte = data[scan.position++];
-        --scan.count;
         if (anchor.kind == AnchorKind::EqualPair) {
             if (byte != anchor.first && byte != anchor.second)
                 continue;
@@ -87,7 +93,6 @@ static void ScanRegion(DatabaseReader& reader, uint8_t code, CarveScan scan, boo
             if (scan.position >= scan.end)
                 break;
             const uint8_t following = data[scan.position++];
-            --scan.count;
             if (following != byte)
                 continue;
         } else if (!anchor.Matches(byte)) {
@@ -109,17 +114,14 @@ static void ScanRegion(DatabaseReader& reader, uint8_t code, CarveScan scan, boo
         if (inRanges && code == 5)
             reader.FindRecordStart();
 
-        const int64_t countAtAnchor = scan.count;
         const qint64 recordStart = reader.carveRecordStart;
         const qint64 decodeStart = DecodePosition(code, afterAnchor, recordStart);
         gDatabaseFile.Seek(decodeStart);
-        const int64_t length = reader.DecodeCarvedRecord(code);
+        reader.DecodeCarvedRecord(code);
         if (code == 5)
             reader.carvedRowId = 0;
         if (StopRequested())
             return;
-        const int64_t distance = afterAnchor - recordStart;
-
         switch (rule.resume) {
         case ResumeAt::AfterRecord:
             scan.position = gDatabaseFile.Pos();
@@ -131,25 +133,10 @@ static void ScanRegion(DatabaseReader& reader, uint8_t code, CarveScan scan, boo
             scan.position = recordStart;
             break;
         }
-        switch (rule.countChange) {
-        case CountChange::Unchanged:
-            break;
-        case CountChange::MinusLength:
-            scan.count -= length;
-            break;
-        case CountChange::MinusLengthLessDistance:
-            scan.count -= length - distance;
-            break;
-        case CountChange::MinusLengthLess11:
-            scan.count -= length - 11;
-            break;
-        }
-        // A decoder that stopped short of the anchor, or a length smaller
-        // than the distance, must not send the scan back over the anchor it
-        // matched or raise the count: the same record would be found again
-        // and again.
+        // A decoder that stopped short of the anchor must not send the scan
+        // back over the anchor it matched: the same record would be found
+        // again and again.
         scan.position = std::max(scan.position, afterAnchor);
-        scan.count = std::min(scan.count, countAtAnchor);
         if (carvesUrls)
             segmentStart = -1;
     }
@@ -170,7 +157,7 @@ void DatabaseReader::CarveFreeRange(qint64 pageOffset, uint8_t code, uint32_t st
     carveRegionEnd = std::min(carveRegionStart + qint64(length), carvePageEnd);
     if (carveRegionStart >= carveRegionEnd)
         return;
-    ScanRegion(*this, code, CarveScan{carveRegionStart, carveRegionEnd, int64_t(length)}, true);
+    ScanRegion(*this, code, CarveScan{carveRegionStart, carveRegionEnd, 0}, true);
 }
 
 void DatabaseReader::CarveFreeblockChain(qint64 pageOffset, uint32_t freeblockOffset, uint8_t code)
@@ -188,10 +175,8 @@ void DatabaseReader::CarveFreeblockChain(qint64 pageOffset, uint32_t freeblockOf
         const uint32_t size = uint32_t(ReadFieldAt(pageOffset + offset + 2, 2));
         carveRegionStart = pageOffset + offset;
         carveRegionEnd = std::min(carveRegionStart + qint64(size), carvePageEnd);
-        // The count starts at the stored size, which counts the 4-byte header.
         if (carveRegionStart + 4 < carveRegionEnd)
-            ScanRegion(*this, code, CarveScan{carveRegionStart + 4, carveRegionEnd, int64_t(size)},
-                       false);
+            ScanRegion(*this, code, CarveScan{carveRegionStart + 4, carveRegionEnd, 4}, false);
         if (StopRequested() || next <= offset)
             return;
         offset = next;

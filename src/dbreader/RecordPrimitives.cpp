@@ -78,12 +78,6 @@ QString ReadColumnText(DatabaseReader& reader, uint8_t byType, int64_t lengthOrT
     return ColumnBytesToText(bytes, lineBreaks);
 }
 
-uint64_t ReadBigEndianAt(DatabaseReader& reader, qint64 offset, uint8_t count)
-{
-    gDatabaseFile.Seek(offset);
-    return reader.ReadBigEndian(gDatabaseFile, count);
-}
-
 // The smallest cell start or freeblock offset above position, within the
 // page; 0 when there is none.
 uint16_t NearestCellBound(DatabaseReader& reader, uint16_t position, qint64 pageOffset,
@@ -96,9 +90,9 @@ uint16_t NearestCellBound(DatabaseReader& reader, uint16_t position, qint64 page
         if (bound > position && bound <= reader.pageSize && (nearest == 0 || bound < nearest))
             nearest = static_cast<uint32_t>(bound);
     };
-    const uint64_t firstFreeblock = ReadBigEndianAt(reader, pageOffset + 1, 2);
-    const uint64_t cellCount = ReadBigEndianAt(reader, pageOffset + 3, 2);
-    const uint64_t contentStart = ReadBigEndianAt(reader, pageOffset + 5, 2);
+    const uint64_t firstFreeblock = reader.ReadFieldAt(pageOffset + 1, 2);
+    const uint64_t cellCount = reader.ReadFieldAt(pageOffset + 3, 2);
+    const uint64_t contentStart = reader.ReadFieldAt(pageOffset + 5, 2);
     // A damaged count cannot send the pointer array past the page.
     const uint64_t pointerCount = std::min<uint64_t>(cellCount, (reader.pageSize - 8) / 2);
     gDatabaseFile.Seek(pageOffset + 8);
@@ -112,7 +106,7 @@ uint16_t NearestCellBound(DatabaseReader& reader, uint16_t position, qint64 page
     // A page whose only cell starts the content area may still hold the
     // pointer of a cell deleted after it, right behind the array.
     if (oneCellRule && cellCount == 1 && firstPointer == contentStart)
-        consider(ReadBigEndianAt(reader, pageOffset + 10, 2));
+        consider(reader.ReadFieldAt(pageOffset + 10, 2));
     if (firstFreeblock != 0)
         consider(firstFreeblock);
     return static_cast<uint16_t>(nearest);
@@ -273,7 +267,7 @@ QString DatabaseReader::ExtractBlobToJpg(qint64 pageOffset, uint16_t start, int3
     // has no bound above its start.
     const qint64 numberOffset =
         start < cellEnd ? pageOffset + CellBound(cellEnd, pageSize) - 4 : pageEnd - 4;
-    const uint64_t firstOverflowPage = ReadBigEndianAt(*this, numberOffset, 4);
+    const uint64_t firstOverflowPage = ReadFieldAt(numberOffset, 4);
     const qint64 localLength = std::clamp<qint64>(numberOffset - position, 0, length);
     gDatabaseFile.Seek(position);
     QByteArray blob = gDatabaseFile.Read(localLength);

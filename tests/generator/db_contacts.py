@@ -112,13 +112,45 @@ def build_address_book(w, rng):
                                             "Phone": phone(rng), "Email": "gone%d@example.com" % i})
         w.insert("ABPersonSearchKey", {"person_id": gone[-1], "source_id": 0, "SearchKey": b"+G/\x01\x08"})
     keep = w.insert("ABPerson", {"First": "Kept", "Last": "Last", "guid": guid(rng)})
-    w.delete("ABPerson", gone, "one-at-a-time")
     values = [r[0] for r in w.sql("SELECT UID FROM ABMultiValue WHERE value NOT LIKE '%@%' ORDER BY UID DESC LIMIT 11")]
+    spread_people, spread_values, spread_search = spread_contacts(w, rng)
+    w.delete("ABPerson", gone, "one-at-a-time")
     w.delete("ABMultiValue", values, "one-at-a-time")
     w.delete("ABPersonFullTextSearch_content", gone, "one-at-a-time")
+    w.delete("ABPerson", spread_people, "one-at-a-time")
+    w.delete("ABMultiValue", spread_values, "one-at-a-time")
+    # Highest cells first: each freed cell joins the freeblock below it and
+    # keeps its record header, which the full-text signature needs.
+    w.delete("ABPersonFullTextSearch_content", sorted(spread_people, reverse=True), "one-at-a-time")
+    w.delete("ABPersonSearchKey", sorted(spread_search, reverse=True), "one-at-a-time")
     w.delete("ABPersonSearchKey", [r[0] for r in w.sql("SELECT rowid FROM ABPersonSearchKey WHERE person_id IN (%s)"
                                                        % ",".join(map(str, gone)))], "one-at-a-time")
     return keep
+
+
+def spread_contacts(w, rng):
+    """Contacts, values and search rows in every serial-type width, placed
+    between kept rows over several pages, to be deleted one at a time."""
+    filler_note = "Kept filler " + "k" * 60
+    people = w.insert_spread("ABPerson", [
+        {"First": "Spread%d" % i, "Last": "Person", "Organization": "Spread Inc" if i % 2 else None,
+         "Kind": width, "CreationDate": width, "StoreID": width, "guid": guid(rng), "FirstSort": "+S/" + str(i)}
+        for i, width in enumerate(SERIAL_WIDTH_VALUES)],
+        lambda i: {"First": "Filler%d" % i, "Note": filler_note, "guid": guid(rng)})
+    values = w.insert_spread("ABMultiValue", [
+        {"record_id": width, "property": PROPERTY_PHONE, "identifier": width, "label": width,
+         "value": phone(rng), "guid": guid(rng)} for width in SERIAL_WIDTH_VALUES],
+        lambda i: {"record_id": 1, "property": PROPERTY_URL, "value": "https://example.com/" + "f" * 60,
+                   "guid": guid(rng)})
+    w.insert_spread("ABPersonFullTextSearch", [
+        {"docid": person, "First": "Spread%d" % i, "Last": "Person", "Phone": phone(rng),
+         "Email": "spread%d@example.com" % i} for i, person in enumerate(people)],
+        lambda i: {"docid": 5000 + i, "First": "Filler", "Note": filler_note}, every=4)
+    search = w.insert_spread("ABPersonSearchKey", [
+        {"person_id": person, "source_id": width, "SearchKey": b"+S/\x01\x08"}
+        for person, width in zip(people, SERIAL_WIDTH_VALUES)],
+        lambda i: {"person_id": 6000 + i, "source_id": 0, "SearchKey": b"+F/" + bytes(60)}, every=4)
+    return people, values, search
 
 
 def build_images(w, rng):
@@ -153,12 +185,20 @@ def build_call_history(w, rng):
                                       "assisted": width}))
     w.insert("call", {"address": "+15550000000", "date": 1451606400 + 2000000, "duration": 1, "flags": 4,
                       "id": 1, "country_code": "310", "network_code": "410", "read": 1, "assisted": 0})
+    spread = w.insert_spread("call", [{"address": phone(rng), "date": 1451606400 + 3000000 + i, "duration": width,
+                                       "flags": width, "id": width, "name": "s%d" % i, "country_code": "310",
+                                       "network_code": "410", "read": width}
+                                      for i, width in enumerate(SERIAL_WIDTH_VALUES)],
+                             lambda i: {"address": phone(rng), "date": 1451606400 + 3100000 + i, "flags": 4,
+                                        "name": "filler " * 180})
     w.delete("call", gone, "one-at-a-time")
+    w.delete("call", spread, "one-at-a-time")
 
 
 def build_call_records(w, rng):
     w.sql("CREATE TABLE ZCALLRECORD ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZANSWERED INTEGER, "
-          "ZCALLTYPE INTEGER, ZDISCONNECTED_CAUSE INTEGER, ZNUMBER_AVAILABILITY INTEGER, ZFACE_TIME_DATA BLOB, "
+          "ZCALLTYPE INTEGER, ZDISCONNECTED_CAUSE INTEGER, ZHANDLE_TYPE INTEGER, ZNUMBER_AVAILABILITY INTEGER, "
+          "ZFACE_TIME_DATA BLOB, "
           "ZORIGINATED INTEGER, ZREAD INTEGER, ZDATE TIMESTAMP, ZDURATION FLOAT, ZADDRESS VARCHAR, "
           "ZDEVICE_ID VARCHAR, ZISO_COUNTRY_CODE VARCHAR, ZUNIQUE_ID VARCHAR, ZLOCATION VARCHAR, ZNAME VARCHAR, "
           "ZSERVICE_PROVIDER VARCHAR )")
@@ -179,4 +219,10 @@ def build_call_records(w, rng):
                                              "ZLOCATION": "Deleted place %d" % i}))
     w.insert("ZCALLRECORD", {"Z_ENT": 2, "Z_OPT": 1, "ZDATE": 473390000, "ZADDRESS": "+15550001111",
                              "ZUNIQUE_ID": guid(rng)})
+    spread = w.insert_spread("ZCALLRECORD", [
+        {"Z_ENT": 2, "Z_OPT": width, "ZHANDLE_TYPE": width, "ZORIGINATED": width, "ZREAD": width, "ZDATE": width,
+         "ZDURATION": width, "ZFACE_TIME_DATA": b"\x01\x02" if i % 3 == 0 else None, "ZADDRESS": phone(rng),
+         "ZUNIQUE_ID": guid(rng), "ZLOCATION": "Spread place %d" % i} for i, width in enumerate(SERIAL_WIDTH_VALUES)],
+        lambda i: {"Z_ENT": 2, "Z_OPT": 1, "ZADDRESS": phone(rng), "ZUNIQUE_ID": guid(rng), "ZNAME": "filler " * 8})
     w.delete("ZCALLRECORD", gone, "one-at-a-time")
+    w.delete("ZCALLRECORD", spread, "one-at-a-time")

@@ -99,12 +99,17 @@ def build(w, rng, attachments, bulk_messages=560, bulk_text=700):
     carved_ids = w.insert_many("message", carved)
     keep_between = w.insert_many("message", [{"guid": guid(rng), "text": "Kept %d" % i, "handle_id": handles[0],
                                               "date": DATE_BASE + 300000 + i} for i in range(len(carved_ids))])
+    # The same widths again, spread over several pages between kept rows.
+    spread = w.insert_spread("message", [dict(row, guid=guid(rng), text="Spread " + row["text"]) for row in carved],
+                             lambda i: {"guid": guid(rng), "text": "Filler %d " % i + long_text(rng, 1200),
+                                        "handle_id": handles[1], "date": DATE_BASE + 310000 + i})
     # A row too big to share the page closes it: later rows go to a new page
     # and leave the freeblocks below alone.
     page_size = w.sql("PRAGMA page_size").fetchone()[0]
     w.insert("message", {"guid": guid(rng), "text": long_text(rng, page_size - 300), "handle_id": handles[0],
                          "date": DATE_BASE + 350000})
     w.delete("message", carved_ids[:-1], "one-at-a-time")
+    w.delete("message", spread, "one-at-a-time")
     w.delete("message", keep_between[-1:], "one-at-a-time")  # the page's lowest cell: the gap grows
     lost_handle = w.insert("handle", {"id": "+15559870000", "country": "us", "service": "SMS"})
     lost_chat = w.insert("chat", {"guid": "SMS;-;+15559870000", "style": 45, "chat_identifier": "+15559870000",

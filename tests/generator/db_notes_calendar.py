@@ -11,7 +11,7 @@ DATE = 473385600
 def build_notes(w, rng):
     w.sql("CREATE TABLE ZNOTE ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZCONTAINSCJK INTEGER, "
           "ZCONTENTTYPE INTEGER, ZDELETEDFLAG INTEGER, ZEXTERNALFLAGS INTEGER, ZEXTERNALSERVERINTID INTEGER, "
-          "ZINTEGERID INTEGER, ZISBOOKKEEPINGENTRY INTEGER, ZBODY INTEGER, ZSTORE INTEGER, "
+          "ZINTEGERID INTEGER, ZISBOOKKEEPINGENTRY INTEGER, ZBODY INTEGER, ZFOLDER INTEGER, ZSTORE INTEGER, "
           "ZCREATIONDATE TIMESTAMP, ZMODIFICATIONDATE TIMESTAMP, ZAUTHOR VARCHAR, ZGUID VARCHAR, "
           "ZSERVERID VARCHAR, ZSUMMARY VARCHAR, ZTITLE VARCHAR )")
     w.sql("CREATE TABLE ZNOTEBODY ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZOWNER INTEGER, "
@@ -41,8 +41,19 @@ def build_notes(w, rng):
                                                   "ZCONTENT": "Deleted body %d\nline" % i}))
     w.insert("ZNOTE", {"Z_ENT": 3, "Z_OPT": 1, "ZTITLE": "Kept", "ZCREATIONDATE": DATE})
     w.insert("ZNOTEBODY", {"Z_ENT": 4, "Z_OPT": 1, "ZCONTENT": "Kept"})
+    spread_notes = w.insert_spread("ZNOTE", [
+        {"Z_ENT": 3, "Z_OPT": width, "ZINTEGERID": width, "ZBODY": width, "ZFOLDER": width, "ZSTORE": 1,
+         "ZCREATIONDATE": DATE + 60000 + i + (0.5 if i % 2 else 0), "ZMODIFICATIONDATE": DATE + 60000 + i + 0.5 * (i % 2),
+         "ZGUID": guid(rng), "ZTITLE": "Spread note %d" % i} for i, width in enumerate(SERIAL_WIDTH_VALUES)],
+        lambda i: {"Z_ENT": 3, "Z_OPT": 1, "ZTITLE": "Filler", "ZSUMMARY": long_text(rng, 1200)})
+    spread_bodies = w.insert_spread("ZNOTEBODY", [
+        {"Z_ENT": 4, "Z_OPT": width, "ZOWNER": width, "ZCONTENT": "Spread body %d" % i}
+        for i, width in enumerate(SERIAL_WIDTH_VALUES)],
+        lambda i: {"Z_ENT": 4, "Z_OPT": 1, "ZCONTENT": "Filler " + long_text(rng, 1200)})
     w.delete("ZNOTE", gone_notes, "one-at-a-time")
     w.delete("ZNOTEBODY", gone_bodies, "one-at-a-time")
+    w.delete("ZNOTE", spread_notes, "one-at-a-time")
+    w.delete("ZNOTEBODY", spread_bodies, "one-at-a-time")
 
 
 def varint(n):
@@ -189,6 +200,14 @@ CALENDAR_ITEM_COLUMNS = [
 ]
 
 
+def synced_event_texts(rng):
+    """Texts a device stores in an event it synced: time zones and server
+    identifiers. They make a record as long as the device's, which the
+    carving minimum of the calendar assumes."""
+    return {"start_tz": "Europe/Vienna", "end_tz": "Europe/Vienna", "unique_identifier": guid(rng),
+            "external_id": "/calendars/home/%s.ics" % guid(rng)[:8]}
+
+
 def build_calendar(w, rng):
     w.sql("CREATE TABLE CalendarItem (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, " + ", ".join(CALENDAR_ITEM_COLUMNS) + ")")
     w.sql("CREATE TABLE Calendar (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, store_id INTEGER, title TEXT, "
@@ -238,15 +257,21 @@ def build_calendar(w, rng):
             "end_date": 473903600.5, "calendar_id": home, "availability": width, "travel_time": 1800,
             "status": width, "hidden": width, "has_recurrences": width, "has_attendees": width,
             "UUID": guid(rng), "entity_type": 2 if i % 2 else 3, "priority": width, "due_date": None,
-            "due_all_day": width, "completion_date": None}))
+            "due_all_day": width, "completion_date": None, **synced_event_texts(rng)}))
     gone_places = [w.insert("Location", {"title": "Deleted place", "latitude": 40.5, "longitude": -3.7,
                                          "radius": 1.25, "item_owner_id": 3, "reference_frame": 1}),
                    w.insert("Location", {"title": "Null latitude", "latitude": None})]
     w.insert("CalendarItem", {"summary": "Kept", "UUID": guid(rng), "calendar_id": home})
+    spread = w.insert_spread("CalendarItem", [{
+        "summary": "Spread event %d" % i, "location_id": width, "start_date": width, "end_date": width,
+        "calendar_id": width, "availability": width, "travel_time": 300, "status": width, "priority": width,
+        "UUID": guid(rng), "entity_type": 2, **synced_event_texts(rng)} for i, width in enumerate(SERIAL_WIDTH_VALUES)],
+        lambda i: {"summary": "Filler", "description": long_text(rng, 60), "UUID": guid(rng), "entity_type": 2})
     gone_calendar = w.insert("Calendar", {"store_id": 1, "title": "Deleted calendar", "flags": 0, "UUID": guid(rng),
                                           "owner_identity_email": "x@example.com", "shared_owner_name": "X"})
     w.insert("Calendar", {"store_id": 1, "title": "Kept calendar", "UUID": guid(rng)})
     w.delete("CalendarItem", gone, "one-at-a-time")
+    w.delete("CalendarItem", spread, "one-at-a-time")
     w.delete("Location", gone_places, "one-at-a-time")
     w.delete("Calendar", [gone_calendar], "one-at-a-time")
 
@@ -261,8 +286,21 @@ def bookmarks_create():
     return "CREATE TABLE bookmarks (" + (",\n" + " " * 58).join(columns) + ")"
 
 
+def synced_bookmark_columns(rng, i):
+    """What a device keeps beside a synced bookmark: server id, sync key and
+    the sync data property list. They make a record as long as the device's,
+    which the carving minimum of the bookmarks assumes."""
+    plist = b"bplist00\xd1\x01\x02UTitle_\x10\x1d" + ("Synced bookmark %02d on server" % i).encode()
+    return {"server_id": "Server-%s" % guid(rng), "sync_key": "key-%d" % i,
+            "sync_data": plist + bytes(rng.getrandbits(8) for _ in range(60)), "added": 1, "deleted": 0}
+
+
 def build_bookmarks(w, rng):
     w.sql(bookmarks_create())
+    # Devices add the newest column with ALTER TABLE, which joins it to the
+    # statement with a plain ", ": a reader that splits the columns at the
+    # long separator counts one column fewer than a record holds.
+    w.sql("ALTER TABLE bookmarks ADD COLUMN fetched_icon BOOLEAN DEFAULT 0")
     w.sql("CREATE INDEX parent_index ON bookmarks (parent, order_index)")
     w.sql("CREATE INDEX url_index ON bookmarks (url)")
     root = w.insert("bookmarks", {"special_id": 0, "parent": 0, "type": 1, "title": "Root", "order_index": 0,
@@ -280,10 +318,17 @@ def build_bookmarks(w, rng):
                                            "url": "https://deleted%d.example.com/page" % i, "num_children": width,
                                            "editable": width, "deletable": width, "hidden": width,
                                            "hidden_ancestor_count": width, "order_index": 100 + i,
-                                           "external_uuid": guid(rng)}))
+                                           "external_uuid": guid(rng), **synced_bookmark_columns(rng, i)}))
     w.insert("bookmarks", {"parent": root, "type": 0, "title": "Kept", "url": "https://kept.example/",
                            "order_index": 99, "external_uuid": guid(rng)})
+    spread = w.insert_spread("bookmarks", [
+        {"special_id": width, "parent": width, "type": width, "title": "Spread bookmark %d" % i,
+         "url": "https://spread%d.example.com/" % i, "hidden": width, "order_index": 200 + i,
+         "external_uuid": guid(rng), **synced_bookmark_columns(rng, i)} for i, width in enumerate(SERIAL_WIDTH_VALUES)],
+        lambda i: {"parent": root, "type": 0, "title": "Filler " + long_text(rng, 1200), "url": "https://f.example/",
+                   "order_index": 300 + i, "external_uuid": guid(rng)})
     w.delete("bookmarks", gone, "one-at-a-time")
+    w.delete("bookmarks", spread, "one-at-a-time")
 
 
 def build_history(w, rng):

@@ -54,6 +54,20 @@ class DatabaseWriter:
         self.conn.execute("COMMIT")
         return ids
 
+    def insert_spread(self, table, rows, filler, every=2):
+        """Inserts rows with a kept filler row (filler(i), a dict) after every
+        every-th one, so that rows deleted one at a time leave freeblocks of
+        their own or of two, spread over the table's pages. Returns the ids
+        of rows."""
+        self.conn.execute("BEGIN")
+        ids = []
+        for i, row in enumerate(rows):
+            ids.append(self.insert(table, row))
+            if i % every == every - 1:
+                self.insert(table, filler(i))
+        self.conn.execute("COMMIT")
+        return ids
+
     def columns(self, table):
         return [r[1] for r in self.conn.execute('PRAGMA table_info("%s")' % table)]
 
@@ -86,6 +100,7 @@ class DatabaseWriter:
             page, offset, prefix, record, payload = cells[rowid]
             # The first four bytes of a freed cell become the freeblock header.
             row["_probe"] = record[max(0, 4 - prefix):]
+            row["_record"] = record
             row["_overflows"] = len(record) < payload
             captured.append(row)
         if how == "bulk":
@@ -104,10 +119,17 @@ class DatabaseWriter:
         for rows in self.deleted.values():
             for row in rows:
                 probe = row.pop("_probe")
+                record = row.pop("_record")
                 overflows = row.pop("_overflows")
+                # Whether the record's header length survived too: a cell freed
+                # behind a freeblock joins it and keeps its first bytes.
+                whole = sqlite_pages.locate(db, record, areas) if not overflows else None
+                row["headerIntact"] = whole is not None
+                if whole:
+                    row["recordOffset"] = whole[1]
                 hit = sqlite_pages.locate(db, probe, areas) if len(probe) >= 6 else None
                 if hit:
-                    row["location"], row["fileOffset"] = hit
+                    row["location"], row["fileOffset"], row["freeAreaEnd"] = hit
                     row["intact"] = not overflows
                 else:
                     partial = sqlite_pages.locate(db, probe[:12], areas) if len(probe) >= 12 else None

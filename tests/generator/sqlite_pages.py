@@ -124,11 +124,11 @@ class DatabaseBytes:
 
 
 def locate(db, needle, areas):
-    """First free area holding the whole needle: (what, file offset), else None."""
+    """First free area holding the whole needle: (what, file offset, area end), else None."""
     pos = db.data.find(needle)
     while pos >= 0:
         for start, end, what in areas:
             if start <= pos and pos + len(needle) <= end:
-                return what, pos
+                return what, pos, end
         pos = db.data.find(needle, pos + 1)
     return None

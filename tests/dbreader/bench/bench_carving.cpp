@@ -1,0 +1,185 @@
+// Benchmark of the database walk and the deleted-record carvers on a large
+// messages database: bench_carving [messages] [deleted share in percent].
+// Writes the database with the SQLite engine into a temporary folder, lets
+// the reader walk and carve it, and prints live messages decoded, deleted
+// messages recovered of those deleted (recall), carved records that match no
+// deleted message (false positives), the reader's time and MB/s, and the
+// engine's time to read the same rows for a ratio.
+#include "dbreader/DatabaseReader.h"
+#include "dbreader/DatabaseStream.h"
+#include "dbreader/ResultLists.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace {
+
+const char* const kSchema =
+    "PRAGMA page_size=4096; PRAGMA secure_delete=OFF; PRAGMA journal_mode=DELETE;"
+    "CREATE TABLE handle (ROWID INTEGER PRIMARY KEY AUTOINCREMENT UNIQUE, id TEXT NOT NULL, "
+    "country TEXT, service TEXT NOT NULL, uncanonicalized_id TEXT, UNIQUE (id, service) );"
+    "CREATE TABLE message (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, guid TEXT UNIQUE NOT NULL, "
+    "text TEXT, replace INTEGER DEFAULT 0, service_center TEXT, handle_id INTEGER DEFAULT 0, "
+    "subject TEXT, country TEXT, attributedBody BLOB, version INTEGER DEFAULT 0, type INTEGER "
+    "DEFAULT 0, service TEXT, account TEXT, account_guid TEXT, error INTEGER DEFAULT 0, date "
+    "INTEGER, date_read INTEGER, date_delivered INTEGER, is_delivered INTEGER DEFAULT 0, "
+    "is_finished INTEGER DEFAULT 0, is_emote INTEGER DEFAULT 0, is_from_me INTEGER DEFAULT 0, "
+    "is_empty INTEGER DEFAULT 0, is_delayed INTEGER DEFAULT 0, is_auto_reply INTEGER DEFAULT 0, "
+    "is_prepared INTEGER DEFAULT 0, is_read INTEGER DEFAULT 0, is_system_message INTEGER DEFAULT "
+    "0, is_sent INTEGER DEFAULT 0, has_dd_results INTEGER DEFAULT 0, is_service_message INTEGER "
+    "DEFAULT 0, is_forward INTEGER DEFAULT 0, was_downgraded INTEGER DEFAULT 0, is_archive "
+    "INTEGER DEFAULT 0, cache_has_attachments INTEGER DEFAULT 0, cache_roomnames TEXT, "
+    "was_data_detected INTEGER DEFAULT 0, was_deduplicated INTEGER DEFAULT 0);";
+
+QByteArray Guid(int number)
+{
+    const QByteArray hex =
+        QByteArray::number(quint64(number) * 2654435761u + 1, 16).rightJustified(32, '0').toUpper();
+    return hex.left(8) + '-' + hex.mid(8, 4) + '-' + hex.mid(12, 4) + '-' + hex.mid(16, 4) + '-' +
+           hex.mid(20);
+}
+
+QByteArray MessageText(int number)
+{
+    return "Benchmark message " + QByteArray::number(number) + " with some words of text";
+}
+
+// Writes the database and deletes about share percent of the messages, one
+// statement per run of neighbouring rows, so that both freeblocks and free
+// pages hold deleted rows.
+void WriteDatabase(const QString& path, int messages, int share, QSet<QByteArray>& deleted)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "INSERT INTO handle (id, service) VALUES ('+15551230001', 'SMS');", nullptr,
+                 nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO message (guid, text, handle_id, service, date, is_delivered, "
+                       "is_from_me, is_sent) VALUES (?, ?, 1, 'SMS', ?, 1, ?, ?)",
+                       -1, &insert, nullptr);
+    for (int number = 1; number <= messages; ++number) {
+        const QByteArray guid = Guid(number);
+        const QByteArray text = MessageText(number);
+        sqlite3_bind_text(insert, 1, guid.constData(), int(guid.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 3, 473385600 + qint64(number) * 37);
+        sqlite3_bind_int(insert, 4, number % 2);
+        sqlite3_bind_int(insert, 5, number % 2);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    QRandomGenerator random(7);
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_prepare_v2(db, "DELETE FROM message WHERE ROWID BETWEEN ? AND ?", -1, &remove, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (int number = 1; number <= messages;) {
+        // Runs of 1 to 40 rows: short runs leave freeblocks, long ones pages.
+        const int run = 1 + int(random.bounded(40));
+        if (int(random.bounded(100)) < share) {
+            const int last = std::min(messages, number + run - 1);
+            sqlite3_bind_int(remove, 1, number);
+            sqlite3_bind_int(remove, 2, last);
+            sqlite3_step(remove);
+            sqlite3_reset(remove);
+            for (int gone = number; gone <= last; ++gone)
+                deleted.insert(MessageText(gone));
+        }
+        number += run;
+    }
+    sqlite3_finalize(remove);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// The engine's time to read every live row's wanted columns.
+double EngineSeconds(const QString& path, int& rows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT text, handle_id, subject, date, is_delivered, is_sent, is_from_me "
+                       "FROM message",
+                       -1, &select, nullptr);
+    rows = 0;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        sqlite3_column_text(select, 0);
+        ++rows;
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return timer.nsecsElapsed() / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    const int messages = arguments.size() > 1 ? arguments[1].toInt() : 200000;
+    const int share = arguments.size() > 2 ? arguments[2].toInt() : 33;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sms.db"));
+    QSet<QByteArray> deleted;
+    WriteDatabase(path, messages, share, deleted);
+    const double megabytes = QFileInfo(path).size() / 1e6;
+
+    ClearResultLists();
+    QElapsedTimer timer;
+    timer.start();
+    gDatabaseFile.Open(path);
+    DatabaseReader reader;
+    reader.WalkDatabaseFile(1);
+    gDatabaseFile.Close();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+
+    int live = 0;
+    int carved = 0;
+    int falsePositives = 0;
+    QSet<QByteArray> recovered;
+    for (const StructConversation* chat = gChatList; chat != nullptr; chat = chat->next) {
+        for (const StructMessage& message : chat->messages) {
+            if (!chat->DeletedFlag) {
+                ++live;
+                continue;
+            }
+            ++carved;
+            const QByteArray text = message.text.toUtf8();
+            if (deleted.contains(text))
+                recovered.insert(text);
+            else
+                ++falsePositives;
+        }
+    }
+    int engineRows = 0;
+    const double engineSeconds = EngineSeconds(path, engineRows);
+    ClearResultLists();
+    std::printf("message: %d messages, %lld deleted, file %.1f MB\n", messages,
+                qsizetype(deleted.size()), megabytes);
+    std::printf("  live decoded %d (engine %d)\n", live, engineRows);
+    std::printf("  deleted recovered %lld of %lld (recall %.1f%%), carved records %d, false "
+                "positives %d\n",
+                qsizetype(recovered.size()), qsizetype(deleted.size()),
+                deleted.isEmpty() ? 100.0 : 100.0 * recovered.size() / deleted.size(), carved,
+                falsePositives);
+    std::printf("  reader walk and carve %.3f s, %.1f MB/s; engine read %.3f s; ratio %.1f\n",
+                seconds, megabytes / seconds, engineSeconds,
+                engineSeconds > 0 ? seconds / engineSeconds : 0.0);
+    return live == engineRows ? 0 : 1;
+}
