@@ -4,81 +4,15 @@
 
 #include "dbreader/DatabaseStream.h"
 #include "dbreader/DateText.h"
+#include "dbreader/LiveRecordTexts.h"
+#include "dbreader/LookedUpColumns.h"
 #include "dbreader/ResultLists.h"
 
 namespace CarvedRecordDecoding {
 
 namespace {
 
-// Looked-up columns of each table, in the catalogue's order.
-enum MessageColumn
-{
-    MessageText,
-    HandleId,
-    Subject,
-    MessageDate,
-    IsDelivered,
-    IsSent,
-    IsFromMe
-};
-enum PersonColumn
-{
-    First,
-    Last,
-    Middle,
-    Organization,
-    Department,
-    Note,
-    Birthday,
-    JobTitle,
-    Nickname,
-    Prefix,
-    Suffix,
-    FirstSort,
-    CreationDate
-};
-enum MultiValueColumn
-{
-    RecordId,
-    Property,
-    Label,
-    Value
-};
-enum CallColumn
-{
-    Address,
-    CallDate,
-    Duration,
-    Flags
-};
-enum SearchKeyColumn
-{
-    PersonId,
-    SearchKey
-};
-enum FullTextColumn
-{
-    C0First,
-    C1Last,
-    C2Middle,
-    C6Organization,
-    C7Department,
-    C15Phone,
-    C16Email,
-    C17Address,
-    C18SocialProfile,
-    C19Url
-};
-enum CallRecordColumn
-{
-    Originated,
-    RecordDate,
-    RecordDuration,
-    RecordAddress,
-    RecordLocation
-};
-
-constexpr int32_t kDateProperty = 12;
+using namespace LookedUpColumn;
 
 // A carved message joins the deleted conversations of its handle; without
 // one, it starts a deleted copy of each live conversation of the handle, or
@@ -140,7 +74,7 @@ int32_t DecodeCarvedMessage(DatabaseReader& reader)
         case Subject:
             message.subject = ReadText(reader, type);
             break;
-        case MessageDate:
+        case Date:
             message.date = reader.FormatColumnDateTime(int(type));
             break;
         case IsDelivered:
@@ -280,16 +214,16 @@ int32_t DecodeCarvedCall(DatabaseReader& reader)
     call->DeletedFlag = true;
     WalkColumns(reader, 8, types, 0, [&](int column, int64_t type) {
         switch (column) {
-        case Address:
+        case CallAddress:
             call->address = ReadText(reader, type);
             break;
         case CallDate:
             call->date = reader.FormatColumnDateTime(int(type));
             break;
-        case Duration:
+        case CallDuration:
             call->duration = ReadInt32(reader, type);
             break;
-        case Flags:
+        case CallFlags:
             call->flags = ReadInt32(reader, type);
             break;
         }
@@ -345,16 +279,16 @@ int32_t DecodeCarvedFullTextRow(DatabaseReader& reader)
         if (column <= C7Department)
             *names[column] = ReadText(reader, type);
         else if (column == C17Address)
-            row->c17Address =
-                SplitAt(ReadText(reader, type, LineBreaks::CrToBlank), QLatin1Char('\n'));
+            AppendTokens(row->c17Address, ReadText(reader, type, LineBreaks::CrToBlank),
+                         QLatin1Char('\n'));
         else if (column == C15Phone)
-            row->c15Phone = SplitAt(ReadText(reader, type), QLatin1Char(' '));
+            AppendTokens(row->c15Phone, ReadText(reader, type), QLatin1Char(' '));
         else if (column == C16Email)
-            row->c16Email = SplitAt(ReadText(reader, type), QLatin1Char(' '));
+            AppendTokens(row->c16Email, ReadText(reader, type), QLatin1Char(' '));
         else if (column == C18SocialProfile)
-            row->c18SocialProfile = SplitAt(ReadText(reader, type), QLatin1Char(' '));
+            AppendTokens(row->c18SocialProfile, ReadText(reader, type), QLatin1Char(' '));
         else
-            row->c19URL = SplitAt(ReadText(reader, type), QLatin1Char(' '));
+            AppendTokens(row->c19URL, ReadText(reader, type), QLatin1Char(' '));
         return !CarvedRecordDecoding::StopRequested();
     });
     return finished ? LengthFrom(start) : 0;
@@ -369,7 +303,7 @@ int32_t DecodeCarvedCallRecord(DatabaseReader& reader)
     call->DeletedFlag = true;
     WalkColumns(reader, 31, types, 0, [&](int column, int64_t type) {
         switch (column) {
-        case Originated:
+        case RecordOriginated:
             call->ZORIGINATED = ReadInt32(reader, type);
             break;
         case RecordDate:

@@ -4,124 +4,26 @@
 
 #include "dbreader/DatabaseStream.h"
 #include "dbreader/DateText.h"
+#include "dbreader/LiveRecordTexts.h"
+#include "dbreader/LookedUpColumns.h"
+#include "dbreader/NoteBody.h"
 #include "dbreader/ResultLists.h"
 
 namespace CarvedRecordDecoding {
 
 namespace {
 
-// Looked-up columns of each table, in the catalogue's order.
-enum NoteColumn
-{
-    NoteBody,
-    NoteCreationDate,
-    NoteTitle
-};
-enum NoteBodyColumn
-{
-    BodyOwner,
-    BodyContent
-};
-enum NoteDataColumn
-{
-    NoteDataKey
-};
-enum CalendarItemColumn
-{
-    Summary,
-    LocationId,
-    Description,
-    StartDate,
-    EndDate,
-    EntityType,
-    CalendarId,
-    Priority,
-    CompletionDate,
-    Url,
-    TravelTime,
-    OrganizerId,
-    SelfAttendeeId,
-    Availability
-};
-enum BookmarkColumn
-{
-    BookmarkType,
-    BookmarkTitle,
-    BookmarkUrl
-};
-enum SessionColumn
-{
-    PartnerName,
-    ContactJid,
-    SessionContactAbId,
-    GroupInfo
-};
-enum MemberColumn
-{
-    MemberChatSession,
-    MemberContactAbId,
-    ContactName,
-    IsAdmin,
-    MemberJid
-};
-enum WhatsAppMessageColumn
-{
-    ChatSession,
-    GroupEventType,
-    GroupMember,
-    IsFromMe,
-    MediaItem,
-    MessageDate,
-    MessageType,
-    Sort,
-    Text,
-    FromJid,
-    PushName,
-    ToJid
-};
+using namespace LookedUpColumn;
 
 constexpr int kReminder = 3;
 
-// The calendar's travel times in words; 0 clears the text, any other value
-// leaves it as it is.
-void SetTravelTime(Calendaritem& item, int64_t seconds)
+// The body of a carved note: its parts and, from them, its text (a body cut
+// by the page end gives the parts unpacked before the cut).
+void ReadCarvedNoteBody(const DatabaseReader& reader, int64_t type, ZNOTEIOS9& note)
 {
-    static const QList<std::pair<int64_t, const char*>> kWords = {
-        {300, "5 minutes"}, {900, "15 minutes"},         {1800, "30 minutes"},
-        {3600, "1 hour"},   {5400, "1 hour 30 minutes"}, {7200, "2 hour"}};
-    if (seconds == 0) {
-        item.travelTime.clear();
-        return;
-    }
-    for (const auto& [value, words] : kWords) {
-        if (value == seconds)
-            item.travelTime = QString::fromLatin1(words);
-    }
-}
-
-// An event that spans days keeps one day, from its start to its end of day:
-// the later day when the end's time of day lies before the start's.
-void MakeWholeDays(Calendaritem& item)
-{
-    QString startDay = LeadingPart(item.start_date);
-    QString endDay = LeadingPart(item.end_date);
-    if (startDay == endDay)
-        return;
-    const QString startTime = TimeOfDay(item.start_date);
-    const QString endTime = TimeOfDay(item.end_date);
-    for (const qsizetype at : {0, 3, 6}) {
-        const int startPart = startTime.mid(at, 2).toInt();
-        const int endPart = endTime.mid(at, 2).toInt();
-        if (startPart == endPart)
-            continue;
-        if (endPart < startPart)
-            startDay = endDay;
-        else
-            endDay = startDay;
-        break;
-    }
-    item.start_date = startDay + QStringLiteral(" 00:00:00");
-    item.end_date = endDay + QStringLiteral(" 23:59:59");
+    DecodeNoteBodyBytes(ReadColumnBytes(reader, type), note.parts);
+    if (note.noteText.isEmpty())
+        note.noteText = FirstNoteText(note.parts);
 }
 
 } // namespace
@@ -159,9 +61,11 @@ int32_t DecodeCarvedNote(DatabaseReader& reader, uint8_t code)
         note->DeletedFlag = true;
         WalkColumns(reader, code, types, 0, [&](int column, int64_t type) {
             if (column == NoteDataKey)
-                note->Z_PK = ReadInt32(reader, type);
+                note->Z_PK = ReadInt32(reader, type); // the row-id alias: NULL, so 0
+            else if (column == NoteDataBody)
+                ReadCarvedNoteBody(reader, type, *note);
             else
-                reader.SkipColumn(type);
+                reader.SkipColumn(type); // ZNOTE is not read
             return true;
         });
     }
@@ -209,11 +113,11 @@ int32_t DecodeCarvedCalendarItem(DatabaseReader& reader)
             item->url = ReadText(reader, type);
             break;
         case TravelTime:
-            SetTravelTime(*item, reader.ReadIntegerColumn(type));
+            if (const auto words = TravelTimeText(reader.ReadIntegerColumn(type)))
+                item->travelTime = *words;
             break;
         case Availability:
-            item->availability = reader.ReadIntegerColumn(type) == 1 ? QStringLiteral("Free")
-                                                                     : QStringLiteral("Busy");
+            item->availability = AvailabilityText(reader.ReadIntegerColumn(type));
             break;
         default:
             reader.SkipColumn(type);
@@ -224,7 +128,7 @@ int32_t DecodeCarvedCalendarItem(DatabaseReader& reader)
     if (!finished)
         return 0;
     if (item->entity_type != kReminder)
-        MakeWholeDays(*item);
+        SpanWholeDays(item->start_date, item->end_date);
     return LengthFrom(start);
 }
 
@@ -325,12 +229,12 @@ int32_t DecodeCarvedWhatsApp(DatabaseReader& reader, uint8_t code)
                 member->ZCHATSESSION = ReadInt32(reader, type);
             else if (column == MemberContactAbId)
                 member->ZCONTACTABID = ReadInt32(reader, type);
-            else if (column == ContactName)
+            else if (column == MemberContactName)
                 member->ZCONTACTNAME = ReadText(reader, type);
-            else if (column == IsAdmin)
+            else if (column == MemberIsAdmin)
                 member->ZISADMIN = ReadInt32(reader, type);
             else
-                member->memberNumber = PhoneFromJid(ReadText(reader, type), false);
+                member->memberNumber = WhatsAppNumber(ReadText(reader, type), false);
             return !CarvedRecordDecoding::StopRequested();
         });
         return finished ? LengthFrom(start) : 0;
@@ -340,22 +244,22 @@ int32_t DecodeCarvedWhatsApp(DatabaseReader& reader, uint8_t code)
     int32_t* const numbers[] = {&message->ZCHATSESSION, &message->ZGROUPEVENTTYPE,
                                 &message->ZGROUPMEMBER, &message->ZISFROMME, &message->ZMEDIAITEM};
     WalkColumns(reader, code, types, 0, [&](int column, int64_t type) {
-        if (column <= MediaItem)
+        if (column <= WaMediaItem)
             *numbers[column] = ReadInt32(reader, type);
-        else if (column == MessageDate)
+        else if (column == WaMessageDate)
             message->ZMESSAGEDATE = reader.FormatColumnDateTime(int(type));
-        else if (column == MessageType)
+        else if (column == WaMessageType)
             message->ZMESSAGETYPE = ReadInt32(reader, type);
-        else if (column == Sort)
+        else if (column == WaSort)
             message->ZSORT = ReadInt32(reader, type);
-        else if (column == Text)
+        else if (column == WaText)
             message->ZTEXT = ReadText(reader, type);
-        else if (code == 38 && column == FromJid)
-            message->senderNumber = PhoneFromJid(ReadText(reader, type), true);
-        else if (code == 38 && column == PushName)
+        else if (code == 38 && column == WaFromJid)
+            message->senderNumber = WhatsAppNumber(ReadText(reader, type), true);
+        else if (code == 38 && column == WaPushName)
             message->ZPUSHNAME = ReadText(reader, type);
-        else if (code == 38 && column == ToJid)
-            message->recipientNumber = PhoneFromJid(ReadText(reader, type), true);
+        else if (code == 38 && column == WaToJid)
+            message->recipientNumber = WhatsAppNumber(ReadText(reader, type), true);
         else
             reader.SkipColumn(type);
         return true;

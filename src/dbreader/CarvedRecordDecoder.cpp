@@ -43,16 +43,21 @@ bool ReadSerialTypes(QList<int64_t>& types, int count, bool testStop)
     return true;
 }
 
-QString ReadText(const DatabaseReader& reader, int64_t serialType, LineBreaks lineBreaks)
+QByteArray ReadColumnBytes(const DatabaseReader& reader, int64_t serialType)
 {
     const int64_t length = SerialTypeContentLength(serialType);
-    const qint64 position = gDatabaseFile.Pos();
     if (length <= 0)
-        return ColumnBytesToText({}, lineBreaks);
+        return {};
+    const qint64 position = gDatabaseFile.Pos();
     const qint64 inPage = std::clamp<qint64>(reader.carvePageEnd - position, 0, length);
     const QByteArray bytes = gDatabaseFile.PeekAt(position, inPage);
     gDatabaseFile.Seek(position + length);
-    return ColumnBytesToText(bytes, lineBreaks);
+    return bytes;
+}
+
+QString ReadText(const DatabaseReader& reader, int64_t serialType, LineBreaks lineBreaks)
+{
+    return ColumnBytesToText(ReadColumnBytes(reader, serialType), lineBreaks);
 }
 
 QString ReadText(const DatabaseReader& reader, int64_t serialType)
@@ -83,38 +88,6 @@ int32_t LengthFrom(qint64 start)
 int32_t ReadInt32(DatabaseReader& reader, int64_t type)
 {
     return int32_t(reader.ReadIntegerColumn(type));
-}
-
-QString PhoneFromJid(QString jid, bool cutAtDash)
-{
-    if (cutAtDash) {
-        const qsizetype dash = jid.indexOf(QLatin1Char('-'));
-        if (dash > 0)
-            jid.truncate(dash);
-    }
-    const qsizetype at = jid.indexOf(QLatin1Char('@'));
-    if (at > 0)
-        jid.truncate(at);
-    return jid.isEmpty() ? QString() : QStringLiteral("+") + jid;
-}
-
-QList<QString> SplitAt(QString text, QChar separator)
-{
-    QList<QString> pieces;
-    qsizetype index = text.indexOf(separator);
-    if (index > 0) {
-        while (index > 0) {
-            pieces.append(text.left(index));
-            text.remove(0, index + 1);
-            index = text.indexOf(separator);
-        }
-    } else {
-        pieces.append(text);
-        text.clear();
-    }
-    if (!text.isEmpty())
-        pieces.append(text);
-    return pieces;
 }
 
 } // namespace CarvedRecordDecoding

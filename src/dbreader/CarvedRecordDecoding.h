@@ -19,6 +19,10 @@ int64_t ReadShortSerialType();
 // Appends count serial types read from the position; false when the stop
 // flag was set while they were read (testStop).
 bool ReadSerialTypes(QList<int64_t>& types, int count, bool testStop);
+// The content of a text or blob column, bounded by the carved page (a
+// column cut by the page end gives its bytes up to there). Moves past the
+// column.
+QByteArray ReadColumnBytes(const DatabaseReader& reader, int64_t serialType);
 // A text column, bounded by the carved page; line breaks as asked (default:
 // carriage returns and line feeds become blanks). Moves past the column.
 QString ReadText(const DatabaseReader& reader, int64_t serialType, LineBreaks lineBreaks);
@@ -32,14 +36,6 @@ bool WalkColumns(DatabaseReader& reader, uint8_t code, const QList<int64_t>& typ
 int32_t LengthFrom(qint64 start);
 // An integer column kept in a 32-bit field (its low 32 bits).
 int32_t ReadInt32(DatabaseReader& reader, int64_t type);
-// "+" and a WhatsApp JID cut before its first "-" (when asked) and its first
-// "@", each only when it stands after the first character; "" when nothing
-// is left.
-QString PhoneFromJid(QString jid, bool cutAtDash);
-// Splits a full-text list column: pieces up to each separator while the
-// next separator is not the text's first character, then the rest.
-QList<QString> SplitAt(QString text, QChar separator);
-
 // One decoder per table group; each returns the length the carver uses.
 int32_t DecodeCarvedMessage(DatabaseReader& reader);
 int32_t DecodeCarvedPerson(DatabaseReader& reader);

@@ -8,6 +8,7 @@
 #include "dbreader/DateText.h"
 #include "dbreader/LiveColumns.h"
 #include "dbreader/LiveRecordTexts.h"
+#include "dbreader/LookedUpColumns.h"
 #include "dbreader/ResultLists.h"
 #include "recovery/state/RecoveryState.h"
 
@@ -15,93 +16,26 @@
 
 namespace {
 
-// Looked-up columns of each table, in the catalogue's order.
-enum PersonColumn
-{
-    First,
-    Last,
-    Middle,
-    Organization,
-    Department,
-    Note,
-    Birthday,
-    JobTitle,
-    Nickname,
-    Prefix,
-    Suffix,
-    FirstSort,
-    CreationDate,
-    FirstPhonetic,
-    MiddlePhonetic,
-    LastPhonetic,
-    AlternateBirthday,
-    PersonLink,
-    IsPreferredName,
-    FirstPronunciation,
-    MiddlePronunciation,
-    LastPronunciation,
-    PreviousFamilyName
-};
-enum MultiValueColumn
-{
-    RecordId,
-    Property,
-    Label,
-    Value,
-    Guid
-};
+using namespace LookedUpColumn;
+
+// Looked-up columns of the tables only this walk reads, in the catalogue's
+// order (the shared ones are in LookedUpColumns.h).
 enum MultiValueEntryColumn
 {
     ParentId,
     EntryKey,
     EntryValue
 };
-enum SearchKeyColumn
-{
-    PersonId,
-    SearchKey
-};
-enum FullTextColumn
-{
-    C0First,
-    C1Last,
-    C2Middle,
-    C6Organization,
-    C7Department,
-    C15Phone,
-    C16Email,
-    C17Address,
-    C18SocialProfile,
-    C19Url
-};
 enum PersonLinkColumn
 {
     PreferredImagePerson,
     PreferredNamePerson
-};
-enum CallColumn
-{
-    CallAddress,
-    CallDate,
-    CallDuration,
-    CallFlags
-};
-enum CallRecordColumn
-{
-    RecordOriginated,
-    RecordDate,
-    RecordDuration,
-    RecordAddress,
-    RecordLocation
 };
 enum PictureColumn
 {
     PictureRecordId,
     PictureData
 };
-
-// The address book's multi-value property of date values.
-constexpr int32_t kDateProperty = 12;
 
 bool StopRequested()
 {

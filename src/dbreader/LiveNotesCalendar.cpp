@@ -6,56 +6,26 @@
 #include "dbreader/DatabaseReader.h"
 #include "dbreader/LiveColumns.h"
 #include "dbreader/LiveRecordTexts.h"
+#include "dbreader/LookedUpColumns.h"
 #include "dbreader/NoteBody.h"
 #include "dbreader/ResultLists.h"
 
 namespace {
 
-// Looked-up columns of each table, in the catalogue's order.
-enum NoteColumn
-{
-    NoteBody,
-    NoteCreationDate,
-    NoteTitle
-};
-enum NoteBodyColumn
-{
-    BodyOwner,
-    BodyContent
-};
+using namespace LookedUpColumn;
+
+// Looked-up columns of the tables only this walk reads, in the catalogue's
+// order (the shared ones are in LookedUpColumns.h).
 enum NoteAttachmentColumn
 {
     AttachmentNote,
     AttachmentContentId
-};
-enum NoteDataColumn
-{
-    NoteDataKey,
-    NoteDataBody,
-    NoteDataNote
 };
 enum NoteObjectColumn
 {
     ObjectModificationDate,
     ObjectMarkedForDeletion,
     ObjectNoteData
-};
-enum CalendarItemColumn
-{
-    Summary,
-    LocationId,
-    Description,
-    StartDate,
-    EndDate,
-    EntityType,
-    CalendarId,
-    Priority,
-    CompletionDate,
-    Url,
-    TravelTime,
-    OrganizerId,
-    SelfAttendeeId,
-    Availability
 };
 enum AlarmColumn
 {
@@ -71,12 +41,6 @@ enum IdentityColumn
 {
     IdentityDisplayName,
     IdentityAddress
-};
-enum BookmarkColumn
-{
-    BookmarkType,
-    BookmarkTitle,
-    BookmarkUrl
 };
 enum HistoryVisitColumn
 {

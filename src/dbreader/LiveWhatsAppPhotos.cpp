@@ -7,41 +7,15 @@
 #include "dbreader/DatabaseReader.h"
 #include "dbreader/LiveColumns.h"
 #include "dbreader/LiveRecordTexts.h"
+#include "dbreader/LookedUpColumns.h"
 #include "dbreader/ResultLists.h"
 
 namespace {
 
-// Looked-up columns of each table, in the catalogue's order.
-enum ChatSessionColumn
-{
-    PartnerName,
-    ContactJid,
-    SessionContactAbId,
-    GroupInfo
-};
-enum GroupMemberColumn
-{
-    MemberChatSession,
-    MemberContactAbId,
-    MemberContactName,
-    MemberIsAdmin,
-    MemberJid
-};
-enum MessageColumn
-{
-    MessageChatSession,
-    GroupEventType,
-    GroupMember,
-    IsFromMe,
-    MediaItem,
-    MessageDate,
-    MessageType,
-    Sort,
-    Text,
-    FromJid,
-    PushName,
-    ToJid
-};
+using namespace LookedUpColumn;
+
+// Looked-up columns of the tables only this walk reads, in the catalogue's
+// order (the shared ones are in LookedUpColumns.h).
 enum MediaItemColumn
 {
     ThumbPath,
@@ -146,37 +120,37 @@ void DatabaseReader::DecodeWhatsAppPhotosCell(uint8_t code, const LiveCell& cell
         ZWAMESSAGE* message = AppendZWAMESSAGE();
         ForEachColumn(code, cell, [&](int column, uint32_t type) {
             switch (column) {
-            case MessageChatSession:
+            case WaChatSession:
                 message->ZCHATSESSION = ReadInt32Column(*this, type);
                 break;
-            case GroupEventType:
+            case WaGroupEventType:
                 message->ZGROUPEVENTTYPE = ReadInt32Column(*this, type);
                 break;
-            case GroupMember:
+            case WaGroupMember:
                 message->ZGROUPMEMBER = ReadInt32Column(*this, type);
                 break;
-            case IsFromMe:
+            case WaIsFromMe:
                 message->ZISFROMME = ReadInt32Column(*this, type);
                 break;
-            case MediaItem:
+            case WaMediaItem:
                 message->ZMEDIAITEM = ReadInt32Column(*this, type);
                 break;
-            case MessageDate:
+            case WaMessageDate:
                 message->ZMESSAGEDATE = ReadDateColumn(*this, type);
                 break;
-            case MessageType:
+            case WaMessageType:
                 message->ZMESSAGETYPE = ReadInt32Column(*this, type);
                 break;
-            case Sort:
+            case WaSort:
                 message->ZSORT = ReadInt32Column(*this, type);
                 break;
-            case Text:
+            case WaText:
                 message->ZTEXT = ReadTextColumn(*this, cell, type);
                 break;
-            case FromJid:
+            case WaFromJid:
                 message->senderNumber = WhatsAppNumber(ReadTextColumn(*this, cell, type), true);
                 break;
-            case PushName:
+            case WaPushName:
                 message->ZPUSHNAME = ReadTextColumn(*this, cell, type);
                 break;
             default: // ZTOJID, kept by the second store only

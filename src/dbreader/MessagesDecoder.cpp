@@ -7,23 +7,16 @@
 #include "app/state/AppState.h"
 #include "dbreader/BackupFileName.h"
 #include "dbreader/DatabaseReader.h"
+#include "dbreader/LookedUpColumns.h"
 #include "dbreader/ResultLists.h"
 #include "recovery/state/RecoveryState.h"
 
 namespace {
 
-// Looked-up columns of each table, in the catalogue's order.
-enum MessageColumn
-{
-    MessageText,
-    HandleId,
-    Subject,
-    Date,
-    IsDelivered,
-    IsSent,
-    IsFromMe,
-    RoomName
-};
+using namespace LookedUpColumn;
+
+// Looked-up columns of the tables only this walk reads, in the catalogue's
+// order (the shared ones are in LookedUpColumns.h).
 enum AttachmentColumn
 {
     CreatedDate,
