@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 // A reader that leaves free space alone, so that its lists hold live rows only.
@@ -84,13 +85,15 @@ struct GeneratedDatabase
         gDatabaseFile.Close();
     }
 
-    // The live rows of a table in the order the walk meets them: leaf by leaf
-    // as the reader lists the table's tree, cell by cell.
+    // The live rows of a table in the order of their row ids. The walk meets
+    // them leaf page by leaf page, which is another order once the table's
+    // rows have moved between pages: tests pair nodes and rows by a key
+    // (RowsInNodeOrder), never by position.
     QList<ExpectedRow> LiveRows(const QString& table) const
     {
         const QJsonObject content = expected[QStringLiteral("tables")][table].toObject();
         const QJsonArray columns = content[QStringLiteral("columns")].toArray();
-        QHash<qint64, ExpectedRow> byRowId;
+        QList<ExpectedRow> rows;
         for (const QJsonValue& row : content[QStringLiteral("rows")].toArray()) {
             if (row[QStringLiteral("deleted")].toBool())
                 continue;
@@ -101,19 +104,10 @@ struct GeneratedDatabase
                 expectedRow.values.insert(name, row[QStringLiteral("values")][i]);
                 expectedRow.types.insert(name, row[QStringLiteral("types")][i].toString());
             }
-            byRowId.insert(expectedRow.rowid, expectedRow);
+            rows.append(expectedRow);
         }
-        LiveOnlyReader reader;
-        gDatabaseFile.Open(path);
-        QList<ExpectedRow> rows;
-        if (reader.ReadDatabaseHeader()) {
-            reader.ListTableTree(uint64_t(content[QStringLiteral("rootPage")].toInteger()));
-            for (qint64 leaf : std::as_const(reader.leafPageOffsets)) {
-                for (const LeafCell& cell : ReadLeafCells(reader, leaf))
-                    rows.append(byRowId.value(cell.rowId));
-            }
-        }
-        gDatabaseFile.Close();
+        std::sort(rows.begin(), rows.end(),
+                  [](const ExpectedRow& a, const ExpectedRow& b) { return a.rowid < b.rowid; });
         return rows;
     }
 };
@@ -210,6 +204,42 @@ template <typename Node> QList<const Node*> ListNodes(const Node* head)
     return nodes;
 }
 
+// The rows put in the order of the nodes: each node gets the first unused
+// row whose key equals the node's key (nodeKey of the node, rowKey of the
+// row). A node that finds none gets an empty row (row id -1), which its
+// field comparisons then report. Callers compare the counts first.
+template <typename Node, typename NodeKey, typename RowKey>
+QList<ExpectedRow> RowsInNodeOrder(const QList<const Node*>& nodes, const QList<ExpectedRow>& rows,
+                                   NodeKey nodeKey, RowKey rowKey)
+{
+    QMultiHash<QString, qsizetype> unused;
+    for (qsizetype i = rows.size() - 1; i >= 0; --i)
+        unused.insert(rowKey(rows[i]), i); // the last insert is found first
+    QList<ExpectedRow> ordered;
+    for (const Node* node : nodes) {
+        const auto found = unused.find(nodeKey(node));
+        if (found == unused.end()) {
+            ExpectedRow missing;
+            missing.rowid = -1;
+            ordered.append(missing);
+            continue;
+        }
+        ordered.append(rows[found.value()]);
+        unused.erase(found);
+    }
+    return ordered;
+}
+
+// Pairs by row id: the node field that holds it.
+template <typename Node, typename Field>
+QList<ExpectedRow> RowsInNodeOrder(const QList<const Node*>& nodes, const QList<ExpectedRow>& rows,
+                                   Field Node::*rowid)
+{
+    return RowsInNodeOrder(
+        nodes, rows, [rowid](const Node* node) { return QString::number(node->*rowid); },
+        [](const ExpectedRow& row) { return QString::number(row.rowid); });
+}
+
 // The fields of a record type that hold one column each, for CompareLiveRows.
 template <typename Node> struct ColumnFields
 {
@@ -219,16 +249,44 @@ template <typename Node> struct ColumnFields
     QList<QPair<QString Node::*, const char*>> dates;
 };
 
-// Compares a result list with a table's live rows, node by node and field by
-// field; a failure ends the calling test function's checks here (callers
-// return when QTest::currentTestFailed()).
+// Compares a result list with a table's live rows field by field, each node
+// with the row of its row id or, for a record without one, with the row
+// whose compared columns all read as the node's fields (the lists hold the
+// same records in any order); a failure ends the calling test function's
+// checks here (callers return when QTest::currentTestFailed()).
 template <typename Node>
-void CompareLiveRows(const Node* head, const QList<ExpectedRow>& rows,
+void CompareLiveRows(const Node* head, const QList<ExpectedRow>& liveRows,
                      const ColumnFields<Node>& fields)
 {
     const QList<const Node*> nodes = ListNodes(head);
-    QVERIFY(!rows.isEmpty()); // every compared table has live rows
-    QCOMPARE(nodes.size(), rows.size());
+    QVERIFY(!liveRows.isEmpty()); // every compared table has live rows
+    QCOMPARE(nodes.size(), liveRows.size());
+    QList<ExpectedRow> rows;
+    if (fields.rowid != nullptr) {
+        rows = RowsInNodeOrder(nodes, liveRows, fields.rowid);
+    } else {
+        const auto nodeKey = [&](const Node* node) {
+            QStringList key;
+            for (const auto& [field, column] : fields.texts)
+                key << node->*field;
+            for (const auto& [field, column] : fields.integers)
+                key << QString::number(node->*field);
+            for (const auto& [field, column] : fields.dates)
+                key << node->*field;
+            return key.join(QChar(0));
+        };
+        const auto rowKey = [&](const ExpectedRow& row) {
+            QStringList key;
+            for (const auto& [field, column] : fields.texts)
+                key << ExpectedText(row, QLatin1String(column));
+            for (const auto& [field, column] : fields.integers)
+                key << QString::number(ExpectedInt(row, QLatin1String(column)));
+            for (const auto& [field, column] : fields.dates)
+                key << ExpectedDate(row, QLatin1String(column));
+            return key.join(QChar(0));
+        };
+        rows = RowsInNodeOrder(nodes, liveRows, nodeKey, rowKey);
+    }
     for (int i = 0; i < nodes.size(); ++i) {
         if (fields.rowid != nullptr)
             QCOMPARE(nodes[i]->*fields.rowid, rows[i].rowid);

@@ -128,8 +128,9 @@ private slots:
         QVERIFY(database.Load(2));
         database.Walk(2);
         const auto persons = ListNodes(gABPersonList);
-        const auto rows = database.LiveRows(QStringLiteral("ABPerson"));
-        QCOMPARE(persons.size(), rows.size());
+        const auto liveRows = database.LiveRows(QStringLiteral("ABPerson"));
+        QCOMPARE(persons.size(), liveRows.size());
+        const auto rows = RowsInNodeOrder(persons, liveRows, &ABPerson::ROWID);
         for (int i = 0; i < persons.size(); ++i) {
             const ABPerson* person = persons[i];
             const ExpectedRow& row = rows[i];
@@ -163,8 +164,11 @@ private slots:
             QCOMPARE(person->PersonLink, ExpectedInt(row, QStringLiteral("PersonLink")));
             QCOMPARE(person->IsPreferredName, ExpectedInt(row, QStringLiteral("IsPreferredName")));
         }
-        QVERIFY(!persons[0]->Birthday.isEmpty());
-        QVERIFY(persons[4]->Note.size() > 4000); // read on through its overflow pages
+        QVERIFY(std::any_of(persons.begin(), persons.end(),
+                            [](const ABPerson* person) { return !person->Birthday.isEmpty(); }));
+        // A note read on through its overflow pages.
+        QVERIFY(std::any_of(persons.begin(), persons.end(),
+                            [](const ABPerson* person) { return person->Note.size() > 4000; }));
     }
 
     void multiValuesAndEntries()
@@ -189,10 +193,14 @@ private slots:
         QVERIFY(!orphanParents.isEmpty());
         QCOMPARE(multiValues.size(), rows.size() + orphanParents.size());
 
-        for (int i = 0; i < multiValues.size(); ++i) {
-            const ABMultiValueData* multiValue = multiValues[i];
-            if (i < rows.size()) {
-                const ExpectedRow& row = rows[i];
+        // Each row's node, then each orphan parent's node, in any order.
+        QList<int32_t> orphansMet;
+        for (const ABMultiValueData* multiValue : multiValues) {
+            const auto rowOfNode =
+                std::find_if(rows.begin(), rows.end(),
+                             [&](const ExpectedRow& row) { return row.rowid == multiValue->UID; });
+            if (rowOfNode != rows.end()) {
+                const ExpectedRow& row = *rowOfNode;
                 QCOMPARE(multiValue->UID, row.rowid);
                 QCOMPARE(multiValue->record_id, ExpectedInt(row, QStringLiteral("record_id")));
                 QCOMPARE(multiValue->property, ExpectedInt(row, QStringLiteral("property")));
@@ -201,7 +209,10 @@ private slots:
                 QCOMPARE(multiValue->value,
                          multiValue->property == 12 ? ExpectedAppleDate(value) : value);
             } else {
-                QCOMPARE(multiValue->UID, orphanParents[i - rows.size()]);
+                QVERIFY2(orphanParents.contains(multiValue->UID) &&
+                             !orphansMet.contains(multiValue->UID),
+                         qPrintable(QString::number(multiValue->UID)));
+                orphansMet.append(multiValue->UID);
             }
             QList<QPair<int32_t, QString>> expectedEntries;
             for (const ExpectedRow& entry : entryRows) {
@@ -213,6 +224,9 @@ private slots:
             for (const StructMultiValueEntry* entry = multiValue->entries.head; entry != nullptr;
                  entry = entry->next)
                 entries.append({entry->key, entry->value});
+            // The entries of one value in any order: the walk meets them page by page.
+            std::sort(entries.begin(), entries.end());
+            std::sort(expectedEntries.begin(), expectedEntries.end());
             QCOMPARE(entries, expectedEntries);
         }
     }
@@ -224,8 +238,19 @@ private slots:
         database.Walk(2);
 
         const auto keys = ListNodes(gPersonSearchKeyList);
-        const auto keyRows = database.LiveRows(QStringLiteral("ABPersonSearchKey"));
-        QCOMPARE(keys.size(), keyRows.size());
+        const auto liveKeyRows = database.LiveRows(QStringLiteral("ABPersonSearchKey"));
+        QCOMPARE(keys.size(), liveKeyRows.size());
+        // Search-key rows are paired by person and key (the record keeps no row id).
+        const auto keyRows = RowsInNodeOrder(
+            keys, liveKeyRows,
+            [](const ABPersonSearchKey* key) {
+                return QString::number(key->person_id) + QLatin1Char('/') + key->SearchKey;
+            },
+            [](const ExpectedRow& row) {
+                return QString::number(ExpectedInt(row, QStringLiteral("person_id"))) +
+                       QLatin1Char('/') +
+                       ExpectedDigitPairs(ExpectedBlob(row, QStringLiteral("SearchKey")));
+            });
         for (int i = 0; i < keys.size(); ++i) {
             QCOMPARE(keys[i]->person_id, ExpectedInt(keyRows[i], QStringLiteral("person_id")));
             QCOMPARE(keys[i]->SearchKey,
@@ -233,8 +258,11 @@ private slots:
         }
 
         const auto searches = ListNodes(gFullTextSearchList);
-        const auto searchRows = database.LiveRows(QStringLiteral("ABPersonFullTextSearch_content"));
-        QCOMPARE(searches.size(), searchRows.size());
+        const auto liveSearchRows =
+            database.LiveRows(QStringLiteral("ABPersonFullTextSearch_content"));
+        QCOMPARE(searches.size(), liveSearchRows.size());
+        const auto searchRows =
+            RowsInNodeOrder(searches, liveSearchRows, &ABPersonFullTextSearch_content::Docid);
         for (int i = 0; i < searches.size(); ++i) {
             const ABPersonFullTextSearch_content* search = searches[i];
             const ExpectedRow& row = searchRows[i];
@@ -257,12 +285,16 @@ private slots:
                      ExpectedTokens(ExpectedText(row, QStringLiteral("c17Address"), true),
                                     QLatin1Char('\n')));
         }
-        QCOMPARE(searches[0]->c17Address.size(), 3);
-        QCOMPARE(searches[1]->c15Phone.size(), 2);
+        // Some row holds an address of three lines, some two phone numbers.
+        QVERIFY(std::any_of(searches.begin(), searches.end(),
+                            [](const auto* search) { return search->c17Address.size() == 3; }));
+        QVERIFY(std::any_of(searches.begin(), searches.end(),
+                            [](const auto* search) { return search->c15Phone.size() == 2; }));
 
         const auto labels = ListNodes(gMultiValueLabelList);
-        const auto labelRows = database.LiveRows(QStringLiteral("ABMultiValueLabel"));
-        QCOMPARE(labels.size(), labelRows.size());
+        const auto liveLabelRows = database.LiveRows(QStringLiteral("ABMultiValueLabel"));
+        QCOMPARE(labels.size(), liveLabelRows.size());
+        const auto labelRows = RowsInNodeOrder(labels, liveLabelRows, &ABMultiValueLabel::ROWID);
         for (int i = 0; i < labels.size(); ++i) {
             QCOMPARE(labels[i]->ROWID, labelRows[i].rowid);
             QString label = ExpectedText(labelRows[i], QStringLiteral("value"));
@@ -303,8 +335,16 @@ private slots:
         QVERIFY(database.Load(12));
         database.Walk(12);
         const auto calls = ListNodes(gCallList);
-        const auto rows = database.LiveRows(QStringLiteral("ZCALLRECORD"));
-        QCOMPARE(calls.size(), rows.size());
+        const auto liveRows = database.LiveRows(QStringLiteral("ZCALLRECORD"));
+        QCOMPARE(calls.size(), liveRows.size());
+        // Calls keep no row id: paired by address and date.
+        const auto rows = RowsInNodeOrder(
+            calls, liveRows,
+            [](const StructCall* call) { return call->address + QLatin1Char('/') + call->date; },
+            [](const ExpectedRow& row) {
+                return ExpectedText(row, QStringLiteral("ZADDRESS")) + QLatin1Char('/') +
+                       ExpectedDate(row, QStringLiteral("ZDATE"));
+            });
         for (int i = 0; i < calls.size(); ++i) {
             QCOMPARE(calls[i]->address, ExpectedText(rows[i], QStringLiteral("ZADDRESS")));
             QCOMPARE(calls[i]->date, ExpectedDate(rows[i], QStringLiteral("ZDATE")));
@@ -320,7 +360,8 @@ private slots:
                          ? QString()
                          : location);
         }
-        QCOMPARE(calls[3]->duration, 3600);
+        QVERIFY(std::any_of(calls.begin(), calls.end(),
+                            [](const StructCall* call) { return call->duration == 3600; }));
     }
 
     void contactPictures()
@@ -329,8 +370,14 @@ private slots:
         QVERIFY(database.Load(8));
         database.Walk(8);
         const auto images = ListNodes(gContactImageList);
-        const auto rows = database.LiveRows(QStringLiteral("ABFullSizeImage"));
-        QCOMPARE(images.size(), rows.size());
+        const auto liveRows = database.LiveRows(QStringLiteral("ABFullSizeImage"));
+        QCOMPARE(images.size(), liveRows.size());
+        const auto rows = RowsInNodeOrder(
+            images, liveRows,
+            [](const ABFullSizeImage* image) { return QString::number(image->record_id); },
+            [](const ExpectedRow& row) {
+                return QString::number(ExpectedInt(row, QStringLiteral("record_id")));
+            });
         for (int i = 0; i < images.size(); ++i) {
             const int32_t recordId = ExpectedInt(rows[i], QStringLiteral("record_id"));
             QCOMPARE(images[i]->record_id, recordId);

@@ -109,8 +109,9 @@ private slots:
         const QJsonObject damage = database.expected[QStringLiteral("noteDamage")].toObject();
 
         const auto notes = ListNodes(gNoteDataIOS9List);
-        const auto rows = database.LiveRows(QStringLiteral("ZICNOTEDATA"));
-        QCOMPARE(notes.size(), rows.size());
+        const auto liveRows = database.LiveRows(QStringLiteral("ZICNOTEDATA"));
+        QCOMPARE(notes.size(), liveRows.size());
+        const auto rows = RowsInNodeOrder(notes, liveRows, &ZNOTEIOS9::Z_PK);
         QVERIFY(damage.size() >= 4 && expectedParts.size() + 1 >= rows.size());
         for (int i = 0; i < notes.size(); ++i) {
             const QString key = QString::number(rows[i].rowid);
@@ -157,9 +158,10 @@ private slots:
         const auto calendarRows = database.LiveRows(QStringLiteral("Calendar"));
         const auto locationRows = database.LiveRows(QStringLiteral("Location"));
         const auto alarmRows = database.LiveRows(QStringLiteral("Alarm"));
-        const auto itemRows = database.LiveRows(QStringLiteral("CalendarItem"));
+        const auto liveItemRows = database.LiveRows(QStringLiteral("CalendarItem"));
         const auto items = ListNodes(gCalendarItemList);
-        QCOMPARE(items.size(), itemRows.size());
+        QCOMPARE(items.size(), liveItemRows.size());
+        const auto itemRows = RowsInNodeOrder(items, liveItemRows, &Calendaritem::ROWID);
 
         for (int i = 0; i < items.size(); ++i) {
             const ExpectedRow& row = itemRows[i];
@@ -209,7 +211,10 @@ private slots:
             }
             QCOMPARE(item->locationTitle, locationTitle);
         }
-        QVERIFY(!items[0]->locationTitle.isEmpty() && !items[1]->locationTitle.isEmpty());
+        // Items with a location of their own and through an alarm are among them.
+        QVERIFY(std::count_if(items.begin(), items.end(), [](const Calendaritem* item) {
+                    return !item->locationTitle.isEmpty();
+                }) >= 2);
 
         ColumnFields<Alarm> alarmFields;
         alarmFields.integers = {{&Alarm::calendaritem_owner_id, "calendaritem_owner_id"},
@@ -234,11 +239,22 @@ private slots:
         GeneratedDatabase bookmarksDatabase;
         QVERIFY(bookmarksDatabase.Load(6));
         bookmarksDatabase.Walk(6);
-        const auto bookmarks = ListNodes(gBookmarkList);
-        const auto bookmarkRows = bookmarksDatabase.LiveRows(QStringLiteral("bookmarks"));
+        const auto allBookmarks = ListNodes(gBookmarkList);
+        const auto liveBookmarkRows = bookmarksDatabase.LiveRows(QStringLiteral("bookmarks"));
         // The walk of the bookmarks database also URL-carves its other pages;
-        // the live rows come first.
-        QVERIFY(bookmarks.size() >= bookmarkRows.size());
+        // the live rows come first. A bookmark keeps no row id: paired by its
+        // title and address.
+        QVERIFY(allBookmarks.size() >= liveBookmarkRows.size());
+        const auto bookmarks = allBookmarks.first(liveBookmarkRows.size());
+        const auto bookmarkRows = RowsInNodeOrder(
+            bookmarks, liveBookmarkRows,
+            [](const StructBookmark* bookmark) {
+                return bookmark->title + QChar(0) + bookmark->url;
+            },
+            [](const ExpectedRow& row) {
+                return ExpectedText(row, QStringLiteral("title")) + QChar(0) +
+                       ExpectedText(row, QStringLiteral("url"));
+            });
         for (int i = 0; i < bookmarkRows.size(); ++i) {
             QCOMPARE(bookmarks[i]->type, ExpectedInt(bookmarkRows[i], QStringLiteral("type")));
             QCOMPARE(bookmarks[i]->title, ExpectedText(bookmarkRows[i], QStringLiteral("title")));
@@ -267,10 +283,14 @@ private slots:
         QVERIFY(database.Load(7));
         database.Walk(7);
         const auto recordings = ListNodes(gRecordingList);
-        const auto rows = database.LiveRows(QStringLiteral("ZRECORDING"));
+        const auto liveRows = database.LiveRows(QStringLiteral("ZRECORDING"));
         // Every row is read, also those whose row number's low byte is above 15.
-        QVERIFY(rows.size() > 16);
-        QCOMPARE(recordings.size(), rows.size());
+        QVERIFY(liveRows.size() > 16);
+        QCOMPARE(recordings.size(), liveRows.size());
+        // A recording keeps no row id: paired by its file path.
+        const auto rows = RowsInNodeOrder(
+            recordings, liveRows, [](const ZRECORDING* recording) { return recording->ZPATH; },
+            [](const ExpectedRow& row) { return ExpectedText(row, QStringLiteral("ZPATH")); });
         for (int i = 0; i < recordings.size(); ++i) {
             QCOMPARE(recordings[i]->ZDATE, ExpectedDate(rows[i], QStringLiteral("ZDATE")));
             QCOMPARE(recordings[i]->ZDURATION,

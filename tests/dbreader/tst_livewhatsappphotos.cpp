@@ -44,14 +44,34 @@ void CompareWhatsAppStore(const GeneratedDatabase& database, bool secondStore)
                              {&ZWAGROUPMEMBER::ZISADMIN, "ZISADMIN"}};
     const auto memberRows = database.LiveRows(QStringLiteral("ZWAGROUPMEMBER"));
     CompareLiveRows(gWAGroupMemberList, memberRows, memberFields);
+    if (QTest::currentTestFailed())
+        return;
     const auto members = ListNodes(gWAGroupMemberList);
-    for (int i = 0; i < members.size() && i < memberRows.size(); ++i)
-        QCOMPARE(members[i]->memberNumber,
-                 ExpectedNumber(ExpectedText(memberRows[i], QStringLiteral("ZMEMBERJID")), false));
+    const auto memberRowOfNode = RowsInNodeOrder(members, memberRows, &ZWAGROUPMEMBER::Z_PK);
+    for (int i = 0; i < members.size(); ++i)
+        QCOMPARE(
+            members[i]->memberNumber,
+            ExpectedNumber(ExpectedText(memberRowOfNode[i], QStringLiteral("ZMEMBERJID")), false));
 
     const auto messages = ListNodes(gWAMessageList);
-    const auto messageRows = database.LiveRows(QStringLiteral("ZWAMESSAGE"));
-    QCOMPARE(messages.size(), messageRows.size());
+    const auto liveMessageRows = database.LiveRows(QStringLiteral("ZWAMESSAGE"));
+    QCOMPARE(messages.size(), liveMessageRows.size());
+    // A message keeps no row id: paired by its chat, place in it, date and text.
+    const auto messageRows = RowsInNodeOrder(
+        messages, liveMessageRows,
+        [](const ZWAMESSAGE* message) {
+            return QStringList{QString::number(message->ZCHATSESSION),
+                               QString::number(message->ZSORT), message->ZMESSAGEDATE,
+                               message->ZTEXT}
+                .join(QChar(0));
+        },
+        [](const ExpectedRow& row) {
+            return QStringList{QString::number(ExpectedInt(row, QStringLiteral("ZCHATSESSION"))),
+                               QString::number(ExpectedInt(row, QStringLiteral("ZSORT"))),
+                               ExpectedDate(row, QStringLiteral("ZMESSAGEDATE")),
+                               ExpectedText(row, QStringLiteral("ZTEXT"))}
+                .join(QChar(0));
+        });
     for (int i = 0; i < messages.size(); ++i) {
         const ZWAMESSAGE* message = messages[i];
         const ExpectedRow& row = messageRows[i];
@@ -74,8 +94,9 @@ void CompareWhatsAppStore(const GeneratedDatabase& database, bool secondStore)
     }
 
     const auto media = ListNodes(gWAMediaItemList);
-    const auto mediaRows = database.LiveRows(QStringLiteral("ZWAMEDIAITEM"));
-    QCOMPARE(media.size(), mediaRows.size());
+    const auto liveMediaRows = database.LiveRows(QStringLiteral("ZWAMEDIAITEM"));
+    QCOMPARE(media.size(), liveMediaRows.size());
+    const auto mediaRows = RowsInNodeOrder(media, liveMediaRows, &ZWAMEDIAITEM::Z_PK);
     for (int i = 0; i < media.size(); ++i) {
         QCOMPARE(media[i]->Z_PK, mediaRows[i].rowid);
         QCOMPARE(media[i]->ZXMPPTHUMBPATH,
@@ -139,8 +160,9 @@ private slots:
         database.Walk(10);
 
         const auto assets = ListNodes(gAssetList);
-        const auto assetRows = database.LiveRows(QStringLiteral("ZGENERICASSET"));
-        QCOMPARE(assets.size(), assetRows.size());
+        const auto liveAssetRows = database.LiveRows(QStringLiteral("ZGENERICASSET"));
+        QCOMPARE(assets.size(), liveAssetRows.size());
+        const auto assetRows = RowsInNodeOrder(assets, liveAssetRows, &ZGENERICASSET::Z_PK);
         bool synced = false;
         for (int i = 0; i < assets.size(); ++i) {
             const ZGENERICASSET* asset = assets[i];
@@ -183,8 +205,11 @@ private slots:
 
         const QJsonObject placeNames = database.expected[QStringLiteral("placeNames")].toObject();
         const auto attributes = ListNodes(gAssetAttributesList);
-        const auto attributeRows = database.LiveRows(QStringLiteral("ZADDITIONALASSETATTRIBUTES"));
-        QCOMPARE(attributes.size(), attributeRows.size());
+        const auto liveAttributeRows =
+            database.LiveRows(QStringLiteral("ZADDITIONALASSETATTRIBUTES"));
+        QCOMPARE(attributes.size(), liveAttributeRows.size());
+        const auto attributeRows =
+            RowsInNodeOrder(attributes, liveAttributeRows, &ZADDITIONALASSETATTRIBUTES::Z_PK);
         for (int i = 0; i < attributes.size(); ++i) {
             QCOMPARE(attributes[i]->Z_PK, attributeRows[i].rowid);
             QCOMPARE(attributes[i]->ZCAMERACAPTUREDEVICE,
