@@ -133,8 +133,8 @@ QString ExpectedCarvedKey(const QString& table, const QJsonObject& row, const QS
     if (table == QLatin1String("ZWAMESSAGE"))
         return Join({Integer(at("ZCHATSESSION")), Integer(at("ZISFROMME")),
                      Date(at("ZMESSAGEDATE")), Integer(at("ZSORT")), Text(at("ZTEXT"))});
-    if (table == QLatin1String("ZICNOTEDATA"))
-        return QStringLiteral("0");
+    if (table == QLatin1String("ZICNOTEDATA")) // the row-id alias reads 0; the body's first line
+        return Join({QStringLiteral("0"), row[QStringLiteral("noteText")].toString()});
     return QString();
 }
 
@@ -201,7 +201,7 @@ QSet<QString> CarvedKeys(const QString& table)
     } else if (table == QLatin1String("ZICNOTEDATA")) {
         for (const ZNOTEIOS9* n = gNoteDataIOS9List; n; n = n->next)
             if (n->DeletedFlag)
-                keys.insert(number(n->Z_PK));
+                keys.insert(Join({number(n->Z_PK), n->noteText}));
     }
     return keys;
 }

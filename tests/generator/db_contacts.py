@@ -114,6 +114,7 @@ def build_address_book(w, rng):
     keep = w.insert("ABPerson", {"First": "Kept", "Last": "Last", "guid": guid(rng)})
     values = [r[0] for r in w.sql("SELECT UID FROM ABMultiValue WHERE value NOT LIKE '%@%' ORDER BY UID DESC LIMIT 11")]
     spread_people, spread_values, spread_search = spread_contacts(w, rng)
+    bulk = bulk_contacts(w, rng)
     w.delete("ABPerson", gone, "one-at-a-time")
     w.delete("ABMultiValue", values, "one-at-a-time")
     w.delete("ABPersonFullTextSearch_content", gone, "one-at-a-time")
@@ -125,13 +126,42 @@ def build_address_book(w, rng):
     w.delete("ABPersonSearchKey", sorted(spread_search, reverse=True), "one-at-a-time")
     w.delete("ABPersonSearchKey", [r[0] for r in w.sql("SELECT rowid FROM ABPersonSearchKey WHERE person_id IN (%s)"
                                                        % ",".join(map(str, gone)))], "one-at-a-time")
+    # Last, so that no later insert takes the freed pages.
+    for table, ids in bulk:
+        w.delete(table, ids, "bulk")
     return keep
+
+
+def bulk_contacts(w, rng):
+    """Contacts, values and search rows to be deleted in bulk, behind every
+    other row: the leaf pages they fill go to the freelist. Returns (table,
+    ids) pairs."""
+    width = lambda i: SERIAL_WIDTH_VALUES[i % len(SERIAL_WIDTH_VALUES)]  # noqa: E731
+    filler_note = "Kept filler " + "k" * 1100
+    people = w.insert_bulk("ABPerson", lambda i: {"First": "Filler%d" % i, "Note": filler_note, "guid": guid(rng)}, [
+        {"First": "Bulk%d" % i, "Last": "Person", "Organization": "Bulk Inc" if i % 2 else None,
+         "Kind": width(i), "CreationDate": width(i), "StoreID": width(i), "guid": guid(rng),
+         "FirstSort": "+B/" + str(i)} for i in range(120)])
+    values = w.insert_bulk("ABMultiValue", lambda i: {"record_id": 1, "property": PROPERTY_URL, "guid": guid(rng),
+                                                      "value": "https://example.com/" + "f" * 1100}, [
+        {"record_id": width(i), "property": PROPERTY_PHONE, "identifier": width(i), "label": width(i),
+         "value": phone(rng), "guid": guid(rng)} for i in range(150)])
+    for i in range(7):
+        w.insert("ABPersonFullTextSearch", {"docid": 7000 + i, "First": "Filler", "Note": filler_note})
+    for i, person in enumerate(people):
+        w.insert("ABPersonFullTextSearch", {"docid": person, "First": "Bulk%d" % i, "Last": "Person",
+                                            "Phone": phone(rng), "Email": "bulk%d@example.com" % i})
+    search = w.insert_bulk("ABPersonSearchKey", lambda i: {"person_id": 6000 + i, "source_id": 0,
+                                                           "SearchKey": b"+F/" + bytes(1100)}, [
+        {"person_id": 8000 + i, "source_id": width(i), "SearchKey": b"+B/\x01\x08"} for i in range(360)])
+    return [("ABPerson", people), ("ABMultiValue", values), ("ABPersonFullTextSearch_content", people),
+            ("ABPersonSearchKey", search)]
 
 
 def spread_contacts(w, rng):
     """Contacts, values and search rows in every serial-type width, placed
     between kept rows over several pages, to be deleted one at a time."""
-    filler_note = "Kept filler " + "k" * 60
+    filler_note = "Kept filler " + "k" * 1100
     people = w.insert_spread("ABPerson", [
         {"First": "Spread%d" % i, "Last": "Person", "Organization": "Spread Inc" if i % 2 else None,
          "Kind": width, "CreationDate": width, "StoreID": width, "guid": guid(rng), "FirstSort": "+S/" + str(i)}
@@ -140,7 +170,7 @@ def spread_contacts(w, rng):
     values = w.insert_spread("ABMultiValue", [
         {"record_id": width, "property": PROPERTY_PHONE, "identifier": width, "label": width,
          "value": phone(rng), "guid": guid(rng)} for width in SERIAL_WIDTH_VALUES],
-        lambda i: {"record_id": 1, "property": PROPERTY_URL, "value": "https://example.com/" + "f" * 60,
+        lambda i: {"record_id": 1, "property": PROPERTY_URL, "value": "https://example.com/" + "f" * 1100,
                    "guid": guid(rng)})
     w.insert_spread("ABPersonFullTextSearch", [
         {"docid": person, "First": "Spread%d" % i, "Last": "Person", "Phone": phone(rng),
@@ -149,7 +179,7 @@ def spread_contacts(w, rng):
     search = w.insert_spread("ABPersonSearchKey", [
         {"person_id": person, "source_id": width, "SearchKey": b"+S/\x01\x08"}
         for person, width in zip(people, SERIAL_WIDTH_VALUES)],
-        lambda i: {"person_id": 6000 + i, "source_id": 0, "SearchKey": b"+F/" + bytes(60)}, every=4)
+        lambda i: {"person_id": 6000 + i, "source_id": 0, "SearchKey": b"+F/" + bytes(1100)}, every=4)
     return people, values, search
 
 
@@ -191,8 +221,14 @@ def build_call_history(w, rng):
                                       for i, width in enumerate(SERIAL_WIDTH_VALUES)],
                              lambda i: {"address": phone(rng), "date": 1451606400 + 3100000 + i, "flags": 4,
                                         "name": "filler " * 180})
+    bulk = w.insert_bulk("call", lambda i: {"address": phone(rng), "date": 1451606400 + 3100000 + i, "flags": 4,
+                                            "name": "filler " * 180}, [
+        {"address": phone(rng), "date": 1451606400 + 4000000 + i, "duration": width, "flags": width, "id": width,
+         "name": "bulk %d" % i, "country_code": "310", "network_code": "410", "read": width}
+        for i, width in enumerate(SERIAL_WIDTH_VALUES * 12)])
     w.delete("call", gone, "one-at-a-time")
     w.delete("call", spread, "one-at-a-time")
+    w.delete("call", bulk, "bulk")
 
 
 def build_call_records(w, rng):
@@ -223,6 +259,12 @@ def build_call_records(w, rng):
         {"Z_ENT": 2, "Z_OPT": width, "ZHANDLE_TYPE": width, "ZORIGINATED": width, "ZREAD": width, "ZDATE": width,
          "ZDURATION": width, "ZFACE_TIME_DATA": b"\x01\x02" if i % 3 == 0 else None, "ZADDRESS": phone(rng),
          "ZUNIQUE_ID": guid(rng), "ZLOCATION": "Spread place %d" % i} for i, width in enumerate(SERIAL_WIDTH_VALUES)],
-        lambda i: {"Z_ENT": 2, "Z_OPT": 1, "ZADDRESS": phone(rng), "ZUNIQUE_ID": guid(rng), "ZNAME": "filler " * 8})
+        lambda i: {"Z_ENT": 2, "Z_OPT": 1, "ZADDRESS": phone(rng), "ZUNIQUE_ID": guid(rng), "ZNAME": "filler " * 180})
+    bulk = w.insert_bulk("ZCALLRECORD", lambda i: {"Z_ENT": 2, "Z_OPT": 1, "ZADDRESS": phone(rng),
+                                                   "ZUNIQUE_ID": guid(rng), "ZNAME": "filler " * 180}, [
+        {"Z_ENT": 2, "Z_OPT": width, "ZHANDLE_TYPE": width, "ZORIGINATED": width, "ZREAD": width, "ZDATE": width,
+         "ZDURATION": width, "ZADDRESS": phone(rng), "ZUNIQUE_ID": guid(rng), "ZLOCATION": "Bulk place %d" % i}
+        for i, width in enumerate(SERIAL_WIDTH_VALUES * 12)])
     w.delete("ZCALLRECORD", gone, "one-at-a-time")
     w.delete("ZCALLRECORD", spread, "one-at-a-time")
+    w.delete("ZCALLRECORD", bulk, "bulk")

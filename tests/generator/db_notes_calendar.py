@@ -50,10 +50,21 @@ def build_notes(w, rng):
         {"Z_ENT": 4, "Z_OPT": width, "ZOWNER": width, "ZCONTENT": "Spread body %d" % i}
         for i, width in enumerate(SERIAL_WIDTH_VALUES)],
         lambda i: {"Z_ENT": 4, "Z_OPT": 1, "ZCONTENT": "Filler " + long_text(rng, 1200)})
+    bulk_notes = w.insert_bulk("ZNOTE", lambda i: {"Z_ENT": 3, "Z_OPT": 1, "ZTITLE": "Filler",
+                                                   "ZSUMMARY": long_text(rng, 1200)}, [
+        {"Z_ENT": 3, "Z_OPT": width, "ZINTEGERID": width, "ZBODY": width, "ZSTORE": 1,
+         "ZCREATIONDATE": DATE + 70000 + i + (0.5 if i % 2 else 0), "ZMODIFICATIONDATE": DATE + 70000 + i + 0.5 * (i % 2),
+         "ZGUID": guid(rng), "ZTITLE": "Bulk note %d" % i} for i, width in enumerate(SERIAL_WIDTH_VALUES * 12)])
+    bulk_bodies = w.insert_bulk("ZNOTEBODY", lambda i: {"Z_ENT": 4, "Z_OPT": 1,
+                                                        "ZCONTENT": "Filler " + long_text(rng, 1200)}, [
+        {"Z_ENT": 4, "Z_OPT": width, "ZOWNER": width, "ZCONTENT": "Bulk body %d " % i + long_text(rng, 100)}
+        for i, width in enumerate(SERIAL_WIDTH_VALUES * 12)])
     w.delete("ZNOTE", gone_notes, "one-at-a-time")
     w.delete("ZNOTEBODY", gone_bodies, "one-at-a-time")
     w.delete("ZNOTE", spread_notes, "one-at-a-time")
     w.delete("ZNOTEBODY", spread_bodies, "one-at-a-time")
+    w.delete("ZNOTE", bulk_notes, "bulk")
+    w.delete("ZNOTEBODY", bulk_bodies, "bulk")
 
 
 def varint(n):
@@ -152,13 +163,50 @@ def build_note_store(w, rng):
         w.insert("ZICCLOUDSYNCINGOBJECT", {"Z_ENT": 5, "Z_OPT": 1, "ZIDENTIFIER": identifier, "ZTYPEUTI": kind})
     add_damaged_note_bodies(w, rng, parts)
     w.extra["noteParts"] = parts
+    deleted_texts = {}
+
+    def deleted_note(name, i, width):
+        text = "%s note %d\nsecond line" % (name, i) + " padding" * 6
+        row = {"Z_ENT": 9, "Z_OPT": 2 + i % 100, "ZNOTE": width,
+               "ZDATA": gzip.compress(checked_note_document(text, []), mtime=0)}
+        return row, text
+
     gone = []
     for i, width in enumerate(SERIAL_WIDTH_VALUES):
-        doc = note_document("Deleted note %d\nsecond line" % i + " padding" * 6, [])
-        gone.append(w.insert("ZICNOTEDATA", {"Z_ENT": 9, "Z_OPT": 2 + i, "ZNOTE": width,
-                                             "ZDATA": gzip.compress(doc, mtime=0)}))
+        row, text = deleted_note("Deleted", i, width)
+        gone.append(w.insert("ZICNOTEDATA", row))
+        deleted_texts[gone[-1]] = text
     w.insert("ZICNOTEDATA", {"Z_ENT": 9, "Z_OPT": 1, "ZNOTE": 1, "ZDATA": gzip.compress(note_document("k", []), mtime=0)})
+    # Spread over pages between kept notes whose bodies are long enough to
+    # fill them.
+    spread_rows = [deleted_note("Spread", i, width) for i, width in enumerate(SERIAL_WIDTH_VALUES)]
+    filler_texts = []
+
+    def filler(i):
+        # Letters at random hardly compress: the body takes about 1500 bytes.
+        text = "Filler note %d\n" % i + "".join(rng.choice("abcdefghijklmnopqrstuvwxyz ") for _ in range(2000))
+        filler_texts.append(text)
+        return {"Z_ENT": 9, "Z_OPT": 1, "ZNOTE": 2, "ZDATA": gzip.compress(checked_note_document(text, []), mtime=0)}
+
+    before = w.sql("SELECT max(Z_PK) FROM ZICNOTEDATA").fetchone()[0]
+    spread = w.insert_spread("ZICNOTEDATA", [row for row, _ in spread_rows], filler)
+    deleted_texts.update(zip(spread, (text for _, text in spread_rows)))
+    bulk_rows = [deleted_note("Bulk", i, width) for i, width in enumerate(SERIAL_WIDTH_VALUES * 8)]
+    bulk = w.insert_bulk("ZICNOTEDATA", filler, [row for row, _ in bulk_rows])
+    deleted_texts.update(zip(bulk, (text for _, text in bulk_rows)))
+    fillers = [r[0] for r in w.sql("SELECT Z_PK FROM ZICNOTEDATA WHERE Z_PK > ? ORDER BY Z_PK", (before,))
+               if r[0] not in deleted_texts]
+    assert len(fillers) == len(filler_texts)
+    for rowid, text in zip(fillers, filler_texts):
+        parts[str(rowid)] = expected_note_parts(text, [])
     w.delete("ZICNOTEDATA", gone, "one-at-a-time")
+    # Highest cells first: each freed cell joins the freeblock below it and
+    # keeps its header length, the byte the note-data signature starts at.
+    w.delete("ZICNOTEDATA", sorted(spread, reverse=True), "one-at-a-time")
+    w.delete("ZICNOTEDATA", bulk, "bulk")
+    # The text carved back from each deleted body: its first line.
+    for row in w.deleted["ZICNOTEDATA"]:
+        row["noteText"] = expected_note_parts(deleted_texts[row["rowid"]], [])[0]["partText"]
     return {"image": image, "sketch": sketch, "movie": movie}
 
 
@@ -266,12 +314,19 @@ def build_calendar(w, rng):
         "summary": "Spread event %d" % i, "location_id": width, "start_date": width, "end_date": width,
         "calendar_id": width, "availability": width, "travel_time": 300, "status": width, "priority": width,
         "UUID": guid(rng), "entity_type": 2, **synced_event_texts(rng)} for i, width in enumerate(SERIAL_WIDTH_VALUES)],
-        lambda i: {"summary": "Filler", "description": long_text(rng, 60), "UUID": guid(rng), "entity_type": 2})
+        lambda i: {"summary": "Filler", "description": long_text(rng, 1200), "UUID": guid(rng), "entity_type": 2})
     gone_calendar = w.insert("Calendar", {"store_id": 1, "title": "Deleted calendar", "flags": 0, "UUID": guid(rng),
                                           "owner_identity_email": "x@example.com", "shared_owner_name": "X"})
     w.insert("Calendar", {"store_id": 1, "title": "Kept calendar", "UUID": guid(rng)})
+    bulk = w.insert_bulk("CalendarItem", lambda i: {"summary": "Filler", "description": long_text(rng, 1200),
+                                                    "UUID": guid(rng), "entity_type": 2}, [{
+        "summary": "Bulk event %d" % i, "location_id": width, "start_date": width, "end_date": width,
+        "calendar_id": width, "availability": width, "travel_time": 300, "status": width, "priority": width,
+        "UUID": guid(rng), "entity_type": 2, **synced_event_texts(rng)}
+        for i, width in enumerate(SERIAL_WIDTH_VALUES * 8)])
     w.delete("CalendarItem", gone, "one-at-a-time")
     w.delete("CalendarItem", spread, "one-at-a-time")
+    w.delete("CalendarItem", bulk, "bulk")
     w.delete("Location", gone_places, "one-at-a-time")
     w.delete("Calendar", [gone_calendar], "one-at-a-time")
 
@@ -327,8 +382,16 @@ def build_bookmarks(w, rng):
          "external_uuid": guid(rng), **synced_bookmark_columns(rng, i)} for i, width in enumerate(SERIAL_WIDTH_VALUES)],
         lambda i: {"parent": root, "type": 0, "title": "Filler " + long_text(rng, 1200), "url": "https://f.example/",
                    "order_index": 300 + i, "external_uuid": guid(rng)})
+    bulk = w.insert_bulk("bookmarks", lambda i: {"parent": root, "type": 0, "title": "Filler " + long_text(rng, 1200),
+                                                 "url": "https://f.example/", "order_index": 300 + i,
+                                                 "external_uuid": guid(rng)}, [
+        {"special_id": width, "parent": width, "type": width, "title": "Bulk bookmark %d" % i,
+         "url": "https://bulk%d.example.com/" % i, "hidden": width, "order_index": 400 + i,
+         "external_uuid": guid(rng), **synced_bookmark_columns(rng, i)}
+        for i, width in enumerate(SERIAL_WIDTH_VALUES * 8)])
     w.delete("bookmarks", gone, "one-at-a-time")
     w.delete("bookmarks", spread, "one-at-a-time")
+    w.delete("bookmarks", bulk, "bulk")
 
 
 def build_history(w, rng):

@@ -104,8 +104,15 @@ def build_whatsapp(w, rng, second_store, media_paths):
         lambda i: {"Z_ENT": 9, "Z_OPT": 1, "ZMESSAGEDATE": DATE + 7000 + i, "ZTEXT": "Filler " + "w" * 1200})
     w.insert("ZWACHATSESSION", {"Z_ENT": 4, "Z_OPT": 1, "ZCONTACTJID": "1@s.whatsapp.net"})
     w.insert("ZWAGROUPMEMBER", {"Z_ENT": 5, "Z_OPT": 1, "ZMEMBERJID": "2@s.whatsapp.net"})
+    bulk = w.insert_bulk("ZWAMESSAGE", lambda i: {"Z_ENT": 9, "Z_OPT": 1, "ZMESSAGEDATE": DATE + 7000 + i,
+                                                  "ZTEXT": "Filler " + "w" * 1200}, [
+        {"Z_ENT": 9, "Z_OPT": width, "ZFLAGS": width, "ZISFROMME": width, "ZSORT": width, "ZCHATSESSION": width,
+         "ZMEDIAITEM": width, "ZMESSAGEDATE": DATE + 8000 + i + (0.5 if i % 2 else 0),
+         "ZFROMJID": "15556660%03d@s.whatsapp.net" % i, "ZSTANZAID": guid(rng)[:20], "ZTEXT": "Bulk WhatsApp %d" % i}
+        for i, width in enumerate(SERIAL_WIDTH_VALUES * 12)])
     w.delete("ZWAMESSAGE", gone, "one-at-a-time")
     w.delete("ZWAMESSAGE", spread, "one-at-a-time")
+    w.delete("ZWAMESSAGE", bulk, "bulk")
     w.delete("ZWACHATSESSION", gone_sessions, "one-at-a-time")
     w.delete("ZWAGROUPMEMBER", gone_members, "one-at-a-time")
 

@@ -68,6 +68,15 @@ class DatabaseWriter:
         self.conn.execute("COMMIT")
         return ids
 
+    def insert_bulk(self, table, kept, rows, buffer=7):
+        """Inserts buffer kept rows (kept(i), a dict), then rows, to be deleted
+        in bulk at the end: the leaf pages they fill go to the freelist. The
+        kept rows fill the pages in between, so that the rebalancing after
+        the bulk delete leaves the pages of earlier deletes alone. Returns
+        the ids of rows."""
+        self.insert_many(table, [kept(1000 + i) for i in range(buffer)])
+        return self.insert_many(table, rows)
+
     def columns(self, table):
         return [r[1] for r in self.conn.execute('PRAGMA table_info("%s")' % table)]
 
@@ -123,11 +132,17 @@ class DatabaseWriter:
                 overflows = row.pop("_overflows")
                 # Whether the record's header length survived too: a cell freed
                 # behind a freeblock joins it and keeps its first bytes.
-                whole = sqlite_pages.locate(db, record, areas) if not overflows else None
+                hit = sqlite_pages.locate(db, probe, areas) if len(probe) >= 6 else None
+                # The whole record in front of the probe, in the same area.
+                whole = None
+                if hit and not overflows:
+                    start = hit[1] - (len(record) - len(probe))
+                    if db.data[start:hit[1] + len(probe)] == record and any(
+                            a <= start and hit[1] + len(probe) <= e for a, e, _ in areas):
+                        whole = (hit[0], start)
                 row["headerIntact"] = whole is not None
                 if whole:
                     row["recordOffset"] = whole[1]
-                hit = sqlite_pages.locate(db, probe, areas) if len(probe) >= 6 else None
                 if hit:
                     row["location"], row["fileOffset"], row["freeAreaEnd"] = hit
                     row["intact"] = not overflows

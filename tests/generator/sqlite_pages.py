@@ -123,12 +123,25 @@ class DatabaseBytes:
         return areas
 
 
+# Where a deleted row's bytes count as found when they lie in several free
+# areas: its own page's freeblock or gap before a free page, and any of them
+# before an interior page's gap, which holds only an old copy left when a
+# leaf root became an interior page.
+PLACE_ORDER = ["freeblock", "gap", "freepage", "freelist-trunk", "interior-gap"]
+
+
 def locate(db, needle, areas):
-    """First free area holding the whole needle: (what, file offset, area end), else None."""
+    """The free area holding the whole needle, first by PLACE_ORDER and then by
+    file offset: (what, file offset, area end), else None."""
+    hits = []
     pos = db.data.find(needle)
     while pos >= 0:
         for start, end, what in areas:
             if start <= pos and pos + len(needle) <= end:
-                return what, pos, end
+                hits.append((PLACE_ORDER.index(what), pos, what, end))
+                break
         pos = db.data.find(needle, pos + 1)
-    return None
+    if not hits:
+        return None
+    _, pos, what, end = min(hits)
+    return what, pos, end
