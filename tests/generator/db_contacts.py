@@ -146,8 +146,10 @@ def bulk_contacts(w, rng):
                                                       "value": "https://example.com/" + "f" * 1100}, [
         {"record_id": width(i), "property": PROPERTY_PHONE, "identifier": width(i), "label": width(i),
          "value": phone(rng), "guid": guid(rng)} for i in range(150)])
+    # The kept full-text rows take the row ids of the seven kept persons in
+    # front of the bulk ones, so they lie between the spread rows and these.
     for i in range(7):
-        w.insert("ABPersonFullTextSearch", {"docid": 7000 + i, "First": "Filler", "Note": filler_note})
+        w.insert("ABPersonFullTextSearch", {"docid": people[0] - 7 + i, "First": "Filler", "Note": filler_note})
     for i, person in enumerate(people):
         w.insert("ABPersonFullTextSearch", {"docid": person, "First": "Bulk%d" % i, "Last": "Person",
                                             "Phone": phone(rng), "Email": "bulk%d@example.com" % i})
@@ -175,11 +177,13 @@ def spread_contacts(w, rng):
     w.insert_spread("ABPersonFullTextSearch", [
         {"docid": person, "First": "Spread%d" % i, "Last": "Person", "Phone": phone(rng),
          "Email": "spread%d@example.com" % i} for i, person in enumerate(people)],
-        lambda i: {"docid": 5000 + i, "First": "Filler", "Note": filler_note}, every=4)
+        # Full-text rows are keyed by the person: a filler takes the row id of
+        # the filler person behind the fourth spread person.
+        lambda i: {"docid": people[i] + 1, "First": "Filler", "Note": "Kept filler " + "k" * 3000}, every=4)
     search = w.insert_spread("ABPersonSearchKey", [
         {"person_id": person, "source_id": width, "SearchKey": b"+S/\x01\x08"}
         for person, width in zip(people, SERIAL_WIDTH_VALUES)],
-        lambda i: {"person_id": 6000 + i, "source_id": 0, "SearchKey": b"+F/" + bytes(1100)}, every=4)
+        lambda i: {"person_id": 6000 + i, "source_id": 0, "SearchKey": b"+F/" + bytes(3000)}, every=4)
     return people, values, search
 
 

@@ -56,6 +56,25 @@ class GeneratedData(unittest.TestCase):
                 self.assertGreaterEqual(expected["freelistTrunks"], trunks)
                 self.assertTrue(any(r.get("location") == "freepage" for r in expected["tables"]["message"]["rows"]))
 
+    def test_every_carved_table_has_spread_and_bulk_deletes(self):
+        carved = {"sms.json": ["message"],
+                  "addressbook.json": ["ABPerson", "ABMultiValue", "ABPersonSearchKey",
+                                       "ABPersonFullTextSearch_content"],
+                  "call_history.json": ["call"], "call_records.json": ["ZCALLRECORD"],
+                  "notes.json": ["ZNOTE", "ZNOTEBODY"], "notestore.json": ["ZICNOTEDATA"],
+                  "calendar.json": ["CalendarItem"], "bookmarks.json": ["bookmarks"],
+                  "whatsapp.json": ["ZWAMESSAGE"], "whatsapp_shared.json": ["ZWAMESSAGE"]}
+        for name, tables in carved.items():
+            expected = load(name)
+            for table in tables:
+                with self.subTest(name=name, table=table):
+                    rows = [r for r in expected["tables"][table]["rows"] if r["deleted"]]
+                    single_pages = {r["fileOffset"] // expected["pageSize"] for r in rows
+                                    if r["how"] == "one-at-a-time" and r["intact"]}
+                    self.assertGreater(len(single_pages), 1)
+                    self.assertTrue(any(r["how"] == "bulk" and r["location"] == "freepage" and r["intact"]
+                                        for r in rows))
+
     def test_deleted_rows_lie_in_free_space(self):
         found = set()
         for _, expected in databases():
