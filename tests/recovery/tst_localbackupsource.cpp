@@ -94,7 +94,7 @@ void AnswerFolderChooser(const QString& folder)
             return;
         }
         chooser->setDirectory(folder);
-        chooser->accept();
+        QMetaObject::invokeMethod(chooser, "accept");
     });
 }
 
