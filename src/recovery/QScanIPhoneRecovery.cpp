@@ -91,6 +91,7 @@ QScanIPhoneRecovery::QScanIPhoneRecovery(QWidget* parent, int pageMode)
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         EndRunningJobs();
         WaitForThreads();
+        RemoveDecryptedBackup();
     });
     InitializeScanMode();
 }
@@ -98,6 +99,9 @@ QScanIPhoneRecovery::QScanIPhoneRecovery(QWidget* parent, int pageMode)
 QScanIPhoneRecovery::~QScanIPhoneRecovery()
 {
     WaitForThreads();
+    // The window goes home or the program ends: the decrypted copy of a
+    // backup is of no more use once no scan can read it.
+    RemoveDecryptedBackup();
     if (gScanPage == this)
         gScanPage = nullptr;
     if (gCloudPage == cloudPage)
