@@ -2,6 +2,7 @@
 #include "recovery/QScanIPhoneRecovery.h"
 
 #include "recovery/ButtonFaceSheets.h"
+#include "recovery/CloudSignIn.h"
 #include "recovery/QCloudWidget.h"
 #include "recovery/QEncPassDialog.h"
 #include "recovery/QIPhoneDetailWdgt.h"
@@ -91,6 +92,7 @@ QScanIPhoneRecovery::QScanIPhoneRecovery(QWidget* parent, int pageMode)
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         EndRunningJobs();
         WaitForThreads();
+        ForgetCloudAccount();
     });
     InitializeScanMode();
 }
