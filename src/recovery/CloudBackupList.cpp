@@ -37,6 +37,12 @@ bool IsSameBackup(const StructiCloudBackup& one, const StructiCloudBackup& other
            one.BackupKey == other.BackupKey && one.BackupSubKey == other.BackupSubKey;
 }
 
+// Without an answer folder there is no answer file (never one in the current folder).
+QString AnswerFilePath(const QString& name)
+{
+    return gErrorFolder.isEmpty() ? QString() : gErrorFolder + name;
+}
+
 void AppendBackup(const StructiCloudBackup& backup)
 {
     gICloudBackups.append(backup);
@@ -84,12 +90,12 @@ std::optional<StructiCloudBackup> DownloadedBackup(const QString& detailsPath)
 
 QString CloudAnswerFilePath()
 {
-    return gErrorFolder + QStringLiteral("Error1.txt");
+    return AnswerFilePath(QStringLiteral("Error1.txt"));
 }
 
 QString CloudListFilePath()
 {
-    return gErrorFolder + QStringLiteral("CheckBackups.txt");
+    return AnswerFilePath(QStringLiteral("CheckBackups.txt"));
 }
 
 QString EpochToDateText(qint64 seconds)

@@ -20,7 +20,8 @@
 inline constexpr char kCloudBackupListed[] = "1";
 inline constexpr char kCloudBackupDownloaded[] = "2";
 
-// The helper's answer files in the owner-only answer folder gErrorFolder.
+// The helper's answer files in the owner-only answer folder gErrorFolder;
+// "" while no answer folder is set.
 QString CloudAnswerFilePath();
 QString CloudListFilePath();
 

@@ -16,6 +16,7 @@
 #include "recovery/QIPhonePreviewWdgt.h"
 #include "recovery/QIPhoneProgressWdgt.h"
 #include "recovery/QProgressWait.h"
+#include "recovery/ScanResultPage.h"
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
 #include "scan/FolderRemoval.h"
@@ -222,19 +223,7 @@ void QScanIPhoneRecovery::StartScanIcloudBackUp()
     progressPanel->ProgressDialog->setMovie(sourceMovie);
     ScanProcessStarted();
     cloudPage->hide();
-    resultPage->show();
-    progressPanel->show();
-    resultPage->BackButton->setEnabled(false);
-    resultPage->HelpButton->setEnabled(false);
-    resultPage->NextButton->setEnabled(false);
-    resultPage->StopButton->show();
-    for (QWidget* widget : {static_cast<QWidget*>(resultPage->SaveButton),
-                            static_cast<QWidget*>(resultPage->radioShowAll),
-                            static_cast<QWidget*>(resultPage->radioShowDeleted),
-                            static_cast<QWidget*>(resultPage->radioShowExisting),
-                            static_cast<QWidget*>(resultPage->frame_Buttons)})
-        widget->hide();
-    resultPage->frame->setGeometry(271, 42, 779, 551);
+    ShowResultPageForScan(*resultPage, *progressPanel);
     QCoreApplication::processEvents();
     emit StartScanningDevice();
 }

@@ -10,6 +10,7 @@
 #include "platform/Quandrel.h"
 #include "recovery/CloudBackupList.h"
 #include "recovery/CloudPageStates.h"
+#include "recovery/MessageBoxAnswer.h"
 #include "recovery/QCloudWidget.h"
 #include "recovery/QIPhonePreviewWdgt.h"
 #include "recovery/QProgressWait.h"
@@ -39,21 +40,6 @@ namespace {
 constexpr int kHelperTimeoutMs = 60000;
 
 const char* const kAnnPassword = "ann's pw; $(x) \"y\"";
-
-// Answers the next message box with `button` once it is up; records its text.
-void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* text = nullptr)
-{
-    QTimer::singleShot(50, [button, text] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            AnswerNextMessageBox(button, text);
-            return;
-        }
-        if (text)
-            *text = box->text();
-        box->button(button)->click();
-    });
-}
 
 void WriteFile(const QString& path, const QByteArray& contents)
 {
@@ -121,6 +107,7 @@ private slots:
     void downloadThenScanReadsTheNewDownload();
     void cancelledDownloadStartsNoScan();
     void deleteRemovesEveryChosenRow();
+    void deletedDownloadOfTheAccountIsListedInTheCloudAgain();
     void deleteRefusesPathsOutsideTheDownloads_data();
     void deleteRefusesPathsOutsideTheDownloads();
     void passwordIsForgottenOnSignOutAndClose();
@@ -579,6 +566,24 @@ void TestCloudRecovery::deleteRemovesEveryChosenRow()
     QVERIFY(!page->Delete_Button->isEnabled());
     QVERIFY(!page->ScanDownloadedButton->isEnabled());
     QVERIFY(QFileInfo(gCloudDownloadFolder).isDir());
+}
+
+void TestCloudRecovery::deletedDownloadOfTheAccountIsListedInTheCloudAgain()
+{
+    const QJsonObject phone = Backup("B1", "Phone", 1420070400, "k1");
+    AddAccount("ann@example.com", kAnnPassword, {phone});
+    const QString folder = WriteDownload("B1", phone, "ann@example.com");
+    OpenCloudWindow();
+    QCloudWidget* page = gCloudPage;
+    SignIn("ann@example.com", kAnnPassword);
+    QCOMPARE(RowTexts(page), QStringList({"Phone|1-Jan-2015, 00:00:00|2"}));
+
+    SelectOnly(page, {RowOfDevice(page, "Phone")});
+    AnswerNextMessageBox(QMessageBox::Yes);
+    QTest::mouseClick(page->Delete_Button, Qt::LeftButton);
+    QVERIFY(!QFileInfo::exists(folder));
+    QCOMPARE(RowTexts(page), QStringList({"Phone|1-Jan-2015, 00:00:00|1"}));
+    QVERIFY(page->DownloadScanButton->isEnabled());
 }
 
 void TestCloudRecovery::deleteRefusesPathsOutsideTheDownloads_data()
