@@ -16,7 +16,7 @@
 #include "recovery/QIPhonePreviewWdgt.h"
 #include "recovery/QIPhoneProgressWdgt.h"
 #include "recovery/QProgressWait.h"
-#include "recovery/ScanResultPage.h"
+#include "recovery/ScanStart.h"
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
 #include "scan/FolderRemoval.h"
@@ -183,14 +183,7 @@ void QScanIPhoneRecovery::StartScanIcloudBackUp()
     gDeviceBackupRunning = false;
     gStopRequested = false;
     gNotesCollected = false;
-    gPhotoDateIndex.clear();
-    gTimelineGroups.clear();
-    gPhotoDateGroups.clear();
-    gAlbumPhotoGroups.clear();
-    gMediaNameIndex.clear();
-    gAlbumGroups.clear();
-    gAppDocumentIndex.clear();
-    gAppDocumentGroups.clear();
+    EmptyMediaMaps();
     gTimelineLists.clear();
     gAppsLists.clear();
     gAlbumLists.clear();

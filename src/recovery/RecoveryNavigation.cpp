@@ -16,7 +16,7 @@
 #include "recovery/QSaveDialog.h"
 #include "recovery/QSaveProgressDialog.h"
 #include "recovery/QTrustDialog.h"
-#include "recovery/ScanResultPage.h"
+#include "recovery/ScanStart.h"
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
 #include "scan/FolderRemoval.h"
@@ -36,18 +36,6 @@ bool DeviceHasTrustedComputer(const QString& udid)
 {
     DeviceBackend* backend = Quandrel::singleton()->backend();
     return backend && backend->HasPairRecord(udid);
-}
-
-void EmptyMediaMaps()
-{
-    gPhotoDateIndex.clear();
-    gTimelineGroups.clear();
-    gPhotoDateGroups.clear();
-    gAlbumPhotoGroups.clear();
-    gMediaNameIndex.clear();
-    gAlbumGroups.clear();
-    gAppDocumentGroups.clear();
-    gAppDocumentIndex.clear();
 }
 
 void ClearRecordListFilters()

@@ -1,8 +1,10 @@
-// The result page as a scan starts.
-#include "recovery/ScanResultPage.h"
+// What every scan start does.
+#include "recovery/ScanStart.h"
 
 #include "recovery/QIPhonePreviewWdgt.h"
 #include "recovery/QIPhoneProgressWdgt.h"
+#include "recovery/state/RecoveryState.h"
+#include "recovery/state/RecoveryWindowState.h"
 
 void ShowResultPageForScan(QIPhonePreviewWdgt& resultPage, QIPhoneProgressWdgt& progressPanel)
 {
@@ -19,4 +21,16 @@ void ShowResultPageForScan(QIPhonePreviewWdgt& resultPage, QIPhoneProgressWdgt& 
                             static_cast<QWidget*>(resultPage.frame_Buttons)})
         widget->hide();
     resultPage.frame->setGeometry(271, 42, 779, 551);
+}
+
+void EmptyMediaMaps()
+{
+    gPhotoDateIndex.clear();
+    gTimelineGroups.clear();
+    gPhotoDateGroups.clear();
+    gAlbumPhotoGroups.clear();
+    gMediaNameIndex.clear();
+    gAlbumGroups.clear();
+    gAppDocumentGroups.clear();
+    gAppDocumentIndex.clear();
 }
