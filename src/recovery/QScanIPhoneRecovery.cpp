@@ -2,6 +2,7 @@
 #include "recovery/QScanIPhoneRecovery.h"
 
 #include "recovery/ButtonFaceSheets.h"
+#include "recovery/CloudSignIn.h"
 #include "recovery/QCloudWidget.h"
 #include "recovery/QEncPassDialog.h"
 #include "recovery/QIPhoneDetailWdgt.h"
@@ -92,6 +93,7 @@ QScanIPhoneRecovery::QScanIPhoneRecovery(QWidget* parent, int pageMode)
         EndRunningJobs();
         WaitForThreads();
         RemoveDecryptedBackup();
+        ForgetCloudAccount();
     });
     InitializeScanMode();
 }

@@ -5,6 +5,7 @@
 #include "app/state/HomeState.h"
 #include "platform/FakeDeviceBackend.h"
 #include "platform/Quandrel.h"
+#include "recovery/MessageBoxAnswer.h"
 #include "recovery/QCloudWidget.h"
 #include "recovery/QIPhoneDetailWdgt.h"
 #include "recovery/QIPhonePreviewWdgt.h"
@@ -33,21 +34,6 @@ iOSStruct Device(const QString& name, const QString& udid)
     device.uniqueId = udid;
     device.modelName = QStringLiteral("iPhone 5s");
     return device;
-}
-
-// Answers the next message box with `button` once it is up; records its text.
-void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* text = nullptr)
-{
-    QTimer::singleShot(50, [button, text] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            AnswerNextMessageBox(button, text);
-            return;
-        }
-        if (text)
-            *text = box->text();
-        box->button(button)->click();
-    });
 }
 
 // An executable script that sleeps long: a tool that runs until it is ended.
