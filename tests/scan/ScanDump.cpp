@@ -77,8 +77,8 @@ public:
         for (const StructVCardFile& card : cards) {
             QJsonObject entry = Renamed(RecordJson(card), rename).toObject();
             QFile file(card.path);
-            entry.insert(QStringLiteral("content"),
-                         file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll())
+            entry.insert(QStringLiteral("content"), file.open(QIODevice::ReadOnly)
+                                                        ? QString::fromUtf8(file.readAll())
                                                         : QStringLiteral("<unreadable>"));
             array.append(entry);
         }
