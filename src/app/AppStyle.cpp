@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QStyleFactory>
+#include <QtGlobal>
 
 void ApplyApplicationStyle()
 {
@@ -13,5 +14,12 @@ void ApplyApplicationStyle()
                                 QStringLiteral("Noto Sans")});
     QFont font = QApplication::font();
     font.setFamilies({QStringLiteral("Lucida Grande")});
+    font.setPointSize(13);
     QApplication::setFont(font);
+}
+
+void UseLayoutFontResolution()
+{
+    if (!qEnvironmentVariableIsSet("QT_FONT_DPI"))
+        qputenv("QT_FONT_DPI", "72");
 }

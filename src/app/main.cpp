@@ -48,6 +48,7 @@ bool AgreementGiven()
 
 int main(int argc, char* argv[])
 {
+    UseLayoutFontResolution();
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kestrune"));
     QApplication::setApplicationName(QStringLiteral("Kestrune"));

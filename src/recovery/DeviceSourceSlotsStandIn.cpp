@@ -23,7 +23,14 @@ void QScanIPhoneRecovery::OnStartScanIosDevice()
 }
 
 // Scan start, progress and stop.
-void QScanIPhoneRecovery::OnStartScan() {}
+void QScanIPhoneRecovery::OnStartScan()
+{
+    // An encrypted backup is decrypted first (its end reaches StartAnalysingDevice).
+    if (gBackupEncrypted) {
+        OpenBackupPasswordDialog();
+        return;
+    }
+}
 void QScanIPhoneRecovery::OnSetProgressValue(int increment)
 {
     Q_UNUSED(increment);
@@ -32,6 +39,10 @@ void QScanIPhoneRecovery::OnStopProcess() {}
 void QScanIPhoneRecovery::StartAnalysingDevice(QString folderOrUdid)
 {
     Q_UNUSED(folderOrUdid);
+    // With an encrypted backup selected, the decryption has ended.
+    if (gBackupEncrypted) {
+        FinishDecryption();
+        return;
+    }
 }
 void QScanIPhoneRecovery::OpenHelp() {}
-

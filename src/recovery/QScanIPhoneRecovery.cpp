@@ -2,6 +2,7 @@
 #include "recovery/QScanIPhoneRecovery.h"
 
 #include "recovery/ButtonFaceSheets.h"
+#include "recovery/CloudSignIn.h"
 #include "recovery/QCloudWidget.h"
 #include "recovery/QEncPassDialog.h"
 #include "recovery/QIPhoneDetailWdgt.h"
@@ -91,6 +92,8 @@ QScanIPhoneRecovery::QScanIPhoneRecovery(QWidget* parent, int pageMode)
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         EndRunningJobs();
         WaitForThreads();
+        RemoveDecryptedBackup();
+        ForgetCloudAccount();
     });
     InitializeScanMode();
 }
@@ -98,6 +101,9 @@ QScanIPhoneRecovery::QScanIPhoneRecovery(QWidget* parent, int pageMode)
 QScanIPhoneRecovery::~QScanIPhoneRecovery()
 {
     WaitForThreads();
+    // The window goes home or the program ends: the decrypted copy of a
+    // backup is of no more use once no scan can read it.
+    RemoveDecryptedBackup();
     if (gScanPage == this)
         gScanPage = nullptr;
     if (gCloudPage == cloudPage)

@@ -10,15 +10,17 @@
 //   RecoveryStartModes.cpp       the first page of each start mode, the resets
 //   RecoveryToolbar.cpp          the toolbar strip of every page, About
 //   RecoveryWindowEvents.cpp     keys and close requests of the window and its pages
+//   LocalBackupSource.cpp        the backup list, a row click, Add Backup
+//   EncryptedBackup.cpp          the password prompt, the decryption and its answer
 //   *SlotsStandIn.cpp            slots that the source, scan, cloud, contact,
 //                                media-view, result-list and save code fill
 #pragma once
 
 #include "dbreader/ContactRecords.h"
 #include "dbreader/FileRecords.h"
-#include "scan/QThreadIPhoneRecovery.h"
 #include "scan/QThreadDecryptBackUp.h"
 #include "scan/QThreadICloud.h"
+#include "scan/QThreadIPhoneRecovery.h"
 #include "scan/QThreadStartAnalysing.h"
 #include "ui_iPhoneRecoveryScanWidget.h"
 #include "views/MediaViewThreads.h"
@@ -240,6 +242,20 @@ private:
     void LoadDownloadedICloudBackups();
     // Waits until every worker thread has left its run.
     void WaitForThreads();
+
+    // Local backup source and encrypted backups (LocalBackupSource.cpp, EncryptedBackup.cpp).
+    void ReadBackupDetails(QStringList folders);
+    // The password prompt of an encrypted backup; OnStartScan opens it.
+    void OpenBackupPasswordDialog();
+    // The end of a decryption; StartAnalysingDevice runs it while gBackupEncrypted is set.
+    void FinishDecryption();
+    void ShowDecryptionBusyDialog(bool show);
+    // The local backup page after a decryption that led to no scan.
+    void ReturnToBackupSelection();
+    // The result page in its scanning state, the local backup page hidden.
+    void ShowResultPageScanning();
+    // Empties the decryption folder (when it is our own real folder).
+    void RemoveDecryptedBackup();
 
     // This window's cloud page (gCloudPage points to the newest window's).
     QCloudWidget* cloudPage = nullptr;

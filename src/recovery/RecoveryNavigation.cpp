@@ -16,6 +16,7 @@
 #include "recovery/QSaveDialog.h"
 #include "recovery/QSaveProgressDialog.h"
 #include "recovery/QTrustDialog.h"
+#include "recovery/ScanStart.h"
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
 #include "scan/FolderRemoval.h"
@@ -35,18 +36,6 @@ bool DeviceHasTrustedComputer(const QString& udid)
 {
     DeviceBackend* backend = Quandrel::singleton()->backend();
     return backend && backend->HasPairRecord(udid);
-}
-
-void EmptyMediaMaps()
-{
-    gPhotoDateIndex.clear();
-    gTimelineGroups.clear();
-    gPhotoDateGroups.clear();
-    gAlbumPhotoGroups.clear();
-    gMediaNameIndex.clear();
-    gAlbumGroups.clear();
-    gAppDocumentGroups.clear();
-    gAppDocumentIndex.clear();
 }
 
 void ClearRecordListFilters()
@@ -124,19 +113,7 @@ void QScanIPhoneRecovery::StartDeviceBackup(const iOSStruct& device)
     gScanSourceName = device.name;
     gSaveFolderName = device.name;
     ScanProcessStarted();
-    resultPage->show();
-    progressPanel->show();
-    resultPage->BackButton->setEnabled(false);
-    resultPage->HelpButton->setEnabled(false);
-    resultPage->NextButton->setEnabled(false);
-    resultPage->StopButton->show();
-    for (QWidget* widget : {static_cast<QWidget*>(resultPage->SaveButton),
-                            static_cast<QWidget*>(resultPage->radioShowAll),
-                            static_cast<QWidget*>(resultPage->radioShowDeleted),
-                            static_cast<QWidget*>(resultPage->radioShowExisting),
-                            static_cast<QWidget*>(resultPage->frame_Buttons)})
-        widget->hide();
-    resultPage->frame->setGeometry(271, 42, 779, 551);
+    ShowResultPageForScan(*resultPage, *progressPanel);
     QCoreApplication::processEvents();
     gSelectedDeviceUdid = device.uniqueId;
     const QString previousBackup = gDeviceBackupRoot + gSelectedDeviceUdid;

@@ -6,6 +6,7 @@
 // the GUI thread itself and cannot be left half done: closing is refused then.
 #include "recovery/QScanIPhoneRecovery.h"
 
+#include "recovery/CloudSignIn.h"
 #include "recovery/QCloudWidget.h"
 #include "recovery/QIPhoneDetailWdgt.h"
 #include "recovery/QIPhonePreviewWdgt.h"
@@ -70,7 +71,11 @@ void QScanIPhoneRecovery::keyPressEvent(QKeyEvent* event)
 
 void QScanIPhoneRecovery::closeEvent(QCloseEvent* event)
 {
-    Decide(event, AcceptCloseRequest());
+    const bool accept = AcceptCloseRequest();
+    // The cloud account is kept in memory only while a window may use it.
+    if (accept)
+        ForgetCloudAccount();
+    Decide(event, accept);
 }
 
 void QIPhonePreviewWdgt::closeEvent(QCloseEvent* event)
@@ -89,6 +94,7 @@ void QCloudWidget::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    ForgetCloudAccount();
     event->accept();
 }
 

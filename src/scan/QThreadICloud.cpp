@@ -28,16 +28,18 @@ bool QThreadICloud::StartICloudThread(const QString& appleId, const QString& pas
 void QThreadICloud::run()
 {
     QMutexLocker locker(&jobMutex);
-    // The password lives only until the helper has read it.
-    QByteArray passwordInput = PasswordInput(gICloudPassword);
+    // The password lives only until the helper has read it; the Apple ID goes
+    // the same way, so that neither shows in the process list.
+    QByteArray accountInput = CloudAccountInput(gICloudAppleId, gICloudPassword);
     WipeSecret(gICloudPassword);
+    WipeSecret(gICloudAppleId);
 
     // The verbs match exactly, letter case included; any other verb runs
     // nothing and ends the job without a signal.
     const bool isList = gICloudVerb == QLatin1String("List");
     const bool isDownload = gICloudVerb == QLatin1String("Download");
     if (!isList && !isDownload) {
-        WipeSecret(passwordInput);
+        WipeSecret(accountInput);
         ToolOutcome outcome;
         outcome.errorText = QStringLiteral("Unknown cloud job.");
         control.SetOutcome(outcome);
@@ -45,11 +47,10 @@ void QThreadICloud::run()
         return;
     }
 
-    const ToolOutcome outcome =
-        RunToolProcess(gHelperToolPath,
-                       CloudArguments(gErrorFolder, gICloudAppleId, gCloudDownloadFolder,
-                                      gICloudVerb, gICloudArgument),
-                       passwordInput, control.stopRequested);
+    const ToolOutcome outcome = RunToolProcess(
+        gHelperToolPath,
+        CloudArguments(gErrorFolder, gCloudDownloadFolder, gICloudVerb, gICloudArgument),
+        accountInput, control.stopRequested);
     control.SetOutcome(outcome);
     if (isList)
         emit LoadICloudBackUpList();

@@ -71,8 +71,12 @@ void CollectCloudPhotoFiles()
     for (const ZGENERICASSET* asset = gAssetList; asset != nullptr; asset = asset->next) {
         if (asset->ZFILENAME.isEmpty())
             continue;
-        const QString path = CloudFilePath(QStringLiteral("media/") + asset->ZDIRECTORY +
-                                           QLatin1Char('/') + asset->ZFILENAME);
+        // The download keeps the device's folder "Media/" as it is spelt
+        // there; a download saved in lower case is read as well.
+        const QString assetPath = asset->ZDIRECTORY + QLatin1Char('/') + asset->ZFILENAME;
+        QString path = CloudFilePath(QStringLiteral("Media/") + assetPath);
+        if (!CanBeRead(path))
+            path = CloudFilePath(QStringLiteral("media/") + assetPath);
         if (!CanBeRead(path))
             continue;
         StructFile file;
@@ -96,7 +100,8 @@ void CollectCloudWhatsAppMedia()
     QSet<QString> listedPaths;
     QSet<QString> takenNames;
     for (const ZWAMEDIAITEM* item = gWAMediaItemList; item != nullptr; item = item->next) {
-        const QString path = CloudFilePath(QStringLiteral("/Library/") + item->ZXMPPTHUMBPATH);
+        // The same path as the chat message's media path names the file.
+        const QString path = CloudFilePath(QStringLiteral("Library/") + item->ZXMPPTHUMBPATH);
         // A live item and its carved copy name the same file: list it once.
         if (listedPaths.contains(path) || !CanBeRead(path))
             continue;

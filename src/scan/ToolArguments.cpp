@@ -45,12 +45,11 @@ QStringList DecryptArguments(const QString& answerFolder, const QString& backupF
     return HelperArguments(answerFolder, {backupFolder, decryptFolder});
 }
 
-QStringList CloudArguments(const QString& answerFolder, const QString& appleId,
-                           const QString& downloadFolder, const QString& verb,
-                           const QString& argument)
+QStringList CloudArguments(const QString& answerFolder, const QString& downloadFolder,
+                           const QString& verb, const QString& argument)
 {
     return HelperArguments(answerFolder,
-                           {QStringLiteral("icloud"), appleId, downloadFolder, verb, argument});
+                           {QStringLiteral("icloud"), downloadFolder, verb, argument});
 }
 
 QByteArray PasswordInput(const QString& password)
@@ -59,5 +58,16 @@ QByteArray PasswordInput(const QString& password)
     // line feed, so a password may hold any character.
     QByteArray input = password.toUtf8();
     input.append('\n');
+    return input;
+}
+
+QByteArray CloudAccountInput(const QString& appleId, const QString& password)
+{
+    QString oneLineId = appleId;
+    oneLineId.remove(QLatin1Char('\r'));
+    oneLineId.remove(QLatin1Char('\n'));
+    QByteArray input = oneLineId.toUtf8();
+    input.append('\n');
+    input.append(PasswordInput(password));
     return input;
 }

@@ -3,8 +3,8 @@
 // argument list is fixed in one place.
 //
 // The helper takes its answer folder as an option before "--", then the
-// positional arguments; the passwords never appear here (the helper reads
-// them from its standard input).
+// positional arguments; the passwords and the Apple ID never appear here (the
+// helper reads them from its standard input), so the process list shows no secret.
 #pragma once
 
 #include <QString>
@@ -29,10 +29,14 @@ QStringList DecryptArguments(const QString& answerFolder, const QString& backupF
                              const QString& decryptFolder);
 
 // The helper's cloud arguments for `verb` ("List" or "Download") and its
-// argument (the password goes to its standard input).
-QStringList CloudArguments(const QString& answerFolder, const QString& appleId,
-                           const QString& downloadFolder, const QString& verb,
-                           const QString& argument);
+// argument (the Apple ID and the password go to its standard input).
+QStringList CloudArguments(const QString& answerFolder, const QString& downloadFolder,
+                           const QString& verb, const QString& argument);
 
 // The bytes written to the helper's standard input for a password.
 QByteArray PasswordInput(const QString& password);
+
+// The bytes written to the helper's standard input for a cloud job: the Apple
+// ID on the first line (line breaks taken out: no Apple ID holds one), then
+// the password as PasswordInput writes it.
+QByteArray CloudAccountInput(const QString& appleId, const QString& password);

@@ -61,8 +61,11 @@ def build_whatsapp(w, rng, second_store, media_paths):
                                     "ZMEMBERJID": jid})
     media_ids = []
     for i, path in enumerate(media_paths):
+        # The store names a file relative to the app's "Library/" folder; the
+        # paths outside it name no file of the backup.
+        thumb = path[len("Library/"):] if path.startswith("Library/") else path
         media_ids.append(w.insert("ZWAMEDIAITEM", {"Z_ENT": 6, "Z_OPT": 1, "ZFILESIZE": 1000 + i,
-                                                   "ZMEDIALOCALPATH": path, "ZXMPPTHUMBPATH": path,
+                                                   "ZMEDIALOCALPATH": path, "ZXMPPTHUMBPATH": thumb,
                                                    "ZTITLE": "Caption %d" % i}))
     media_ids.append(w.insert("ZWAMEDIAITEM", {"Z_ENT": 6, "Z_OPT": 1, "ZVCARDNAME": "Anna Berg",
                                                "ZVCARDSTRING": "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna Berg\r\n"

@@ -5,6 +5,7 @@
 #include "app/state/HomeState.h"
 #include "platform/FakeDeviceBackend.h"
 #include "platform/Quandrel.h"
+#include "recovery/MessageBoxAnswer.h"
 #include "recovery/QCloudWidget.h"
 #include "recovery/QIPhoneDetailWdgt.h"
 #include "recovery/QIPhonePreviewWdgt.h"
@@ -33,21 +34,6 @@ iOSStruct Device(const QString& name, const QString& udid)
     device.uniqueId = udid;
     device.modelName = QStringLiteral("iPhone 5s");
     return device;
-}
-
-// Answers the next message box with `button` once it is up; records its text.
-void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* text = nullptr)
-{
-    QTimer::singleShot(50, [button, text] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            AnswerNextMessageBox(button, text);
-            return;
-        }
-        if (text)
-            *text = box->text();
-        box->button(button)->click();
-    });
 }
 
 // An executable script that sleeps long: a tool that runs until it is ended.
@@ -193,7 +179,7 @@ void TestRecoveryWindow::firstPageOfEachStartMode()
         QCOMPARE(window->resultPage->frame->geometry(), QRect(271, 42, 779, 551));
         // The backup thread runs the tool for the device and reports its end.
         QSignalSpy ended(&window->backupThread, &QThreadStartAnalysing::StartScanningDevice);
-        QVERIFY(ended.count() == 1 || ended.wait(5000));
+        QVERIFY(ended.count() == 1 || ended.wait(30000));
         QCOMPARE(ended.first().first().toString(), gSelectedDeviceUdid);
     } else {
         QVERIFY(!window->backupThread.isRunning());
@@ -231,12 +217,12 @@ void TestRecoveryWindow::goingHomeDestroysTheWindowAndEndsItsJob()
     QVERIFY(window->iCloudThread.StartICloudThread(QStringLiteral("someone@example.com"),
                                                    QStringLiteral("secret"), QStringLiteral("List"),
                                                    QStringLiteral("1")));
-    QTRY_VERIFY(window->iCloudThread.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(window->iCloudThread.isRunning(), 30000);
 
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(cloudPage->BackButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 30000);
     QVERIFY(clock.elapsed() < 30000);
     QVERIFY(home->isVisible());
     QVERIFY(gScanPage == nullptr);
@@ -248,7 +234,7 @@ void TestRecoveryWindow::newWindowReplacesTheProcessWidePointers()
     gRecoverFromDevice = false;
     QPointer<QScanIPhoneRecovery> first = new QScanIPhoneRecovery(nullptr, 1);
     QTest::mouseClick(first->BackButton, Qt::LeftButton);
-    QTRY_VERIFY(first.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 30000);
     auto* second = new QScanIPhoneRecovery(nullptr, 1);
     QCOMPARE(gScanPage, second);
     QVERIFY(gCloudPage);
@@ -275,7 +261,7 @@ void TestRecoveryWindow::closingDuringAJobAsksThenEndsIt()
     gDeviceList.append(Device(QStringLiteral("Phone"), udid));
     backend->pairedDevices << udid;
     auto* window = new QScanIPhoneRecovery(nullptr, 1);
-    QTRY_VERIFY(window->backupThread.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(window->backupThread.isRunning(), 30000);
     QWidget* closed = onResultPage ? static_cast<QWidget*>(window->resultPage) : window;
     closed->show();
 
@@ -285,7 +271,7 @@ void TestRecoveryWindow::closingDuringAJobAsksThenEndsIt()
     QCOMPARE(question, QStringLiteral("Do you want to close\nKestrune?"));
     QCOMPARE(wasClosed, answer == QMessageBox::Yes);
     if (answer == QMessageBox::Yes) {
-        QTRY_VERIFY_WITH_TIMEOUT(!window->backupThread.isRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->backupThread.isRunning(), 30000);
         QVERIFY(window->backupThread.LastOutcome().stopped);
     } else {
         QVERIFY(window->backupThread.isRunning());

@@ -6,6 +6,8 @@
 #include "recovery/state/RecoveryState.h"
 #include "scan/state/ScanResultState.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <array>
 
@@ -65,6 +67,22 @@ public:
         for (const Entry& entry : entries)
             array.append(Renamed(RecordJson(entry), rename));
         lines.append(QJsonObject{{"files", QString::fromLatin1(listName)}, {"entries", array}});
+    }
+
+    // The contact-card files with the text each file holds now, so that a
+    // card overwritten by a later one shows.
+    void VCardFiles(const QList<StructVCardFile>& cards)
+    {
+        QJsonArray array;
+        for (const StructVCardFile& card : cards) {
+            QJsonObject entry = Renamed(RecordJson(card), rename).toObject();
+            QFile file(card.path);
+            entry.insert(QStringLiteral("content"), file.open(QIODevice::ReadOnly)
+                                                        ? QString::fromUtf8(file.readAll())
+                                                        : QStringLiteral("<unreadable>"));
+            array.append(entry);
+        }
+        lines.append(QJsonObject{{"files", QStringLiteral("gVCardFiles")}, {"entries", array}});
     }
 
     void Texts(const char* listName, const QList<QString>& texts)
@@ -159,13 +177,15 @@ QList<QJsonObject> ScanDumpLines(const QList<QPair<QString, QString>>& rename)
     FILES(gKeynoteFiles);
     FILES(gNoteAttachmentKeys);
     FILES(gNoteAttachmentsIOS9);
-    FILES(gVCardFiles);
+    dump.VCardFiles(gVCardFiles);
     dump.Texts("gPhotoDates", gPhotoDates);
 
     dump.Map("gPhotoDateGroups", gPhotoDateGroups);
     dump.Map("gPhotoDateIndex", gPhotoDateIndex);
     dump.Map("gAlbumPhotoGroups", gAlbumPhotoGroups);
     dump.Map("gMediaNameIndex", gMediaNameIndex);
+    dump.Map("gAppDocumentGroups", gAppDocumentGroups);
+    dump.Map("gAppDocumentIndex", gAppDocumentIndex);
 
     QJsonArray counters;
     for (const int32_t count : gCategoryCounts)

@@ -1,6 +1,7 @@
 // The scan's results as JSON Lines, for the scan dump tool and the scan tests:
-// one object per record of every record list, then one object per file list,
-// then the result counters.
+// one object per record of every record list, then one object per file list
+// (the contact cards with the text of their files), then the media maps (keys
+// sorted), then the result counters.
 #pragma once
 
 #include <QJsonObject>

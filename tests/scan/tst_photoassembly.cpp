@@ -352,13 +352,22 @@ private slots:
         QVERIFY(!gAlbumPhotoGroups.contains("Empty"));
     }
 
+    void cloudPhotoFiles_data()
+    {
+        QTest::addColumn<QString>("mediaFolder");
+        QTest::newRow("folder spelt as on the device") << QStringLiteral("Media");
+        QTest::newRow("folder in lower case") << QStringLiteral("media");
+    }
+
     void cloudPhotoFiles()
     {
+        QFETCH(QString, mediaFolder);
         QTemporaryDir download;
         QVERIFY(download.isValid());
         gCloudBackupFolder = download.path();
         for (const char* name : {"a.jpg", "b.PNG", "c.MOV", "d", "e.gif", "f.m4a", ".jpg"})
-            Touch(download.filePath(QStringLiteral("media/DCIM/100APPLE/") + QLatin1String(name)));
+            Touch(download.filePath(mediaFolder + QStringLiteral("/DCIM/100APPLE/") +
+                                    QLatin1String(name)));
         Touch(download.filePath(QStringLiteral("outside.jpg")));
         gDeletedThumbnails = {File("old.jpg", "")};
         gCameraRollFiles = {File("old.jpg", "")};
@@ -378,8 +387,8 @@ private slots:
         QVERIFY(gDeletedThumbnails.isEmpty());
         QCOMPARE(gCameraRollFiles.size(), 2);
         QCOMPARE(gCameraRollFiles[0].fileName, QStringLiteral("a.jpg"));
-        QCOMPARE(gCameraRollFiles[0].filePath,
-                 download.path() + QStringLiteral("/media/DCIM/100APPLE/a.jpg"));
+        QCOMPARE(gCameraRollFiles[0].filePath, download.path() + QLatin1Char('/') + mediaFolder +
+                                                   QStringLiteral("/DCIM/100APPLE/a.jpg"));
         QCOMPARE(gCameraRollFiles[0].dateText, QStringLiteral("02-02-2016"));
         QVERIFY(gCameraRollFiles[0].sourcePath.isEmpty());
         QCOMPARE(gCameraRollFiles[1].fileName, QStringLiteral("b.PNG"));
@@ -416,7 +425,7 @@ private slots:
         QCOMPARE(names, QStringList({"pic.jpg", "pic (2).jpg", "PIC (3).JPG", "x.thumb"}));
         QCOMPARE(gWhatsAppMediaFiles[1].domainPath, QStringLiteral("Media/2/pic.jpg"));
         QCOMPARE(gWhatsAppMediaFiles[1].filePath,
-                 download.path() + QStringLiteral("//Library/Media/2/pic.jpg"));
+                 download.path() + QStringLiteral("/Library/Media/2/pic.jpg"));
         QCOMPARE(gWhatsAppCopiedFiles.size(), 1);
         QCOMPARE(gWhatsAppCopiedFiles[0].fileName, QStringLiteral("clip.mp4"));
     }

@@ -99,7 +99,7 @@ private slots:
     {
         const DumpRun run = RunDump({"--cloud", TestData() + "/cloud"});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY(FileList(run, "gCameraRollFiles").isEmpty());
+        QCOMPARE(FileList(run, "gCameraRollFiles").size(), 2);
         QCOMPARE(FileList(run, "gDeletedThumbnails").size(), 2);
     }
 

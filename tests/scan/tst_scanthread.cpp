@@ -271,8 +271,13 @@ private slots:
         QCOMPARE(run.complete.count(), 1);
         QCOMPARE(run.ProgressSum(), 100);
         QVERIFY(gChatList != nullptr);
-        // No manifest in a download; the thumbnail caches come from the download.
-        QVERIFY(gCameraRollFiles.isEmpty());
+        // No manifest in a download: the camera roll comes from the photo
+        // library's assets whose files the download holds (under "Media/"),
+        // the thumbnail caches from the download.
+        QCOMPARE(gCameraRollFiles.size(), 2);
+        QVERIFY(gCameraRollFiles.first().filePath.startsWith(gCloudBackupFolder +
+                                                             QStringLiteral("/Media/DCIM/")));
+        QCOMPARE(gCameraRollVideos.size(), 1);
         QCOMPARE(gDeletedThumbnails.size(), 2);
     }
 

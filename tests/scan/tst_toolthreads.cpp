@@ -275,9 +275,11 @@ private slots:
             return;
         }
         QCOMPARE(RecordedArguments(),
-                 QStringList({"--answers", gErrorFolder, "--", "icloud", appleId,
-                              gCloudDownloadFolder, verb, argument, "BRONTAL"}));
-        QCOMPARE(RecordedInput(), password.toUtf8() + '\n');
+                 QStringList({"--answers", gErrorFolder, "--", "icloud", gCloudDownloadFolder, verb,
+                              argument, "BRONTAL"}));
+        // Neither secret shows in the process list: both go to the helper's input.
+        QCOMPARE(RecordedInput(), appleId.toUtf8() + '\n' + password.toUtf8() + '\n');
+        QVERIFY(gICloudAppleId.isEmpty());
         QVERIFY(thread.LastOutcome().Succeeded());
     }
 

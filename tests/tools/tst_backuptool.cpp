@@ -304,8 +304,9 @@ private:
     int RunCloud(const QString& appleId, const QByteArray& accountPassword, const QString& verb,
                  const QString& argument)
     {
-        return RunTool({"icloud", appleId, downloadFolder, verb, argument, "BRONTAL"},
-                       accountPassword + '\n', serviceFolder);
+        // The Apple ID and the password come on the input, never as arguments.
+        return RunTool({"icloud", downloadFolder, verb, argument, "BRONTAL"},
+                       appleId.toUtf8() + '\n' + accountPassword + '\n', serviceFolder);
     }
 
 private slots:
@@ -445,6 +446,7 @@ private slots:
         QTest::newRow("Apple ID in other letter case")
             << "Ann@Example.com" << QByteArray("ann pw") << "2000" << 0;
         QTest::newRow("wrong password") << "ann@example.com" << QByteArray("bob pw") << "2002" << 2;
+        QTest::newRow("no Apple ID") << "" << QByteArray("ann pw") << "2002" << 2;
         QTest::newRow("unknown Apple ID")
             << "eve@example.com" << QByteArray("ann pw") << "2002" << 2;
         QTest::newRow("empty password") << "ann@example.com" << QByteArray() << "2002" << 2;

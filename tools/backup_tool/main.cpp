@@ -1,10 +1,12 @@
 // backup_tool: Kestrune's helper executable. It decrypts an encrypted device
 // backup, and it signs in to the cloud service to list and download backups
 // (served here by a local stand-in folder). It answers through files in its
-// answer folder; passwords come only on its standard input.
+// answer folder; passwords and the Apple ID come only on its standard input.
 //
 //   backup_tool [options] [--] BACKUP_FOLDER OUTPUT_FOLDER BRONTAL
-//   backup_tool [options] [--] icloud APPLE_ID DOWNLOAD_FOLDER List|Download ARGUMENT BRONTAL
+//       input: the backup's password
+//   backup_tool [options] [--] icloud DOWNLOAD_FOLDER List|Download ARGUMENT BRONTAL
+//       input: the Apple ID, a line feed, then the password
 //   backup_tool [options] [--] add-account APPLE_ID      (adds an account to the stand-in)
 //
 // options: --answers FOLDER   where the answer files go
@@ -68,7 +70,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                              QStringLiteral("/kestrune/cloud-stand-in");
     const qsizetype count = line.positional.size();
     const bool isDecryption = count == 3 && line.positional.last() == kMarkerWord;
-    const bool isCloud = count == 6 && line.positional.first() == QLatin1String("icloud") &&
+    const bool isCloud = count == 5 && line.positional.first() == QLatin1String("icloud") &&
                          line.positional.last() == kMarkerWord;
     const bool isAddAccount = count == 2 && line.positional.first() == QLatin1String("add-account");
     line.valid = isDecryption || isCloud || isAddAccount;
@@ -127,17 +129,21 @@ int RunDecryption(const CommandLine& line, QByteArray& password)
     return report.result == DecryptionReport::Result::Decrypted ? kExitDone : kExitPartial;
 }
 
-int RunCloud(const CommandLine& line, QByteArray& password)
+// `input` holds the Apple ID up to the first line feed, then the password.
+int RunCloud(const CommandLine& line, QByteArray& input)
 {
     CloudJob job;
     job.answerFolder = line.answerFolder;
     job.serviceFolder = line.serviceFolder;
-    job.appleId = line.positional.at(1);
-    job.password = password;
-    job.downloadFolder = line.positional.at(2);
-    job.verb = line.positional.at(3);
-    job.argument = line.positional.at(4);
-    password.fill('\0');
+    const qsizetype lineEnd = input.indexOf('\n');
+    if (lineEnd >= 0) {
+        job.appleId = QString::fromUtf8(input.left(lineEnd));
+        job.password = input.mid(lineEnd + 1);
+    }
+    job.downloadFolder = line.positional.at(1);
+    job.verb = line.positional.at(2);
+    job.argument = line.positional.at(3);
+    input.fill('\0');
     if (job.verb != QLatin1String("List") && job.verb != QLatin1String("Download")) {
         Complain(QStringLiteral("Unknown cloud verb."));
         return kExitUsage;
@@ -177,8 +183,8 @@ int main(int argc, char** argv)
     const CommandLine line = ParseCommandLine(QCoreApplication::arguments());
     if (!line.valid) {
         Complain(QStringLiteral("usage: backup_tool [--answers FOLDER] [--service FOLDER] [--] "
-                                "BACKUP OUTPUT BRONTAL | icloud APPLE_ID DOWNLOADS VERB "
-                                "ARGUMENT BRONTAL | add-account APPLE_ID  (password on input)"));
+                                "BACKUP OUTPUT BRONTAL | icloud DOWNLOADS VERB ARGUMENT "
+                                "BRONTAL | add-account APPLE_ID  (secrets on input)"));
         return kExitUsage;
     }
     if (line.positional.first() != QLatin1String("add-account")) {

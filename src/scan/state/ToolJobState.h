@@ -11,7 +11,8 @@ extern QString gBackupTargetUdid;
 // Password of the encrypted backup; written by StartDecryptThread, cleared by
 // the decryption job once it has handed it to the helper.
 extern QString gBackupPassword;
-// Apple ID of the cloud account; written by StartICloudThread.
+// Apple ID of the cloud account; written by StartICloudThread, cleared by the
+// cloud job once it has handed it to the helper.
 extern QString gICloudAppleId;
 // Password of the cloud account; written by StartICloudThread, cleared by the
 // cloud job once it has handed it to the helper.

@@ -1,0 +1,94 @@
+// Judging a finished decryption run.
+#include "recovery/DecryptionVerdict.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+// The helper's exit status for a backup it decrypted with some files missing
+// or damaged: what it could decrypt is there and worth scanning.
+constexpr int kHelperExitDecryptedInPart = 3;
+// An answer file is a few lines; more is not read.
+constexpr qint64 kMaxAnswerBytes = 64 * 1024;
+// How much of the helper's own words a message box shows.
+constexpr int kMaxDetailCharacters = 300;
+
+const QString kCannotDecrypt = QStringLiteral("The backup could not be decrypted.");
+
+DecryptionVerdict Failure(const QString& why, const QString& details = {})
+{
+    DecryptionVerdict verdict;
+    verdict.kind = DecryptionVerdict::Kind::Failed;
+    verdict.message = why.isEmpty() ? kCannotDecrypt : kCannotDecrypt + QLatin1Char('\n') + why;
+    verdict.details = details.left(kMaxDetailCharacters);
+    return verdict;
+}
+} // namespace
+
+DecryptionVerdict JudgeDecryption(bool answerExists, const QStringList& answerLines,
+                                  const ToolOutcome& outcome, bool decryptedFilesPresent)
+{
+    DecryptionVerdict verdict;
+    if (answerExists) {
+        for (const QString& line : answerLines) {
+            if (line.contains(QLatin1String(kWrongPasswordAnswer))) {
+                verdict.kind = DecryptionVerdict::Kind::WrongPassword;
+                return verdict;
+            }
+        }
+    }
+    if (outcome.stopped) {
+        verdict.kind = DecryptionVerdict::Kind::Stopped;
+        return verdict;
+    }
+    if (answerExists) {
+        // Any other answer is an error of the helper's; its words say which.
+        const QString said = answerLines.join(QLatin1Char(' ')).simplified();
+        return Failure(QStringLiteral("The decryption helper reported an error."), said);
+    }
+    if (!outcome.started)
+        return Failure(QStringLiteral("The decryption helper could not be started."),
+                       outcome.errorText);
+    if (outcome.crashed)
+        return Failure(QStringLiteral("The decryption helper ended abnormally."));
+    if (outcome.exitCode != 0 && outcome.exitCode != kHelperExitDecryptedInPart)
+        return Failure(QStringLiteral("The decryption helper ended without a result."),
+                       outcome.errorText);
+    if (!decryptedFilesPresent)
+        return Failure(QStringLiteral("The decryption helper left no decrypted files."));
+    verdict.kind = DecryptionVerdict::Kind::Decrypted;
+    return verdict;
+}
+
+DecryptionVerdict DecryptionNotStarted(const QString& why)
+{
+    return Failure({}, why);
+}
+
+bool ReadAnswerLines(const QString& path, QStringList* lines)
+{
+    lines->clear();
+    QFile file(path);
+    if (!file.exists())
+        return false;
+    // An answer that exists but cannot be read still is an answer: the
+    // decryption did not succeed.
+    if (file.open(QIODevice::ReadOnly))
+        *lines = QString::fromUtf8(file.read(kMaxAnswerBytes)).split(QLatin1Char('\n'));
+    return true;
+}
+
+void CopyManifestFiles(const QString& backupFolder, const QString& decryptFolder)
+{
+    const QDir from(backupFolder);
+    const QDir to(decryptFolder);
+    for (const char* name : {"Info.plist", "Manifest.plist", "Manifest.mbdb"}) {
+        const QString fileName = QLatin1String(name);
+        const QString target = to.filePath(fileName);
+        // A link planted at the target would be written through: such a name counts as taken.
+        if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
+            continue;
+        QFile::copy(from.filePath(fileName), target);
+    }
+}

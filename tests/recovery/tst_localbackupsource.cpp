@@ -1,0 +1,508 @@
+// Tests of the local backup page and of encrypted backups: the backup list
+// keyed by folder, what a row click selects, Add Backup and its checks, and
+// the decryption through a stand-in helper script with each way it can end.
+#include "app/LocalBackups.h"
+#include "app/MainWindow.h"
+#include "app/state/AppState.h"
+#include "app/state/HomeState.h"
+#include "platform/FakeDeviceBackend.h"
+#include "platform/PrivateFolder.h"
+#include "platform/Quandrel.h"
+#include "recovery/LocalBackupRules.h"
+#include "recovery/QEncPassDialog.h"
+#include "recovery/QIPhonePreviewWdgt.h"
+#include "recovery/QProgressWait.h"
+#include "recovery/QScanIPhoneRecovery.h"
+#include "recovery/state/RecoveryState.h"
+#include "recovery/state/RecoveryWindowState.h"
+#include "scan/state/ToolJobState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+const QString kPassword = QStringLiteral("s3cret pass");
+
+bool WriteFile(const QString& path, const QByteArray& contents)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    return file.write(contents) == contents.size();
+}
+
+// A backup folder with an XML Info.plist (no date when `date` is empty) and
+// a Manifest.plist carrying the encrypted flag.
+bool WriteBackup(const QString& folder, const QString& name, const QString& date, bool encrypted)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    QByteArray info = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                      "<key>Device Name</key><string>" +
+                      name.toUtf8() +
+                      "</string><key>Product Version</key><string>9.3</string>"
+                      "<key>Serial Number</key><string>SERIAL</string>";
+    if (!date.isEmpty())
+        info += "<key>Last Backup Date</key><date>" + date.toUtf8() + "</date>";
+    info += "</dict></plist>\n";
+    const QByteArray manifest =
+        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                   "<key>IsEncrypted</key>") +
+        (encrypted ? "<true/>" : "<false/>") + "</dict></plist>\n";
+    return WriteFile(folder + QStringLiteral("/Info.plist"), info) &&
+           WriteFile(folder + QStringLiteral("/Manifest.plist"), manifest) &&
+           WriteFile(folder + QStringLiteral("/Manifest.mbdb"), "mbdb");
+}
+
+// Answers the next message box with OK once it is up; records its texts.
+void AnswerNextMessageBox(QString* text, QString* details = nullptr)
+{
+    QTimer::singleShot(50, [text, details] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            AnswerNextMessageBox(text, details);
+            return;
+        }
+        *text = box->text();
+        if (details)
+            *details = box->informativeText();
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+// Picks `folder` in the folder chooser once it is up, or cancels it.
+void AnswerFolderChooser(const QString& folder)
+{
+    QTimer::singleShot(50, [folder] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!chooser) {
+            AnswerFolderChooser(folder);
+            return;
+        }
+        if (folder.isEmpty()) {
+            chooser->reject();
+            return;
+        }
+        chooser->setDirectory(folder);
+        QMetaObject::invokeMethod(chooser, "accept");
+    });
+}
+
+// A stand-in helper: a shell script that records its arguments and its
+// standard input in `recordFolder`, then runs `body` with $ANSWERS and
+// $DECRYPT set from its command line.
+QString WriteHelperScript(const QString& path, const QString& recordFolder, const QString& body)
+{
+    const QString script = QStringLiteral("#!/bin/sh\n"
+                                          "printf '%s\\n' \"$@\" > '%1/arguments'\n"
+                                          "IFS= read -r PASSWORD\n"
+                                          "printf '%s' \"$PASSWORD\" > '%1/input'\n"
+                                          "ANSWERS=\"$2\"\nDECRYPT=\"$5\"\n")
+                               .arg(recordFolder) +
+                           body + QLatin1Char('\n');
+    WriteFile(path, script.toUtf8());
+    QFile::setPermissions(path,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+bool FolderIsEmpty(const QString& folder)
+{
+    return QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                QDir::NoDotAndDotDot);
+}
+
+QStringList RowFolders(QTreeWidget* tree)
+{
+    QStringList folders;
+    for (int row = 0; row < tree->topLevelItemCount(); ++row)
+        folders << tree->topLevelItem(row)->text(3);
+    return folders;
+}
+
+} // namespace
+
+class TestLocalBackupSource : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void listHasOneRowPerBackupFolder();
+    void rowClickSelectsThatBackup_data();
+    void rowClickSelectsThatBackup();
+    void addBackupChecksTheFolder_data();
+    void addBackupChecksTheFolder();
+    void decryptionOutcomes_data();
+    void decryptionOutcomes();
+    void wrongPasswordAsksAgainEachTime();
+    void stopEndsTheDecryption();
+    void decryptedFilesGoWhenTheWindowGoesHome();
+
+private:
+    // Opens the window on the backup list, selects the encrypted backup,
+    // starts its scan and types `password` into the prompt (OK is left to the caller).
+    QScanIPhoneRecovery* StartDecryption(const QString& password);
+
+    QTemporaryDir workFolder;
+    QString backups;
+    QString records;
+    QStringList folders; // equal dates A and B, empty date C, encrypted D
+    FakeDeviceBackend* backend = nullptr;
+    MainWindow* home = nullptr;
+};
+
+void TestLocalBackupSource::initTestCase()
+{
+    QVERIFY(workFolder.isValid());
+    backend = new FakeDeviceBackend;
+    Quandrel::setSingleton(new Quandrel(backend));
+    home = new MainWindow;
+    backups = workFolder.path() + QStringLiteral("/Backup/");
+    records = workFolder.path() + QStringLiteral("/records");
+    QVERIFY(QDir().mkpath(records));
+    const QString sameDate = QStringLiteral("2016-03-05T14:07:09Z");
+    folders = {backups + "aaaa", backups + "bbbb", backups + "cccc", backups + "dddd"};
+    QVERIFY(WriteBackup(folders[0], QStringLiteral("First phone"), sameDate, false));
+    QVERIFY(WriteBackup(folders[1], QStringLiteral("Second phone"), sameDate, false));
+    QVERIFY(WriteBackup(folders[2], QStringLiteral("Undated phone"), QString(), false));
+    QVERIFY(WriteBackup(folders[3], QStringLiteral("Locked phone"),
+                        QStringLiteral("2017-01-02T03:04:05Z"), true));
+}
+
+void TestLocalBackupSource::init()
+{
+    ResetRecoveryState();
+    ResetRecoveryWindowState();
+    ResetToolJobState();
+    gMainWindow = home;
+    gRecoverFromDevice = false;
+    gCloudMode = false;
+    InitWorkFolderPaths(workFolder.path() + QStringLiteral("/AppData/"));
+    for (const QString& folder : {gErrorFolder, gDecryptFolder, gDeviceWorkFolder})
+        QVERIFY(EnsurePrivateFolder(QDir::cleanPath(folder)).isEmpty());
+    QFile::remove(gErrorFolder + QStringLiteral("Enc.txt"));
+    gLocalBackupFolders = folders;
+    ReadLocalBackupInfo(gLocalBackupFolders);
+}
+
+void TestLocalBackupSource::cleanup()
+{
+    if (gScanPage)
+        gScanPage->EndRunningJobs();
+    delete gScanPage;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestLocalBackupSource::listHasOneRowPerBackupFolder()
+{
+    QCOMPARE(gLocalBackupList.size(), 4);
+    QCOMPARE(gLocalBackupList[0].lastBackupDate, gLocalBackupList[1].lastBackupDate);
+    QVERIFY(gLocalBackupList[2].lastBackupDate.isEmpty());
+
+    auto* window = new QScanIPhoneRecovery(nullptr, 1);
+    QTreeWidget* tree = window->treeWidget;
+    QCOMPARE(RowFolders(tree), folders);
+    QCOMPARE(tree->headerItem()->text(0), QStringLiteral("        Media Name"));
+    QCOMPARE(tree->headerItem()->text(1), QStringLiteral("                 Date"));
+    QCOMPARE(tree->headerItem()->text(2), QStringLiteral("             iOS Version"));
+    QVERIFY(tree->isColumnHidden(3) && tree->isColumnHidden(4));
+    QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("Second phone"));
+    QCOMPARE(tree->topLevelItem(2)->text(1), QString());
+    QCOMPARE(tree->topLevelItem(3)->text(4), QStringLiteral("SERIAL"));
+    QVERIFY(window->StartScanButton->isHidden());
+    QVERIFY(!window->NextButton->isEnabled());
+
+    // The same folder described twice still gives one row.
+    QList<iTunesBackupStruct> doubled = gLocalBackupList;
+    doubled.append(gLocalBackupList.first());
+    QCOMPARE(BackupsToShow(doubled).size(), 4);
+}
+
+void TestLocalBackupSource::rowClickSelectsThatBackup_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("encrypted");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("first of two with the same date") << 0 << false << "First phone";
+    QTest::newRow("second of two with the same date") << 1 << false << "Second phone";
+    QTest::newRow("backup without a date") << 2 << false << "Undated phone";
+    QTest::newRow("encrypted backup") << 3 << true << "Locked phone";
+}
+
+void TestLocalBackupSource::rowClickSelectsThatBackup()
+{
+    QFETCH(int, row);
+    QFETCH(bool, encrypted);
+    QFETCH(QString, name);
+    auto* window = new QScanIPhoneRecovery(nullptr, 1);
+    // An earlier selection of an encrypted backup must not stick.
+    gBackupEncrypted = true;
+    emit window->treeWidget->itemClicked(window->treeWidget->topLevelItem(row), 1);
+    QCOMPARE(gBackupFolder, folders[row]);
+    QCOMPARE(gBackupEncrypted, encrypted);
+    QCOMPARE(gScanSourceName, name);
+    QCOMPARE(gSaveFolderName, name);
+    QVERIFY(!window->StartScanButton->isHidden());
+    QVERIFY(window->StartScanButton->isEnabled());
+    QVERIFY(window->NextButton->isEnabled());
+}
+
+void TestLocalBackupSource::addBackupChecksTheFolder_data()
+{
+    QTest::addColumn<QString>("folderName");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("only Manifest.mbdb: refused")
+        << "mbdbOnly" << QStringList{"Manifest.mbdb"}
+        << "Selected directory does not contain valid backup.";
+    QTest::newRow("a manifest in other letter case: refused")
+        << "otherCase" << QStringList{"manifest.plist"}
+        << "Selected directory does not contain valid backup.";
+    QTest::newRow("already in the list: refused")
+        << "" << QStringList{} << "Selected backup is already in the list.";
+    QTest::newRow("only Manifest.plist: added")
+        << "plistOnly" << QStringList{"Manifest.plist"} << "";
+    QTest::newRow("only Info.plist: added") << "infoOnly" << QStringList{"Info.plist"} << "";
+}
+
+void TestLocalBackupSource::addBackupChecksTheFolder()
+{
+    QFETCH(QString, folderName);
+    QFETCH(QStringList, files);
+    QFETCH(QString, message);
+    QString folder = folders[1];
+    if (!folderName.isEmpty()) {
+        folder = workFolder.path() + QStringLiteral("/picked/") + folderName;
+        QVERIFY(QDir().mkpath(folder));
+        for (const QString& file : files)
+            QVERIFY(WriteFile(folder + QLatin1Char('/') + file,
+                              "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                              "<key>Device Name</key><string>Picked</string></dict></plist>"));
+    }
+    auto* window = new QScanIPhoneRecovery(nullptr, 1);
+    QString shown;
+    AnswerFolderChooser(folder);
+    if (!message.isEmpty())
+        AnswerNextMessageBox(&shown);
+    QTest::mouseClick(window->SelectButton, Qt::LeftButton);
+    QCOMPARE(shown, message);
+    QStringList expected = folders;
+    if (message.isEmpty())
+        expected << folder;
+    QCOMPARE(gLocalBackupFolders, expected);
+    QCOMPARE(RowFolders(window->treeWidget), expected);
+}
+
+QScanIPhoneRecovery* TestLocalBackupSource::StartDecryption(const QString& password)
+{
+    auto* window = new QScanIPhoneRecovery(nullptr, 1);
+    window->show();
+    emit window->treeWidget->itemClicked(window->treeWidget->topLevelItem(3), 0);
+    QTest::mouseClick(window->StartScanButton, Qt::LeftButton);
+    QEncPassDialog* prompt = window->encPassDialog;
+    if (!prompt->isVisible() || prompt->OkButton->isEnabled() || prompt->label_Error->isVisible())
+        return nullptr;
+    QTest::keyClicks(prompt->lineEdit_Password, password);
+    if (!prompt->OkButton->isEnabled())
+        return nullptr;
+    return window;
+}
+
+void TestLocalBackupSource::decryptionOutcomes_data()
+{
+    QTest::addColumn<QString>("helper");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("details");
+
+    const QString decrypting =
+        "if [ \"$PASSWORD\" != '" + kPassword +
+        "' ]; then echo 'Wrong password' > \"$ANSWERS/Enc.txt\"; exit 2; fi\n"
+        "echo decrypted > \"$DECRYPT/3d0d7e5fb2ce288813306e4d4636395e047a3d28\"\n";
+    QTest::newRow("right password: the decrypted backup is scanned") << decrypting + "exit 0"
+                                                                     << "scan"
+                                                                     << ""
+                                                                     << "";
+    QTest::newRow("decrypted with some files damaged: scanned") << decrypting + "exit 3"
+                                                                << "scan"
+                                                                << ""
+                                                                << "";
+    QTest::newRow("helper crashes")
+        << "kill -SEGV $$"
+        << "error"
+        << "The backup could not be decrypted.\nThe decryption helper ended abnormally."
+        << "";
+    QTest::newRow("helper fails and leaves no answer")
+        << "exit 2"
+        << "error"
+        << "The backup could not be decrypted.\nThe decryption helper ended without a result."
+        << "The program ended with status 2.";
+    QTest::newRow("helper succeeds but leaves nothing")
+        << "exit 0"
+        << "error"
+        << "The backup could not be decrypted.\nThe decryption helper left no decrypted files."
+        << "";
+    QTest::newRow("unknown answer")
+        << "echo 'Error: no room left on the disk' > \"$ANSWERS/Enc.txt\"; exit 2"
+        << "error"
+        << "The backup could not be decrypted.\nThe decryption helper reported an error."
+        << "Error: no room left on the disk";
+    QTest::newRow("wrong-password answer despite a success status")
+        << "echo 'Wrong password' > \"$ANSWERS/Enc.txt\"; exit 0"
+        << "wrong"
+        << ""
+        << "";
+    QTest::newRow("helper missing")
+        << ""
+        << "error"
+        << "The backup could not be decrypted.\nThe decryption helper could "
+        << "The program could not be started.";
+}
+
+void TestLocalBackupSource::decryptionOutcomes()
+{
+    QFETCH(QString, helper);
+    QFETCH(QString, outcome);
+    QFETCH(QString, message);
+    QFETCH(QString, details);
+
+    gHelperToolPath =
+        helper.isEmpty()
+            ? workFolder.path() + QStringLiteral("/no-such-helper")
+            : WriteHelperScript(workFolder.path() + QStringLiteral("/helper.sh"), records, helper);
+    QFile::remove(records + QStringLiteral("/arguments"));
+    // Leftovers of an earlier run: an old answer and an old decrypted file.
+    QVERIFY(WriteFile(gErrorFolder + QStringLiteral("Enc.txt"), "Wrong password\n"));
+    QVERIFY(WriteFile(gDecryptFolder + QStringLiteral("Manifest.plist"), "stale"));
+
+    QString shown;
+    QString shownDetails;
+    if (outcome == QLatin1String("error"))
+        AnswerNextMessageBox(&shown, &shownDetails);
+    QScanIPhoneRecovery* window = StartDecryption(kPassword);
+    QVERIFY(window);
+    QSignalSpy scanStarts(window, &QScanIPhoneRecovery::StartScanningDevice);
+    QTest::mouseClick(window->encPassDialog->OkButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->progressWait->isVisible(), 20000);
+    QTRY_VERIFY(!window->decryptThread.isRunning());
+
+    // The password went to the helper on its input, never on its command line.
+    QVERIFY(gBackupPassword.isEmpty());
+    QVERIFY(window->encPassDialog->lineEdit_Password->text().isEmpty());
+    if (!helper.isEmpty()) {
+        QFile input(records + QStringLiteral("/input"));
+        QVERIFY(input.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(input.readAll()), kPassword);
+        QFile arguments(records + QStringLiteral("/arguments"));
+        QVERIFY(arguments.open(QIODevice::ReadOnly));
+        const QString argumentText = QString::fromUtf8(arguments.readAll());
+        QVERIFY(!argumentText.contains(kPassword));
+        QVERIFY(argumentText.contains(folders[3]));
+    }
+
+    if (outcome == QLatin1String("scan")) {
+        QCOMPARE(scanStarts.count(), 1);
+        QVERIFY(window->resultPage->isVisible());
+        QVERIFY(!window->isVisible());
+        QCOMPARE(gBackupFolder, folders[3]);
+        QVERIFY(gBackupEncrypted);
+        // The manifest files come from the backup, not from an earlier run.
+        QFile manifest(gDecryptFolder + QStringLiteral("Manifest.plist"));
+        QVERIFY(manifest.open(QIODevice::ReadOnly));
+        QVERIFY(manifest.readAll().contains("IsEncrypted"));
+        QVERIFY(QFile::exists(gDecryptFolder + QStringLiteral("Info.plist")));
+        QVERIFY(QFile::exists(gDecryptFolder + QStringLiteral("Manifest.mbdb")));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->scanThread.isRunning(), 60000);
+        return;
+    }
+    QCOMPARE(scanStarts.count(), 0);
+    QVERIFY(!gJobRunning);
+    QVERIFY(!window->resultPage->isVisible());
+    if (outcome == QLatin1String("wrong")) {
+        QVERIFY(window->encPassDialog->isVisible());
+        QVERIFY(window->encPassDialog->label_Error->isVisible());
+        QVERIFY(!window->encPassDialog->OkButton->isEnabled());
+        return;
+    }
+    QTRY_VERIFY(!shown.isEmpty());
+    QVERIFY2(shown.startsWith(message), qPrintable(shown));
+    QVERIFY2(shownDetails.contains(details), qPrintable(shownDetails));
+    QVERIFY(!shownDetails.contains(kPassword));
+    QVERIFY(FolderIsEmpty(gDecryptFolder));
+    // Never a dead end: the user can try again.
+    QVERIFY(!window->encPassDialog->isVisible());
+    QVERIFY(window->StartScanButton->isEnabled());
+    QVERIFY(window->NextButton->isEnabled());
+}
+
+void TestLocalBackupSource::wrongPasswordAsksAgainEachTime()
+{
+    gHelperToolPath =
+        WriteHelperScript(workFolder.path() + QStringLiteral("/helper.sh"), records,
+                          QStringLiteral("echo 'Error: try' > \"$ANSWERS/Enc.txt\"\n"
+                                         "echo 'Wrong password' >> \"$ANSWERS/Enc.txt\"; exit 2"));
+    QScanIPhoneRecovery* window = StartDecryption(QStringLiteral("first"));
+    QVERIFY(window);
+    QEncPassDialog* prompt = window->encPassDialog;
+    QTest::mouseClick(prompt->OkButton, Qt::LeftButton);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QTRY_VERIFY_WITH_TIMEOUT(prompt->isVisible(), 20000);
+        QVERIFY(prompt->label_Error->isVisible());
+        QVERIFY(prompt->lineEdit_Password->text().isEmpty());
+        QTest::keyClicks(prompt->lineEdit_Password, QStringLiteral("again"));
+        QTest::mouseClick(prompt->OkButton, Qt::LeftButton);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(prompt->isVisible(), 20000);
+    QVERIFY(!gJobRunning);
+}
+
+void TestLocalBackupSource::stopEndsTheDecryption()
+{
+    gHelperToolPath = WriteHelperScript(workFolder.path() + QStringLiteral("/helper.sh"), records,
+                                        QStringLiteral("echo part > \"$DECRYPT/part\"\n"
+                                                       "exec sleep 60"));
+    QScanIPhoneRecovery* window = StartDecryption(kPassword);
+    QVERIFY(window);
+    QTest::mouseClick(window->encPassDialog->OkButton, Qt::LeftButton);
+    QVERIFY(window->progressWait->isVisible());
+    auto* stop = window->progressWait->findChild<QPushButton*>();
+    QVERIFY(stop && stop->isVisible());
+    QTRY_VERIFY(QFile::exists(gDecryptFolder + QStringLiteral("part")));
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->progressWait->isVisible(), 20000);
+    QVERIFY(clock.elapsed() < 20000);
+    QVERIFY(window->decryptThread.LastOutcome().stopped);
+    QVERIFY(FolderIsEmpty(gDecryptFolder));
+    QVERIFY(!window->resultPage->isVisible());
+    QVERIFY(window->StartScanButton->isEnabled());
+}
+
+void TestLocalBackupSource::decryptedFilesGoWhenTheWindowGoesHome()
+{
+    QPointer<QScanIPhoneRecovery> window = new QScanIPhoneRecovery(nullptr, 1);
+    window->show();
+    QVERIFY(QDir().mkpath(gDecryptFolder + QStringLiteral("sub")));
+    QVERIFY(WriteFile(gDecryptFolder + QStringLiteral("sub/3d0d7e5f"), "private"));
+    QTest::mouseClick(window->BackButton, Qt::LeftButton);
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(QFileInfo(gDecryptFolder).isDir());
+    QVERIFY(FolderIsEmpty(gDecryptFolder));
+}
+
+QTEST_MAIN(TestLocalBackupSource)
+#include "tst_localbackupsource.moc"
