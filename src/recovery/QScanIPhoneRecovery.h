@@ -10,15 +10,18 @@
 //   RecoveryStartModes.cpp       the first page of each start mode, the resets
 //   RecoveryToolbar.cpp          the toolbar strip of every page, About
 //   RecoveryWindowEvents.cpp     keys and close requests of the window and its pages
+//   DeviceSource.cpp             the device cards, device changes, a card click
+//   ScanProgress.cpp             the scan start, the end of a backup or decryption, progress, help
+//   ScanStop.cpp                 Stop, the end of a tool process, the way back to the source
 //   *SlotsStandIn.cpp            slots that the source, scan, cloud, contact,
 //                                media-view, result-list and save code fill
 #pragma once
 
 #include "dbreader/ContactRecords.h"
 #include "dbreader/FileRecords.h"
-#include "scan/QThreadIPhoneRecovery.h"
 #include "scan/QThreadDecryptBackUp.h"
 #include "scan/QThreadICloud.h"
+#include "scan/QThreadIPhoneRecovery.h"
 #include "scan/QThreadStartAnalysing.h"
 #include "ui_iPhoneRecoveryScanWidget.h"
 #include "views/MediaViewThreads.h"
@@ -78,6 +81,10 @@ public:
     // The close request of the window or the result page: asks, and ends a
     // running job when the user agrees. True when the close may go on.
     bool AcceptCloseRequest();
+    // Ends the still-running process of the named tool that this program
+    // started: "AppleMobileBackup" (the device backup) or "backup_tool" (the
+    // decryption and the cloud helper). Nothing happens when none runs.
+    void EndToolProcess(const QString& toolName);
 
     QTreeWidget* treeWidgetContacts = nullptr;
     QTreeWidget* treeWidgetCalendar = nullptr;
@@ -234,10 +241,21 @@ private:
     void StyleToolbarButtons();
     // The start of the only trusted device's backup (last step of InitializeScanMode).
     void StartDeviceBackup(const iOSStruct& device);
+    // The backup of the device gSelectedDeviceUdid: the result page in its
+    // backup state, the earlier backup folder emptied, the backup thread started.
+    void StartBackupOfSelectedDevice();
     // Fill the source lists (device, local backup and cloud code).
     void ShowDeviceList();
     void ShowBackupList();
     void LoadDownloadedICloudBackups();
+    // Puts the result page into its scanning state and hides the local backup page.
+    void ShowResultPageScanning();
+    // The end of a decryption (StartAnalysingDevice with an encrypted backup).
+    void FinishDecryption();
+    // Leaves the result page of a recovery that ends without results for the
+    // page its source was chosen on (the device list, the backup list, the
+    // cloud page or the home window).
+    void ReturnToSourcePage();
     // Waits until every worker thread has left its run.
     void WaitForThreads();
 
