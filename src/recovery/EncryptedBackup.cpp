@@ -191,27 +191,6 @@ void QScanIPhoneRecovery::ReturnToBackupSelection()
     NextButton->setEnabled(backupSelected);
 }
 
-void QScanIPhoneRecovery::ShowResultPageScanning()
-{
-    resultPage->StopButton->setEnabled(true);
-    resultPage->SaveButton->setEnabled(true);
-    resultPage->BackButton->setEnabled(false);
-    scanMovie->start();
-    sourceMovie->start();
-    progressPanel->ProgressDialog->setMovie(sourceMovie);
-    progressPanel->show();
-    resultPage->show();
-    resultPage->SaveButton->hide();
-    resultPage->StopButton->show();
-    for (QWidget* widget : {static_cast<QWidget*>(resultPage->frame_Buttons),
-                            static_cast<QWidget*>(resultPage->radioShowAll),
-                            static_cast<QWidget*>(resultPage->radioShowDeleted),
-                            static_cast<QWidget*>(resultPage->radioShowExisting),
-                            static_cast<QWidget*>(resultPage->InfoLabel)})
-        widget->hide();
-    resultPage->frame->setGeometry(271, 42, 779, 551);
-    hide();
-}
 
 void QScanIPhoneRecovery::RemoveDecryptedBackup()
 {

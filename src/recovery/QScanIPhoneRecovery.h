@@ -12,6 +12,9 @@
 //   RecoveryWindowEvents.cpp     keys and close requests of the window and its pages
 //   LocalBackupSource.cpp        the backup list, a row click, Add Backup
 //   EncryptedBackup.cpp          the password prompt, the decryption and its answer
+//   DeviceSource.cpp             the device cards, device changes, a card click
+//   ScanProgress.cpp             the scan start, the end of a backup or decryption, progress, help
+//   ScanStop.cpp                 Stop, the end of a tool process, the way back to the source
 //   *SlotsStandIn.cpp            slots that the source, scan, cloud, contact,
 //                                media-view, result-list and save code fill
 #pragma once
@@ -80,6 +83,10 @@ public:
     // The close request of the window or the result page: asks, and ends a
     // running job when the user agrees. True when the close may go on.
     bool AcceptCloseRequest();
+    // Ends the still-running process of the named tool that this program
+    // started: "AppleMobileBackup" (the device backup) or "backup_tool" (the
+    // decryption and the cloud helper). Nothing happens when none runs.
+    void EndToolProcess(const QString& toolName);
 
     QTreeWidget* treeWidgetContacts = nullptr;
     QTreeWidget* treeWidgetCalendar = nullptr;
@@ -236,10 +243,21 @@ private:
     void StyleToolbarButtons();
     // The start of the only trusted device's backup (last step of InitializeScanMode).
     void StartDeviceBackup(const iOSStruct& device);
+    // The backup of the device gSelectedDeviceUdid: the result page in its
+    // backup state, the earlier backup folder emptied, the backup thread started.
+    void StartBackupOfSelectedDevice();
     // Fill the source lists (device, local backup and cloud code).
     void ShowDeviceList();
     void ShowBackupList();
     void LoadDownloadedICloudBackups();
+    // Puts the result page into its scanning state and hides the local backup page.
+    void ShowResultPageScanning();
+    // The end of a decryption (StartAnalysingDevice with an encrypted backup).
+    void FinishDecryption();
+    // Leaves the result page of a recovery that ends without results for the
+    // page its source was chosen on (the device list, the backup list, the
+    // cloud page or the home window).
+    void ReturnToSourcePage();
     // Waits until every worker thread has left its run.
     void WaitForThreads();
 
@@ -247,13 +265,9 @@ private:
     void ReadBackupDetails(QStringList folders);
     // The password prompt of an encrypted backup; OnStartScan opens it.
     void OpenBackupPasswordDialog();
-    // The end of a decryption; StartAnalysingDevice runs it while gBackupEncrypted is set.
-    void FinishDecryption();
     void ShowDecryptionBusyDialog(bool show);
     // The local backup page after a decryption that led to no scan.
     void ReturnToBackupSelection();
-    // The result page in its scanning state, the local backup page hidden.
-    void ShowResultPageScanning();
     // Empties the decryption folder (when it is our own real folder).
     void RemoveDecryptedBackup();
 

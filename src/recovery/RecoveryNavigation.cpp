@@ -6,7 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/state/AppState.h"
 #include "app/state/HomeState.h"
-#include "platform/Quandrel.h"
+#include "recovery/DeviceSourceChecks.h"
 #include "recovery/QCloudWidget.h"
 #include "recovery/QEncPassDialog.h"
 #include "recovery/QIPhoneDetailWdgt.h"
@@ -17,51 +17,24 @@
 #include "recovery/QSaveProgressDialog.h"
 #include "recovery/QTrustDialog.h"
 #include "recovery/ScanStart.h"
+#include "recovery/ScanStateResets.h"
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
-#include "scan/FolderRemoval.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QMessageBox>
 #include <QMovie>
 #include <QScrollArea>
-
-#include <algorithm>
-
-namespace {
-
-// Whether the device has trusted this computer: the device back end knows its
-// pairing record.
-bool DeviceHasTrustedComputer(const QString& udid)
-{
-    DeviceBackend* backend = Quandrel::singleton()->backend();
-    return backend && backend->HasPairRecord(udid);
-}
-
-void ClearRecordListFilters()
-{
-    std::fill(std::begin(gShowDeletedOnly), std::end(gShowDeletedOnly), false);
-    std::fill(std::begin(gShowExistingOnly), std::end(gShowExistingOnly), false);
-}
-
-} // namespace
 
 void QScanIPhoneRecovery::InitializeScanMode()
 {
     gFillingMediaList = false;
     gBackupEncrypted = false;
     gCloudDownloadRunning = false;
-    gMediaViewMode = 0;
-    gListViewFilled = gTimelineViewFilled = gAlbumViewFilled = gAppsViewFilled = false;
-    std::fill(std::begin(gMediaListFilled), std::end(gMediaListFilled), false);
+    ResetMediaViewState();
     ClearRecordListFilters();
     gDeviceBackupRunning = false;
     gStopRequested = false;
-    EmptyMediaMaps();
-    gTimelineLists.clear();
-    gAlbumLists.clear();
-    gAppsLists.clear();
-    gTimelineItemCount = gAlbumItemCount = gAppsItemCount = 0;
     gBackupFolder = QString();
 
     StartScanButton->hide();
@@ -111,19 +84,13 @@ void QScanIPhoneRecovery::StartDeviceBackup(const iOSStruct& device)
     sourceMovie->start();
     progressPanel->ProgressDialog->setMovie(sourceMovie);
     gScanSourceName = device.name;
-    gSaveFolderName = device.name;
+    // The name becomes the save's folder: it must stay one folder.
+    gSaveFolderName = SafeFolderName(device.name);
     ScanProcessStarted();
     ShowResultPageForScan(*resultPage, *progressPanel);
     QCoreApplication::processEvents();
     gSelectedDeviceUdid = device.uniqueId;
-    const QString previousBackup = gDeviceBackupRoot + gSelectedDeviceUdid;
-    if (QDir(previousBackup).exists())
-        RemoveFolderRecursively(previousBackup);
-    progressPanel->ProgressPercentLabel->setText(QStringLiteral("Analysing your iPhone..."));
-    if (gMainWindow)
-        gMainWindow->SetMenuActionsEnabled(false);
-    backupThread.StartBackupThread(gSelectedDeviceUdid);
-    QCoreApplication::processEvents();
+    StartBackupOfSelectedDevice();
 }
 
 void QScanIPhoneRecovery::ResetScanResults()
@@ -139,10 +106,18 @@ void QScanIPhoneRecovery::ResetScanResults()
 
 void QScanIPhoneRecovery::GoToHomePage()
 {
-    // Back on the result page (its question and the way back to the source
-    // page) is added by the scan start and stop code.
-    if (resultPage->isVisible() && !trustPage->isVisible())
+    if (resultPage->isVisible() && !trustPage->isVisible()) {
+        QMessageBox question(QMessageBox::Warning, QStringLiteral("Kestrune"),
+                             QStringLiteral("Closing this window will clear scan results"),
+                             QMessageBox::Yes | QMessageBox::No, this);
+        question.setInformativeText(QStringLiteral(
+            "You will have to rescan to save data if you go back from this window. Do you "
+            "want to proceed?"));
+        question.setDefaultButton(QMessageBox::No);
+        if (question.exec() == QMessageBox::Yes)
+            ReturnToSourcePage();
         return;
+    }
     ResetScanResults();
     LeaveForHomeWindow();
 }

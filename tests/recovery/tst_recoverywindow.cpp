@@ -48,6 +48,21 @@ QString WriteSleepingTool(const QString& folder)
     return path;
 }
 
+// A backup program that leaves an empty but well-formed backup folder (its
+// manifest files) for the device and ends at once; its arguments end with
+// the device identifier's "--udid" pair, "backup", "--full" and the root.
+QString WriteEmptyBackupTool(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/empty_backup_tool.sh");
+    QFile script(path);
+    if (script.open(QIODevice::WriteOnly))
+        script.write("#!/bin/sh\nmkdir -p \"$5/$2\" && : > \"$5/$2/Manifest.mbdb\" && "
+                     ": > \"$5/$2/Manifest.plist\"\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
 } // namespace
 
 class TestRecoveryWindow : public QObject
@@ -95,8 +110,7 @@ void TestRecoveryWindow::init()
     gMainWindow = home;
     InitWorkFolderPaths(workFolder.path() + QStringLiteral("/AppData/"));
     QDir().mkpath(gDeviceBackupRoot);
-    // A backup "tool" that writes nothing and ends at once.
-    gBackupToolPath = QStringLiteral("/bin/true");
+    gBackupToolPath = WriteEmptyBackupTool(workFolder.path());
     gHelperToolPath = QStringLiteral("/bin/true");
     backend->pairedDevices.clear();
 }
