@@ -2,6 +2,7 @@
 // progress and stop: device cards and their clicks, a device backup made by a
 // stand-in backup program and scanned, backups that must not be scanned, Stop
 // in each phase, the progress line and the save folder's name.
+#include "MessageBoxAnswer.h"
 #include "app/MainWindow.h"
 #include "app/state/AppState.h"
 #include "app/state/HomeState.h"
@@ -46,21 +47,6 @@ iOSStruct Device(const QString& name, const QString& udid, const QString& model 
     device.modelName = model;
     device.serial = QStringLiteral("C39XYZ");
     return device;
-}
-
-// Answers the next message box with `button` once it is up; records its text.
-void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* text = nullptr)
-{
-    QTimer::singleShot(50, [button, text] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            AnswerNextMessageBox(button, text);
-            return;
-        }
-        if (text)
-            *text = box->text();
-        box->button(button)->click();
-    });
 }
 
 // The scan's progress line never shows more than 100 percent.
