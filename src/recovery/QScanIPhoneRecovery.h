@@ -15,6 +15,7 @@
 //   DeviceSource.cpp             the device cards, device changes, a card click
 //   ScanProgress.cpp             the scan start, the end of a backup or decryption, progress, help
 //   ScanStop.cpp                 Stop, the end of a tool process, the way back to the source
+//   ContactSlots.cpp             the contact rows, lookups and writers (src/contacts does the work)
 //   *SlotsStandIn.cpp            slots that the source, scan, cloud, contact,
 //                                media-view, result-list and save code fill
 #pragma once
@@ -172,6 +173,11 @@ private slots:
     QString ContactDetailTosave(ABPersonData* person);
     QString LinkImagePath(int personId);
     QString GetAddressLabel(int entryId);
+    QString ComposeContactName(QString prefix, QString first, QString middle, QString last,
+                               QString suffix, bool nonameWhenEmpty);
+    QString FindContactNameByNumber(QString handle);
+    int FindContactByValue(QString handle);
+    QString GetContactMultiValue(int personId, int property, bool deletedFlag);
     void WriteContactInHtmlFile(bool deletedContact);
     void WriteContactInVCFFile(QString folder, QString fileName, bool deletedContact);
     void StartRecovery(QListWidgetItem* item);
