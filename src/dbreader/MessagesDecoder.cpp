@@ -77,7 +77,11 @@ void LocateAttachmentFile(DatabaseReader& reader, StructAttachment& attachment, 
     if (slash >= 0)
         attachment.fileName = attachment.domainPath.mid(slash + 1);
     const QString folder = gBackupEncrypted ? gDecryptFolder : gScanBackupFolder;
-    attachment.filePath = folder + QStringLiteral("/") + BackupFileName(attachment.domainPath);
+    // Backups name their files in lower case, often in a two-digit sub-folder;
+    // a file that is not there keeps the name it would have.
+    const QString backupName = BackupFileName(attachment.domainPath);
+    const QString found = FindBackupFile(folder, backupName);
+    attachment.filePath = found.isEmpty() ? folder + QStringLiteral("/") + backupName : found;
 }
 
 } // namespace
