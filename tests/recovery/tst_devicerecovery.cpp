@@ -53,7 +53,8 @@ iOSStruct Device(const QString& name, const QString& udid, const QString& model 
 bool ProgressLineIsSound(const QString& line)
 {
     static const QRegularExpression pattern(QStringLiteral(
-        "^(Analysing your iPhone\\.\\.\\.|Scanning your iPhone\\.\\.\\.(\\d+)% completed\\.)$"));
+        "^(Analysing your iPhone\\.\\.\\.|(?:Scanning your iPhone|Data Loading)\\.\\.\\.(\\d+)% "
+        "completed\\.)$"));
     const QRegularExpressionMatch match = pattern.match(line);
     return match.hasMatch() && (match.captured(2).isEmpty() || match.captured(2).toInt() <= 100);
 }
@@ -401,7 +402,9 @@ void TestDeviceRecovery::cardClickBacksUpAndScans()
     QVERIFY(!gJobRunning);
     QVERIFY(!gDeviceBackupRunning);
     QCOMPARE(lines.first(), QStringLiteral("Analysing your iPhone..."));
-    QCOMPARE(lines.last(), QStringLiteral("Scanning your iPhone...100% completed."));
+    QVERIFY(lines.contains(QStringLiteral("Scanning your iPhone...100% completed.")));
+    // Then the results are put into the lists: nine steps of 9.
+    QCOMPARE(lines.last(), QStringLiteral("Data Loading...81% completed."));
     for (const QString& line : lines)
         QVERIFY2(ProgressLineIsSound(line), qPrintable(line));
 }

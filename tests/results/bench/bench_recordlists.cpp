@@ -3,8 +3,10 @@
 // fill time, the two longest gaps between event passes (the longer one is the
 // list's single sort) and the time of a header-click sort. CTest runs it once
 // small so that it keeps building and working; run it by hand for the figures:
-//   QT_QPA_PLATFORM=offscreen bench_recordlists 200000
-// (calls and messages; contacts and notes are a fifth of that).
+//   QT_QPA_PLATFORM=offscreen bench_recordlists 200000 2000
+// (calls and messages; contacts and notes are a fifth of that). The second
+// number is how many calls are also added the slow way, for comparison: one
+// row at a time into the sorting list with an event pass before each.
 #include "app/MainWindow.h"
 #include "app/state/AppState.h"
 #include "app/state/HomeState.h"
@@ -14,6 +16,9 @@
 #include "recovery/QScanIPhoneRecovery.h"
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
+#include "results/RecordListFill.h"
+#include "results/RecordRows.h"
+#include "results/ResultsState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -164,6 +169,29 @@ void Report(QScanIPhoneRecovery& window, const QString& category, int sortColumn
     std::fflush(stdout);
 }
 
+// The calls added one row at a time, each after an event pass, while the
+// list sorts: the time it takes.
+qint64 FillRowByRow(QScanIPhoneRecovery& window, int rows)
+{
+    QTreeWidget* list = window.RecordListOf(QStringLiteral("Call History"));
+    list->clear();
+    QList<QStringList> fields;
+    CollectRecordRows(QStringLiteral("Call History"), WindowRecordRowLookups(),
+                      [&](const QStringList& row) {
+                          if (fields.size() < rows)
+                              fields << row;
+                      });
+    QElapsedTimer clock;
+    clock.start();
+    for (const QStringList& row : fields) {
+        QApplication::processEvents();
+        gRecordRowFields = row;
+        window.AddRecordRow(QStringLiteral("Call History"));
+    }
+    QApplication::processEvents();
+    return clock.elapsed();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -200,6 +228,13 @@ int main(int argc, char** argv)
     clock.restart();
     calls->sortByColumn(1, Qt::AscendingOrder);
     std::printf("Call History   header sort on \"Name\" %lld ms\n", clock.elapsed());
+    const int rowByRow = argc > 2 ? QByteArray(argv[2]).toInt() : 0;
+    if (rowByRow > 0) {
+        const qint64 slowMs = FillRowByRow(window, rowByRow);
+        std::printf(
+            "Call History   %d rows one at a time with an event pass before each: %lld ms\n",
+            rowByRow, slowMs);
+    }
     ClearResultLists();
     return 0;
 }
