@@ -120,7 +120,7 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
                 message.subject = ReadTextLineBreaksToBlank(1, type);
                 break;
             case Date:
-                message.date = FormatColumnDateTime(int(type));
+                message.date = FormatColumnDateTime(int(type), DateCount::SecondsOrNanoseconds);
                 break;
             case IsDelivered:
                 message.is_delivered = int32_t(ReadIntegerValue(type));
@@ -147,7 +147,8 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
         attachment->ROWID = rowNumber;
         ForEachColumn(code, cell, [&](int column, uint32_t type) {
             if (column == CreatedDate)
-                attachment->created_date = FormatColumnDateTime(int(type));
+                attachment->created_date =
+                    FormatColumnDateTime(int(type), DateCount::SecondsOrNanoseconds);
             else
                 LocateAttachmentFile(*this, *attachment, ReadTextLineBreaksToBlank(1, type));
         });
