@@ -191,7 +191,10 @@ private slots:
     QString FindContactNameByNumber(QString handle);
     int FindContactByValue(QString handle);
     QString GetContactMultiValue(int personId, int property, bool deletedFlag);
-    void WriteContactInHtmlFile(bool deletedContact);
+    // Both return false when the save was stopped.
+    bool SaveAllContactsAsVCF();
+    bool SaveCheckedContactsAsVCF();
+    void WriteContactInHtmlFile(bool liveContact);
     void WriteContactInVCFFile(QString folder, QString fileName, bool deletedContact);
     void StartRecovery(QListWidgetItem* item);
     void MarkListWidgetParentAccToChild(QListWidgetItem* item);

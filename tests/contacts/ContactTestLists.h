@@ -1,20 +1,28 @@
 // Small hand-filled address-book lists for the contact tests.
 #pragma once
 
+#include "contacts/ContactFields.h"
 #include "contacts/ContactIndex.h"
+#include "contacts/ContactState.h"
 #include "dbreader/ResultLists.h"
 #include "recovery/state/RecoveryWindowState.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <initializer_list>
 
-// Empties every result list and the contact state, as a scan start does.
+// Empties every result list and the contact state, as a scan start does, and
+// sets up the 76 fixed field keys.
 inline void ResetContactLists()
 {
     ClearResultLists();
     DropContactIndexes();
     ResetRecoveryWindowState();
+    ResetContactState();
+    InitializeContactFieldKeys();
 }
 
 inline ABPerson* AddPerson(int32_t number, const QString& first, const QString& last = QString())
@@ -85,3 +93,46 @@ inline void AddLink(int32_t preferredImagePerson, int32_t preferredNamePerson)
     link->PreferredImagePersonID = preferredImagePerson;
     link->PreferredNamePersonID = preferredNamePerson;
 }
+
+// Rows from "key=value" texts.
+inline QList<ContactDetailsToShow> Rows(const QStringList& texts)
+{
+    QList<ContactDetailsToShow> rows;
+    for (const QString& text : texts)
+        rows.append({text.section(QLatin1Char('='), 0, 0), text.section(QLatin1Char('='), 1)});
+    return rows;
+}
+
+// The dated folder of one test's save, "<temp>/save/", with its
+// "Contacts/Images" folder, and what the contact writers put into it.
+struct TestSaveFolder
+{
+    QTemporaryDir root;
+    QString savePath;
+
+    TestSaveFolder()
+    {
+        savePath = root.path() + QStringLiteral("/save/");
+        QDir().mkpath(savePath + QStringLiteral("Contacts/Images"));
+    }
+    QString VCardFolder() const { return savePath + QStringLiteral("Contacts/VCF/"); }
+    QStringList VCardFiles() const
+    {
+        QStringList files = QDir(VCardFolder()).entryList(QDir::Files | QDir::System);
+        files.sort();
+        return files;
+    }
+    QByteArray FileBytes(const QString& path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString VCardText(const QString& file) const
+    {
+        return QString::fromLatin1(FileBytes(VCardFolder() + file));
+    }
+    QByteArray Page() const
+    {
+        return FileBytes(savePath + QStringLiteral("Contacts/Contact.html"));
+    }
+};

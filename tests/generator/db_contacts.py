@@ -96,6 +96,7 @@ def build_address_book(w, rng):
                                             "URL": "https://example.com/%d" % i})
     w.insert("ABPersonLink", {"name": "Jürgen Ölmann", "PreferredImagePersonID": person_ids[1],
                               "PreferredNamePersonID": person_ids[1]})
+    odd_values = build_odd_contacts(w)
 
     # Deleted contacts with the 36- and the 45-character guid, their values and search rows.
     gone = []
@@ -117,6 +118,7 @@ def build_address_book(w, rng):
     bulk = bulk_contacts(w, rng)
     w.delete("ABPerson", gone, "one-at-a-time")
     w.delete("ABMultiValue", values, "one-at-a-time")
+    w.delete("ABMultiValue", odd_values, "one-at-a-time")
     w.delete("ABPersonFullTextSearch_content", gone, "one-at-a-time")
     w.delete("ABPerson", spread_people, "one-at-a-time")
     w.delete("ABMultiValue", spread_values, "one-at-a-time")
@@ -130,6 +132,77 @@ def build_address_book(w, rng):
     for table, ids in bulk:
         w.delete(table, ids, "bulk")
     return keep
+
+
+# ---- Odd and hostile contacts (for the contact rows, lookups and writers) ----
+# Texts that must come out of every writer as themselves: markup, vCard
+# separators, a path, an emoji, a name far longer than a file name allows.
+HOSTILE_FIRST = 'Semi;colon\\Back:slash/Slash <script>alert(1)</script>'
+HOSTILE_LAST = '<img src=file:x.png> \U0001F600'
+LONG_CJK_NAME = "".join(chr(0x4E00 + (i * 37) % 20000) for i in range(300))
+PROPERTY_IM, PROPERTY_SOCIAL = 13, 46
+# Row ids the odd persons get (right after PEOPLE): the hostile person, the
+# long-named one and the linked pair, whose second card holds the picture.
+ODD_PERSON_IDS = [len(PEOPLE) + 1, len(PEOPLE) + 2, len(PEOPLE) + 3, len(PEOPLE) + 4]
+LINKED_PICTURE_PERSON = ODD_PERSON_IDS[3]
+ODD_LINK = 77
+# An owner no person has, holding live values and one deleted value.
+ODD_OWNER_WITHOUT_PERSON = 4343
+
+
+def build_odd_contacts(w):
+    """The odd persons, their values and search rows; returns the ids of the
+    values to delete one at a time."""
+    rows = [
+        {"First": HOSTILE_FIRST, "Last": HOSTILE_LAST, "Organization": "Org; <b>bold</b> & \"quoted\"",
+         "JobTitle": "it's", "Note": "line one\nline two; back\\slash"},
+        {"First": LONG_CJK_NAME},
+        {"First": "Linda", "Last": "Linked", "PersonLink": ODD_LINK, "IsPreferredName": 1,
+         "Note": "preferred card"},
+        {"First": "Linda", "Last": "Work", "PersonLink": ODD_LINK, "IsPreferredName": 0,
+         "Organization": "Linked Works", "Note": "work card"},
+    ]
+    ids = []
+    for i, row in enumerate(rows):
+        row = dict(row)
+        row.setdefault("PersonLink", -1)
+        row.setdefault("IsPreferredName", 1)
+        row.update({"CreationDate": 473900000 + i, "ModificationDate": 473900000 + i, "StoreID": 0,
+                    "guid": "0DD00000-0000-0000-0000-%012d" % i})
+        ids.append(w.insert("ABPerson", row))
+    assert ids == ODD_PERSON_IDS, ids
+    custom_label = w.insert("ABMultiValueLabel", {"value": "Bürofax ;:"})
+    facebook_label = w.insert("ABMultiValueLabel", {"value": "facebook"})
+    service_key = w.insert("ABMultiValueEntryKey", {"value": "service"})
+    username_key = w.insert("ABMultiValueEntryKey", {"value": "username"})
+    hostile, long_named, linked, linked_work = ids
+
+    def value(owner, prop, label, text, identifier):
+        return w.insert("ABMultiValue", {"record_id": owner, "property": prop, "identifier": identifier,
+                                         "label": label, "value": text,
+                                         "guid": "0DD10000-0000-0000-0000-%012d" % identifier})
+
+    value(hostile, PROPERTY_PHONE, custom_label, "+1 555-0100;ext=2", 0)
+    value(hostile, PROPERTY_EMAIL, 0, "<script>@example.com", 1)
+    skype = value(hostile, PROPERTY_IM, 0, None, 2)
+    for key, text in [(service_key, "Skype"), (username_key, "hostile.skype")]:
+        w.insert("ABMultiValueEntry", {"parent_id": skype, "key": key, "value": text})
+    profile = value(hostile, PROPERTY_SOCIAL, facebook_label, None, 3)
+    for key, text in [(service_key, "facebook"), (username_key, "hostile.fb")]:
+        w.insert("ABMultiValueEntry", {"parent_id": profile, "key": key, "value": text})
+    value(long_named, PROPERTY_PHONE, 0, "+15550000300", 4)
+    value(linked, PROPERTY_PHONE, 0, "+15550000077", 5)
+    value(linked_work, PROPERTY_EMAIL, 0, "linda@linked.example", 6)
+    value(ODD_OWNER_WITHOUT_PERSON, PROPERTY_PHONE, 0, "+15550004343", 7)
+    value(ODD_OWNER_WITHOUT_PERSON, PROPERTY_EMAIL, 0, "orphan@example.com", 8)
+    gone = value(ODD_OWNER_WITHOUT_PERSON, PROPERTY_PHONE, 0, "+15550004344", 9)
+    w.insert("ABPersonLink", {"name": "Linda Linked", "PreferredImagePersonID": linked_work,
+                              "PreferredNamePersonID": linked})
+    w.insert("ABPersonFullTextSearch", {"docid": hostile, "First": HOSTILE_FIRST, "Last": HOSTILE_LAST,
+                                        "Phone": "+15550100", "Email": "<script>@example.com"})
+    w.insert("ABPersonFullTextSearch", {"docid": linked, "First": "Linda", "Last": "Linked",
+                                        "Phone": "+15550000077"})
+    return [gone]
 
 
 def bulk_contacts(w, rng):
@@ -191,7 +264,7 @@ def build_images(w, rng):
     w.sql("CREATE TABLE ABFullSizeImage (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, record_id INTEGER, "
           "crop_x INTEGER, crop_y INTEGER, crop_width INTEGER, data BLOB, UNIQUE(record_id))")
     pictures = {}
-    for i, record_id in enumerate([1, 2, 3]):
+    for i, record_id in enumerate([1, 2, 3, LINKED_PICTURE_PERSON]):
         comment = b"contact picture %d " % record_id + (b"p" * 9000 if i == 2 else b"")
         pictures[record_id] = media.jpeg_bytes(100 + 20 * i, comment)
         w.insert("ABFullSizeImage", {"record_id": record_id, "crop_x": 0, "crop_y": 0, "crop_width": 8,
