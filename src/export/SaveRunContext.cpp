@@ -35,9 +35,9 @@ void SaveRunContext::KeepResponsive()
         LetEventsRun();
 }
 
-QString SaveRunContext::MakeFolder(const QStringList& levels)
+QString SaveRunContext::MakeFolderIn(const QString& parent, const QStringList& levels)
 {
-    QString folder = m_datedFolder;
+    QString folder = parent;
     for (const QString& level : levels) {
         FolderNameTable& names = NamesOf(folder);
         // A folder is claimed under its own name as its key, so the same
@@ -86,7 +86,9 @@ CopyStatus SaveRunContext::SaveFile(const QString& folder, const QString& source
         names.Release(source);
         m_report.AddNotSaved(reportName.isEmpty() ? wantedName : reportName, result.reason);
     } else if (result.status == CopyStatus::Stopped) {
+        // The run only unwinds from here.
         names.Release(source);
+        return result.status;
     }
     KeepResponsive();
     return result.status;

@@ -51,7 +51,9 @@ public:
     // Creates (or reuses) the owner-only folder `levels` below the dated
     // folder, each level made one safe component. Returns its path ending
     // in "/", or an empty text after reporting why it could not be made.
-    QString MakeFolder(const QStringList& levels);
+    QString MakeFolder(const QStringList& levels) { return MakeFolderIn(m_datedFolder, levels); }
+    // The same below `parent`, a folder of this run ending in "/".
+    QString MakeFolderIn(const QString& parent, const QStringList& levels);
 
     // Saves the file `source` into `folder` (a folder this run made, ending
     // in "/") as `wantedName`, made safe and numbered when another file took

@@ -16,8 +16,10 @@
 //   ScanProgress.cpp             the scan start, the end of a backup or decryption, progress, help
 //   ScanStop.cpp                 Stop, the end of a tool process, the way back to the source
 //   ContactSlots.cpp             the contact rows, lookups and writers (src/contacts does the work)
+//   export/window/SaveRun.cpp    the save dialog, the save run and its end
+//   export/window/SaveMediaBodies.cpp  the save of the media and attachment folders
 //   *SlotsStandIn.cpp            slots that the source, scan, cloud, contact,
-//                                media-view, preview, selection and save code fill
+//                                media-view, preview and selection code fill
 //   src/results/*.cpp            the category tree, the record lists, the scan's end
 #pragma once
 
@@ -55,6 +57,8 @@ class QTreeWidgetItem;
 class QTrustDialog;
 class myLabel;
 struct iOSStruct;
+class SaveRunContext;
+struct SaveCategoryRow;
 
 // The address-book person as the contact slots name it.
 using ABPersonData = ABPerson;
@@ -204,7 +208,9 @@ private slots:
     void SaveData();
     void OpenSaveDialg();
     void StartSavingData();
-    void CopyKeynoteFile(StructAppsLibrary document, QString sourceFolder, QString targetFolder);
+    // Rebuilds a document package as the folder `folderName` in `appFolder`
+    // (no final "/") during a save.
+    void CopyKeynoteFile(StructAppsLibrary document, QString folderName, QString appFolder);
     void ShowAllData();
     void ShowDeletedData();
     void ShowExistingData();
@@ -296,6 +302,24 @@ private:
     void ReturnToBackupSelection();
     // Empties the decryption folder (when it is our own real folder).
     void RemoveDecryptedBackup();
+
+    // The save run (src/export/window): its one end, the body of one
+    // category, the step after each category, and the media bodies.
+    void FinishSavingProcess();
+    void RunSaveBody(const SaveCategoryRow& row, QTreeWidgetItem* categoryItem,
+                     SaveRunContext& run);
+    void EndSaveCategory(SaveRunContext& run, bool pause);
+    void SaveCameraRoll(QTreeWidgetItem* categoryItem, SaveRunContext& run);
+    void SavePhotoStream(QTreeWidgetItem* categoryItem, SaveRunContext& run);
+    void SaveMessageAttachments(QTreeWidgetItem* categoryItem, SaveRunContext& run);
+    void SaveWhatsAppAttachments(QTreeWidgetItem* categoryItem, SaveRunContext& run);
+    void SaveNotesAttachments(QTreeWidgetItem* categoryItem, SaveRunContext& run);
+    void SaveAppsLibrary(QTreeWidgetItem* categoryItem, SaveRunContext& run);
+    // The save that runs now (null when none), and the categories it has to
+    // save and has finished, which the bar shows.
+    SaveRunContext* activeSave = nullptr;
+    int saveCategoriesTotal = 0;
+    int saveCategoriesFinished = 0;
 
     // This window's cloud page (gCloudPage points to the newest window's).
     QCloudWidget* cloudPage = nullptr;

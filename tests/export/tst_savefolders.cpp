@@ -2,6 +2,7 @@
 // the folders of one run.
 #include "RecordingProgress.h"
 #include "TestFiles.h"
+#include "export/PackageRebuild.h"
 #include "export/SaveCategories.h"
 #include "export/SaveDestination.h"
 #include "export/SaveRunContext.h"
@@ -29,6 +30,9 @@ private slots:
     void categoryTable();
     void saveFileNamesAndReports();
     void stopEndsTheCopyAndLeavesNoFile();
+    void packageEntries_data();
+    void packageEntries();
+    void packageRebuiltWhole();
 };
 
 void SaveFoldersTest::datedFolderName()
@@ -225,6 +229,70 @@ void SaveFoldersTest::stopEndsTheCopyAndLeavesNoFile()
     QCOMPARE(run.SaveFile(folder, root.filePath("small"), "s", "Saving...."), CopyStatus::Stopped);
     QVERIFY(EntriesOf(folder).isEmpty());
     QCOMPARE(progress.eventTurns, 1);
+}
+
+void SaveFoldersTest::packageEntries_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("components");
+    QTest::addColumn<bool>("refused");
+    const QString package = "AppDomain-com.apple.Keynote-Documents/Talk.key";
+    QTest::newRow("file") << package + "/Index.zip" << QStringList{"Index.zip"} << false;
+    QTest::newRow("nested") << package + "/Data/a.png" << QStringList{"Data", "a.png"} << false;
+    QTest::newRow("other case") << "appdomain-com.apple.keynote-documents/TALK.KEY/x"
+                                << QStringList{"x"} << false;
+    QTest::newRow("the package itself") << package << QStringList{} << false;
+    QTest::newRow("longer name") << package + "note/x" << QStringList{} << false;
+    QTest::newRow("climbing") << package + "/../../x" << QStringList{} << true;
+    QTest::newRow("empty part") << package + "//x" << QStringList{} << true;
+    QTest::newRow("dot part") << package + "/./x" << QStringList{} << true;
+    QTest::newRow("trailing slash") << package + "/Data/" << QStringList{} << true;
+}
+
+void SaveFoldersTest::packageEntries()
+{
+    QFETCH(QString, entry);
+    QFETCH(QStringList, components);
+    QFETCH(bool, refused);
+    bool wasRefused = false;
+    QCOMPARE(PackageEntryComponents("AppDomain-com.apple.Keynote-Documents/Talk.key", entry,
+                                    &wasRefused),
+             components);
+    QCOMPARE(wasRefused, refused);
+}
+
+void SaveFoldersTest::packageRebuiltWhole()
+{
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkdir("backup"));
+    auto entry = [&](const QString& relative, const QByteArray& content) {
+        StructAppsLibrary record;
+        record.domainPath = "AppDomain-com.apple.Keynote-Documents/" + relative;
+        record.filePath = root.filePath("backup/" + QString::number(qHash(relative)));
+        if (!content.isNull())
+            WriteTestFile(record.filePath, content);
+        return record;
+    };
+    const StructAppsLibrary package = entry("Talk.key", QByteArray());
+    // The file comes before its folder's own entry; hostile entries between.
+    const QList<StructAppsLibrary> entries = {entry("Talk.key/Data/image.png", "png"),
+                                              entry("Talk.key/../../escape", "bad"),
+                                              entry("Talk.key/Data", QByteArray()),
+                                              entry("Talk.key/Empty", QByteArray()),
+                                              entry("Talk.keynote/other", "no"),
+                                              entry("Talk.key/Index.zip", "zip"),
+                                              entry("Talk.key/a\nb", "odd")};
+    RecordingProgress progress;
+    SaveRunContext run(root.path() + "/", progress, [] { return false; });
+    const QString folder = run.MakeFolder({"AppsLibrary", "Keynote", "6_Talk.key"});
+    QVERIFY(!folder.isEmpty());
+    RebuildPackage(run, package, folder, entries, "Saving Apps Library....");
+    QCOMPARE(EntriesOf(folder), (QStringList{"Data", "Empty", "Index.zip", "a_b"}));
+    QCOMPARE(ReadTestFile(folder + "Data/image.png"), QByteArray("png"));
+    QCOMPARE(ModeOf(folder + "Empty"), 0700);
+    QCOMPARE(run.Report().NotSaved().size(), 1);
+    QVERIFY(run.Report().NotSaved().first().item.contains("escape"));
+    QCOMPARE(EntriesOf(root.path()), (QStringList{"AppsLibrary", "backup"}));
 }
 
 QTEST_GUILESS_MAIN(SaveFoldersTest)
