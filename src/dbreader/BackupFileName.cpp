@@ -4,8 +4,14 @@
 #include "dbreader/DatabaseReader.h"
 #include "dbreader/Sha1Hash.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QPair>
+
+#include <dirent.h>
+#include <optional>
+#include <sys/stat.h>
 
 QString BackupFileName(const QString& text)
 {
@@ -28,7 +34,82 @@ QString DatabaseReader::BackupFileName(const QString& text)
     return ::BackupFileName(text);
 }
 
+// What an entry of a backup folder is, as its listing tells without opening it.
+enum class EntryType
+{
+    RegularFile,
+    Folder,
+    Link,
+    Other, // a pipe, device or socket
+};
+
+struct FolderEntry
+{
+    QString name;
+    EntryType type = EntryType::Other;
+};
+
+// One folder's entries by case-folded name. Where several entries fold to the
+// same name, the one spelled in lower case wins, then the one in upper case,
+// then the first in plain text order.
+class FolderListing
+{
+public:
+    void List(const QString& folder);
+    const FolderEntry* Find(const QString& name) const;
+
+private:
+    QHash<QString, FolderEntry> entries;
+};
+
+class BackupFolderIndexScope::Index
+{
+public:
+    const FolderListing& Listing(const QString& folder);
+
+private:
+    QHash<QString, FolderListing> folders;
+};
+
 namespace {
+
+thread_local BackupFolderIndexScope::Index* tFolderIndex = nullptr;
+
+int SpellingRank(const QString& name)
+{
+    if (name == name.toLower())
+        return 0;
+    return name == name.toUpper() ? 1 : 2;
+}
+
+EntryType TypeOfStatus(const struct stat& status)
+{
+    if (S_ISREG(status.st_mode))
+        return EntryType::RegularFile;
+    if (S_ISDIR(status.st_mode))
+        return EntryType::Folder;
+    return S_ISLNK(status.st_mode) ? EntryType::Link : EntryType::Other;
+}
+
+EntryType TypeOfEntry(const QByteArray& folder, const dirent& entry)
+{
+    switch (entry.d_type) {
+    case DT_REG:
+        return EntryType::RegularFile;
+    case DT_DIR:
+        return EntryType::Folder;
+    case DT_LNK:
+        return EntryType::Link;
+    case DT_UNKNOWN:
+        break; // some file systems leave the type to lstat
+    default:
+        return EntryType::Other;
+    }
+    struct stat status;
+    if (::lstat((folder + '/' + entry.d_name).constData(), &status) != 0)
+        return EntryType::Other;
+    return TypeOfStatus(status);
+}
 
 bool IsPlainName(const QString& name)
 {
@@ -36,43 +117,144 @@ bool IsPlainName(const QString& name)
            !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
-// The entry of folder whose name equals name whatever the case, of the kind
-// filters allows; the exact spellings are tried before the folder is listed.
-QString FindEntryAnyCase(const QString& folder, const QString& name, QDir::Filters filters)
+// Whether a path that is a link leads to a regular file (wantFolder false)
+// or a folder.
+bool LinkLeadsTo(const QString& path, bool wantFolder)
 {
-    const bool wantFiles = filters.testFlag(QDir::Files);
+    const QFileInfo target(path);
+    return wantFolder ? target.isDir() : target.isFile();
+}
+
+// The entry of folder whose name equals name whatever the case. Without an
+// index the exact spellings are tried first and the folder is listed only
+// when neither is there.
+std::optional<FolderEntry> FindEntryAnyCase(const QString& folder, const QString& name)
+{
+    if (tFolderIndex) {
+        const FolderEntry* entry = tFolderIndex->Listing(folder).Find(name);
+        return entry ? std::optional<FolderEntry>(*entry) : std::nullopt;
+    }
     for (const QString& spelling : {name.toLower(), name.toUpper()}) {
-        const QFileInfo info(folder + QLatin1Char('/') + spelling);
-        if (wantFiles ? info.isFile() : info.isDir()) {
-            return info.filePath();
-        }
+        struct stat status;
+        if (::lstat(QFile::encodeName(folder + QLatin1Char('/') + spelling).constData(), &status) !=
+            0)
+            continue;
+        return FolderEntry{spelling, TypeOfStatus(status)};
     }
-    const QStringList entries =
-        QDir(folder).entryList(filters | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0) {
-            return folder + QLatin1Char('/') + entry;
-        }
-    }
+    FolderListing listing;
+    listing.List(folder);
+    if (const FolderEntry* entry = listing.Find(name))
+        return *entry;
+    return std::nullopt;
+}
+
+// The sub-folder (a folder, or a link to one) named name in any case.
+QString FindSubFolder(const QString& folder, const QString& name)
+{
+    const std::optional<FolderEntry> entry = FindEntryAnyCase(folder, name);
+    if (!entry)
+        return QString();
+    const QString path = folder + QLatin1Char('/') + entry->name;
+    if (entry->type == EntryType::Folder ||
+        (entry->type == EntryType::Link && LinkLeadsTo(path, true)))
+        return path;
     return QString();
+}
+
+// The non-folder entry named fileName in the backup's flat or two-character
+// layout.
+std::optional<QPair<QString, EntryType>> LocateEntry(const QString& backupFolder,
+                                                     const QString& fileName)
+{
+    if (backupFolder.isEmpty() || !IsPlainName(fileName))
+        return std::nullopt;
+    const auto inFolder = [&](const QString& folder) -> std::optional<QPair<QString, EntryType>> {
+        const std::optional<FolderEntry> entry = FindEntryAnyCase(folder, fileName);
+        if (!entry || entry->type == EntryType::Folder)
+            return std::nullopt;
+        const QString path = folder + QLatin1Char('/') + entry->name;
+        if (entry->type == EntryType::Link && LinkLeadsTo(path, true))
+            return std::nullopt;
+        return qMakePair(path, entry->type);
+    };
+    if (const auto flat = inFolder(backupFolder))
+        return flat;
+    const QString subFolderName = fileName.left(2);
+    if (fileName.size() < 2 || !IsPlainName(subFolderName))
+        return std::nullopt;
+    const QString subFolder = FindSubFolder(backupFolder, subFolderName);
+    if (subFolder.isEmpty())
+        return std::nullopt;
+    return inFolder(subFolder);
 }
 
 } // namespace
 
+void FolderListing::List(const QString& folder)
+{
+    entries.clear();
+    const QByteArray encoded = QFile::encodeName(folder);
+    DIR* directory = ::opendir(encoded.constData());
+    if (!directory)
+        return;
+    while (const dirent* entry = ::readdir(directory)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!IsPlainName(name))
+            continue;
+        const FolderEntry found{name, TypeOfEntry(encoded, *entry)};
+        FolderEntry& kept = entries[name.toCaseFolded()];
+        const bool first = kept.name.isEmpty();
+        const int rank = SpellingRank(name);
+        const int keptRank = first ? 3 : SpellingRank(kept.name);
+        if (rank < keptRank || (rank == keptRank && name < kept.name))
+            kept = found;
+    }
+    ::closedir(directory);
+}
+
+const FolderEntry* FolderListing::Find(const QString& name) const
+{
+    const auto found = entries.constFind(name.toCaseFolded());
+    return found == entries.constEnd() ? nullptr : &*found;
+}
+
+const FolderListing& BackupFolderIndexScope::Index::Listing(const QString& folder)
+{
+    const auto found = folders.constFind(folder);
+    if (found != folders.constEnd())
+        return *found;
+    FolderListing& listing = folders[folder];
+    listing.List(folder);
+    return listing;
+}
+
+BackupFolderIndexScope::BackupFolderIndexScope()
+{
+    if (!tFolderIndex) {
+        index = std::make_unique<Index>();
+        tFolderIndex = index.get();
+    }
+}
+
+BackupFolderIndexScope::~BackupFolderIndexScope()
+{
+    if (index)
+        tFolderIndex = nullptr;
+}
+
 QString FindBackupFile(const QString& backupFolder, const QString& fileName)
 {
-    if (backupFolder.isEmpty() || !IsPlainName(fileName)) {
+    const auto entry = LocateEntry(backupFolder, fileName);
+    if (!entry)
         return QString();
-    }
-    const QString flat = FindEntryAnyCase(backupFolder, fileName, QDir::Files);
-    const QString subFolderName = fileName.left(2);
-    if (!flat.isEmpty() || fileName.size() < 2 || !IsPlainName(subFolderName)) {
-        return flat;
-    }
-    const QString subFolder =
-        FindEntryAnyCase(backupFolder, subFolderName, QDir::Dirs | QDir::NoDotAndDotDot);
-    if (subFolder.isEmpty()) {
-        return QString();
-    }
-    return FindEntryAnyCase(subFolder, fileName, QDir::Files);
+    if (entry->second == EntryType::RegularFile ||
+        (entry->second == EntryType::Link && LinkLeadsTo(entry->first, false)))
+        return entry->first;
+    return QString();
+}
+
+QString LocateBackupFile(const QString& backupFolder, const QString& fileName)
+{
+    const auto entry = LocateEntry(backupFolder, fileName);
+    return entry ? entry->first : QString();
 }

@@ -6,9 +6,16 @@
 // sub-folder named by the first two digits. Linux file systems match names
 // exactly, so every lookup goes through FindBackupFile, which matches the
 // name whatever the case of its letters and in both layouts.
+//
+// A scan looks up thousands of names in a folder that does not change under
+// it; while a BackupFolderIndexScope lives on the scanning thread, each folder
+// is listed once, at its first lookup, into a table of case-folded names, and
+// every later lookup is one step in that table.
 #pragma once
 
 #include <QString>
+
+#include <memory>
 
 // The 40 upper-case hex digits of the SHA-1 digest of text (domain, "-",
 // relative path), the text taken as UTF-8 up to its first zero character.
@@ -19,3 +26,25 @@ QString BackupFileName(const QString& text);
 // A name that is empty, "." or ".." or holds a "/" is never looked up, so
 // the result always lies inside backupFolder.
 QString FindBackupFile(const QString& backupFolder, const QString& fileName);
+
+// As FindBackupFile, but the entry whatever it is (a regular file, a link, a
+// pipe, a device), so that the caller can report one it refuses to read. ""
+// when there is none or it is a folder.
+QString LocateBackupFile(const QString& backupFolder, const QString& fileName);
+
+// While one lives, FindBackupFile and LocateBackupFile on the thread that made
+// it answer from one listing per folder, kept until the scope ends. Scopes do
+// not nest: an inner one leaves the outer index in place.
+class BackupFolderIndexScope
+{
+public:
+    BackupFolderIndexScope();
+    ~BackupFolderIndexScope();
+    BackupFolderIndexScope(const BackupFolderIndexScope&) = delete;
+    BackupFolderIndexScope& operator=(const BackupFolderIndexScope&) = delete;
+
+    class Index;
+
+private:
+    std::unique_ptr<Index> index;
+};

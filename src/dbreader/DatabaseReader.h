@@ -10,6 +10,7 @@
 
 #include "dbreader/DatabaseStream.h"
 #include "dbreader/DateText.h"
+#include "dbreader/NumberedNames.h"
 #include "dbreader/RecordFormat.h"
 #include "dbreader/RecordTypes.h"
 #include "dbreader/TableCatalog.h"
@@ -306,6 +307,8 @@ public:
     // or to <recordId>_<n>.jpg when an earlier picture of the scan holds that
     // name; returns the path ("" when the file could not be written).
     QString WriteContactPicture(int32_t recordId, const QByteArray& picture);
+    // The numbered names of this scan's contact pictures, per record id.
+    NumberedNameTable contactPictureNames;
     // Where a file of a downloaded cloud backup lies, from its relative path
     // (the scan driver's; defined with the messages decoder that needs it).
     QString DeviceFilePath(const QString& relativePath) const;

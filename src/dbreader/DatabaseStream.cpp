@@ -2,26 +2,41 @@
 #include "dbreader/DatabaseStream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 DatabaseStream gDatabaseFile;
+
+namespace {
+// A file that cannot be mapped is read into memory instead, but only up to
+// this size: the device's databases are far smaller, and a larger one would
+// cost its size in memory.
+constexpr qint64 kMaxUnmappedFileBytes = 256 * 1024 * 1024;
+} // namespace
 
 DatabaseStream::~DatabaseStream()
 {
     Close();
 }
 
-bool DatabaseStream::Open(const QString& path)
+bool DatabaseStream::Open(const QString& path, qint64 maxSize, Access access)
 {
     Close();
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(m_file, path, maxSize, LinkPolicy::Follow, &m_refusal))
         return false;
     m_size = m_file.size();
-    if (m_size > 0) {
+    m_streamed = access == Access::Streamed;
+    if (m_size > 0 && !m_streamed) {
         m_data = m_file.map(0, m_size);
         if (!m_data) {
             // Some file systems cannot be mapped; fall back to one read.
+            if (m_size > kMaxUnmappedFileBytes) {
+                m_file.close();
+                m_size = 0;
+                m_refusal = FileRefusal::TooLarge;
+                return false;
+            }
             m_bytes = m_file.readAll();
             m_size = m_bytes.size();
             m_data = reinterpret_cast<const uint8_t*>(m_bytes.constData());
@@ -36,6 +51,7 @@ void DatabaseStream::OpenBytes(const QByteArray& bytes)
 {
     Close();
     m_bytes = bytes;
+    m_refusal = FileRefusal::None;
     m_size = m_bytes.size();
     m_data = reinterpret_cast<const uint8_t*>(m_bytes.constData());
     m_pos = 0;
@@ -54,17 +70,36 @@ void DatabaseStream::Close()
     m_size = 0;
     m_pos = 0;
     m_open = false;
+    m_streamed = false;
+}
+
+qint64 DatabaseStream::CopyOut(qint64 offset, void* buffer, qint64 count) const
+{
+    if (count <= 0 || offset < 0 || offset >= m_size)
+        return 0;
+    const qint64 available = std::min(count, m_size - offset);
+    if (!m_streamed) {
+        std::memcpy(buffer, m_data + offset, static_cast<size_t>(available));
+        return available;
+    }
+    qint64 copied = 0;
+    while (copied < available) {
+        const ssize_t got = ::pread(m_file.handle(), static_cast<char*>(buffer) + copied,
+                                    static_cast<size_t>(available - copied), offset + copied);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break; // the file shrank or failed: the rest reads as missing
+        copied += got;
+    }
+    return copied;
 }
 
 qint64 DatabaseStream::ReadInto(void* buffer, qint64 count)
 {
     if (count <= 0)
         return 0;
-    qint64 available = 0;
-    if (m_pos >= 0 && m_pos < m_size)
-        available = std::min(count, m_size - m_pos);
-    if (available > 0)
-        std::memcpy(buffer, m_data + m_pos, static_cast<size_t>(available));
+    const qint64 available = CopyOut(m_pos, buffer, count);
     std::memset(static_cast<char*>(buffer) + available, 0, static_cast<size_t>(count - available));
     m_pos += available;
     return available;
@@ -79,15 +114,17 @@ QByteArray DatabaseStream::Read(qint64 count)
 
 uint8_t DatabaseStream::ReadByte()
 {
-    if (m_pos < 0 || m_pos >= m_size)
-        return 0;
-    return m_data[m_pos++];
+    uint8_t byte = 0;
+    if (CopyOut(m_pos, &byte, 1) == 1)
+        ++m_pos;
+    return byte;
 }
 
 QByteArray DatabaseStream::PeekAt(qint64 offset, qint64 count) const
 {
     if (count <= 0 || offset < 0 || offset >= m_size)
         return {};
-    const qint64 available = std::min(count, m_size - offset);
-    return QByteArray(reinterpret_cast<const char*>(m_data + offset), available);
+    QByteArray bytes(std::min(count, m_size - offset), Qt::Uninitialized);
+    bytes.truncate(CopyOut(offset, bytes.data(), bytes.size()));
+    return bytes;
 }

@@ -9,6 +9,8 @@
 // file is allowed and every read there is empty. Offsets are 64-bit.
 #pragma once
 
+#include "platform/RegularFile.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -23,8 +25,22 @@ public:
     DatabaseStream(const DatabaseStream&) = delete;
     DatabaseStream& operator=(const DatabaseStream&) = delete;
 
-    // Opens a file read-only; false (and nothing open) when it cannot be read.
-    bool Open(const QString& path);
+    // Opens a regular file (or a link to one) read-only, without blocking on
+    // a pipe or device, and refuses one larger than maxSize bytes. False,
+    // with nothing open and the reason in Refusal(), when it is not opened.
+    //
+    // Mapped: the whole file is mapped, and Data() gives it. Streamed: nothing
+    // is mapped and every read fetches its bytes from the file, so a large
+    // file read record by record costs one record of memory, not its size;
+    // Data() is null.
+    enum class Access
+    {
+        Mapped,
+        Streamed,
+    };
+    bool Open(const QString& path, qint64 maxSize = kAnyFileSize, Access access = Access::Mapped);
+    // Why the last Open failed (None after a successful one).
+    FileRefusal Refusal() const { return m_refusal; }
     // Serves the given bytes as the file (tests, in-memory copies).
     void OpenBytes(const QByteArray& bytes);
     void Close();
@@ -49,16 +65,23 @@ public:
 
     // Bytes at an absolute offset, without moving the position.
     QByteArray PeekAt(qint64 offset, qint64 count) const;
-    // Direct access to the whole file (null when nothing is open).
+    // Direct access to the whole file (null when nothing is open or the file
+    // is streamed).
     const uint8_t* Data() const { return m_data; }
 
 private:
+    // Copies the bytes of [offset, offset + count) that lie in the file into
+    // buffer; returns how many did (0 outside the file).
+    qint64 CopyOut(qint64 offset, void* buffer, qint64 count) const;
+
     QFile m_file;
     QByteArray m_bytes; // holds the file when it could not be mapped
     const uint8_t* m_data = nullptr;
     qint64 m_size = 0;
     qint64 m_pos = 0;
     bool m_open = false;
+    bool m_streamed = false;
+    FileRefusal m_refusal = FileRefusal::None;
 };
 
 // The database file being scanned; the scan driver opens and closes it.

@@ -88,18 +88,21 @@ void AddMultiValueEntry(DatabaseReader& reader, int32_t parentId, int32_t key, c
 QString DatabaseReader::WriteContactPicture(int32_t recordId, const QByteArray& picture)
 {
     const QString stem = gDeviceWorkFolder + QString::number(recordId);
-    QString path = stem + QStringLiteral(".jpg");
+    QString path;
     // A second picture of the same person (a damaged table, a copy) gets a
     // name of its own instead of replacing the first.
-    for (int copy = 2; copy <= 10000; ++copy) {
+    for (int copy = contactPictureNames.FirstFree(stem); copy <= 10000; ++copy) {
+        path = copy == 1
+                   ? stem + QStringLiteral(".jpg")
+                   : stem + QStringLiteral("_") + QString::number(copy) + QStringLiteral(".jpg");
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            contactPictureNames.Take(stem, copy);
             file.write(picture);
             return path;
         }
         if (!file.exists())
             return path; // the folder cannot take it; the path is still named
-        path = stem + QStringLiteral("_") + QString::number(copy) + QStringLiteral(".jpg");
     }
     return path;
 }

@@ -2,10 +2,10 @@
 #include "platform/PropertyList.h"
 
 #include "platform/PropertyListNesting.h"
+#include "platform/RegularFile.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QTimeZone>
 
 #include <plist/plist.h>
@@ -89,26 +89,47 @@ QVariant toVariant(plist_t node, int depth)
     }
 }
 
+// No value, and the reason in why (when given).
+QVariant Refused(QString* why, const QString& reason)
+{
+    if (why)
+        *why = reason;
+    return QVariant();
+}
+
 } // namespace
 
-QVariant ReadPropertyListFile(const QString& path, qint64 maxSize)
+QVariant ReadPropertyListFile(const QString& path, qint64 maxSize, QString* why)
 {
     // Only a regular file: a pipe or device named Info.plist could block or never end.
-    if (!QFileInfo(path).isFile())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxSize)
-        return {};
-    const QByteArray content = file.readAll();
-    if (content.isEmpty() || content.size() > maxSize ||
-        !PropertyListNestingWithin(content, kMaxDepth))
-        return {};
+    QFile file;
+    FileRefusal refusal = FileRefusal::None;
+    if (!OpenRegularFile(file, path, maxSize, LinkPolicy::Follow, &refusal)) {
+        if (refusal == FileRefusal::TooLarge)
+            return Refused(why, FileTooLargeText(maxSize));
+        return Refused(why, FileRefusalText(refusal));
+    }
+    // Read no more than the limit, even from a file that grows meanwhile.
+    const QByteArray content = file.read(qMin(file.size(), maxSize) + 1);
+    if (content.size() > maxSize)
+        return Refused(why, FileTooLargeText(maxSize));
+    return ParsePropertyList(content, why);
+}
+
+QVariant ParsePropertyList(const QByteArray& content, QString* why)
+{
+    if (content.isEmpty())
+        return Refused(why, QStringLiteral("it is empty"));
+    if (!PropertyListNestingWithin(content, kMaxDepth))
+        return Refused(why, QStringLiteral("it nests too deeply or expands to too many values"));
     plist_t root = nullptr;
     plist_from_memory(content.constData(), uint32_t(content.size()), &root);
     if (!root)
-        return {};
+        return Refused(why, QStringLiteral("it is damaged"));
     QVariant result = toVariant(root, 0);
     plist_free(root);
+    if (why)
+        why->clear();
     return result;
 }
 

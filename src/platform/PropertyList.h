@@ -13,9 +13,18 @@ inline constexpr qint64 kMaxPropertyListSize = 64 * 1024 * 1024;
 // The whole file as nested values: a dictionary becomes a QVariantMap, an
 // array a QVariantList, a string a QString, an integer a qint64, a
 // real a double, a boolean a bool, a date a QDateTime (UTC), data a QByteArray.
-// A missing, unreadable, damaged or too deeply nested file, or one larger
-// than `maxSize` bytes, gives an invalid QVariant.
-QVariant ReadPropertyListFile(const QString& path, qint64 maxSize = kMaxPropertyListSize);
+// A missing, unreadable, damaged or too deeply nested file, one that expands
+// to too many values, one larger than `maxSize` bytes, or anything but a
+// regular file (a pipe or device is never waited on) gives an invalid
+// QVariant, and, when `why` is given, a short sentence saying why ("it is
+// larger than 64 MiB").
+QVariant ReadPropertyListFile(const QString& path, qint64 maxSize = kMaxPropertyListSize,
+                              QString* why = nullptr);
+
+// The values of a property list held in `content`, checked and converted as
+// ReadPropertyListFile does; invalid (with `why`) for a damaged, too deeply
+// nested or too far expanding list.
+QVariant ParsePropertyList(const QByteArray& content, QString* why = nullptr);
 
 // Key -> text of every top-level string value of the dictionary in a small
 // file such as the program's links file (at most 4 MiB). A file that cannot

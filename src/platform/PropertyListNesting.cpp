@@ -8,10 +8,16 @@
 //     offset 16  8 bytes  index of the top object
 //     offset 24  8 bytes  file offset of the offset table
 //   offset table: one big-endian file offset per object.
-//   object: a marker byte; high nibble 0xA array, 0xC set, 0xD dictionary;
-//     low nibble the count, or 0xF and then an integer object (marker 0x1n,
-//     2^n big-endian bytes) holding it; then the references (a dictionary has
-//     count key references followed by count value references).
+//   object: a marker byte, its high nibble the kind:
+//     0x0 null, boolean or fill (the marker alone)
+//     0x1 integer, 0x2 real: 2^n bytes (n the low nibble)
+//     0x3 date: 8 bytes
+//     0x4 data, 0x5 ASCII string: count bytes; 0x6 UTF-16 string: 2 x count bytes
+//     0x8 UID: n + 1 bytes
+//     0xA array, 0xC set, 0xD dictionary: count references (a dictionary has
+//       count key references followed by count value references)
+//   where a count is the low nibble, or 0xF and then an integer object
+//   (marker 0x1n, 2^n big-endian bytes) holding it.
 #include "platform/PropertyListNesting.h"
 
 #include <cstdint>
@@ -33,12 +39,17 @@ std::optional<uint64_t> bigEndian(const QByteArray& data, uint64_t offset, unsig
     return value;
 }
 
-bool xmlNestingWithin(const QByteArray& content, int maxDepth)
+bool xmlNestingWithin(const QByteArray& content, int maxDepth, uint64_t maxValues)
 {
     // Tags are counted as text: a "<dict" inside a CDATA section counts too,
-    // which can only refuse a crafted file, never pass one.
+    // which can only refuse a crafted file, never pass one. An XML list
+    // shares nothing, so it expands to one value per opening tag.
     int depth = 0;
+    uint64_t values = 0;
     for (qsizetype at = content.indexOf('<'); at >= 0; at = content.indexOf('<', at + 1)) {
+        const char first = at + 1 < content.size() ? content[at + 1] : '\0';
+        if (first != '/' && first != '?' && first != '!' && ++values > maxValues)
+            return false;
         const QByteArray tag = content.mid(at + 1, 6);
         const bool opens = tag.startsWith("array") || tag.startsWith("dict");
         const bool closes = tag.startsWith("/array") || tag.startsWith("/dict");
@@ -65,8 +76,33 @@ struct BinaryList
     uint64_t offsetTable = 0;
 };
 
+// The count of an object whose marker stands at offset, and where what it
+// counts begins. Nothing when the count runs past the end.
+std::optional<std::pair<uint64_t, uint64_t>> countOf(const BinaryList& list, uint64_t offset)
+{
+    const uint8_t marker = uint8_t(list.data[qsizetype(offset)]);
+    const uint64_t count = marker & 0x0F;
+    if (count != 0x0F)
+        return std::make_pair(count, offset + 1);
+    const std::optional<uint64_t> countMarker = bigEndian(list.data, offset + 1, 1, list.end);
+    if (!countMarker || (*countMarker >> 4) != 0x1 || (*countMarker & 0x0F) > 3)
+        return std::nullopt;
+    const unsigned width = 1u << (*countMarker & 0x0F);
+    const std::optional<uint64_t> bigCount = bigEndian(list.data, offset + 2, width, list.end);
+    if (!bigCount)
+        return std::nullopt;
+    return std::make_pair(*bigCount, offset + 2 + width);
+}
+
+// Whether `length` bytes from `start` lie before the trailer.
+bool fits(const BinaryList& list, uint64_t start, uint64_t length)
+{
+    return start <= list.end && length <= list.end - start;
+}
+
 // The references of one object: where they start and how many there are
-// (none for a value that holds no others). Nothing when the object is damaged.
+// (none for a value that holds no others). Nothing when the object is
+// damaged: its bytes or its references run past the end of the object data.
 std::optional<std::pair<uint64_t, uint64_t>> referencesOf(const BinaryList& list, uint64_t object)
 {
     const std::optional<uint64_t> offset = bigEndian(
@@ -75,33 +111,50 @@ std::optional<std::pair<uint64_t, uint64_t>> referencesOf(const BinaryList& list
         return std::nullopt;
     const uint8_t marker = uint8_t(list.data[qsizetype(*offset)]);
     const uint8_t kind = marker >> 4;
-    if (kind != 0xA && kind != 0xC && kind != 0xD)
-        return std::make_pair(uint64_t(0), uint64_t(0));
-    uint64_t count = marker & 0x0F;
-    uint64_t references = *offset + 1;
-    if (count == 0x0F) {
-        const std::optional<uint64_t> countMarker = bigEndian(list.data, references, 1, list.end);
-        if (!countMarker || (*countMarker >> 4) != 0x1 || (*countMarker & 0x0F) > 3)
-            return std::nullopt;
-        const unsigned width = 1u << (*countMarker & 0x0F);
-        const std::optional<uint64_t> bigCount =
-            bigEndian(list.data, references + 1, width, list.end);
-        if (!bigCount)
-            return std::nullopt;
-        count = *bigCount;
-        references += 1 + width;
+    const uint8_t low = marker & 0x0F;
+    const std::pair<uint64_t, uint64_t> none(0, 0);
+    switch (kind) {
+    case 0x0:
+        return none;
+    case 0x1:
+    case 0x2:
+        return low <= 4 && fits(list, *offset + 1, uint64_t(1) << low) ? std::optional(none)
+                                                                       : std::nullopt;
+    case 0x3:
+        return fits(list, *offset + 1, 8) ? std::optional(none) : std::nullopt;
+    case 0x8:
+        return fits(list, *offset + 1, uint64_t(low) + 1) ? std::optional(none) : std::nullopt;
+    case 0x4:
+    case 0x5:
+    case 0x6:
+    case 0xA:
+    case 0xC:
+    case 0xD:
+        break;
+    default:
+        return std::nullopt; // no kind libplist reads
     }
+    const auto counted = countOf(list, *offset);
+    if (!counted)
+        return std::nullopt;
+    uint64_t count = counted->first;
+    const uint64_t start = counted->second;
+    if (kind == 0x4 || kind == 0x5)
+        return fits(list, start, count) ? std::optional(none) : std::nullopt;
+    if (kind == 0x6)
+        return count <= UINT64_MAX / 2 && fits(list, start, 2 * count) ? std::optional(none)
+                                                                       : std::nullopt;
     if (kind == 0xD) {
         if (count > UINT64_MAX / 2)
             return std::nullopt;
         count *= 2;
     }
-    if (references > list.end || count > (list.end - references) / list.referenceSize)
+    if (start > list.end || count > (list.end - start) / list.referenceSize)
         return std::nullopt;
-    return std::make_pair(references, count);
+    return std::make_pair(start, count);
 }
 
-bool binaryNestingWithin(const QByteArray& content, int maxDepth)
+bool binaryNestingWithin(const QByteArray& content, int maxDepth, uint64_t maxValues)
 {
     if (content.size() < 8 + kTrailerSize)
         return false;
@@ -115,16 +168,26 @@ bool binaryNestingWithin(const QByteArray& content, int maxDepth)
     if (list.offsetSize < 1 || list.offsetSize > 8 || list.referenceSize < 1 ||
         list.referenceSize > 8 || list.objectCount == 0 || top >= list.objectCount ||
         list.objectCount > list.end || list.offsetTable > list.end ||
-        list.objectCount > (list.end - list.offsetTable) / list.offsetSize)
+        list.objectCount > (list.end - list.offsetTable) / list.offsetSize ||
+        list.objectCount > maxValues)
         return false;
 
     // Depth-first walk with an explicit stack. Per object: 0 not seen, 1 on the
     // current path (seeing it again is a cycle), 2 done. A done object keeps its
     // height (the levels below it), so an object shared by several containers
     // is walked once and still counted on every path through it. A path may
-    // hold maxDepth containers and the value at its end.
+    // hold maxDepth containers and the value at its end. A done object also
+    // keeps how many values it expands to (itself and, for every reference,
+    // what that reference expands to), which adds up along every path.
     std::vector<uint8_t> state(size_t(list.objectCount), 0);
     std::vector<uint8_t> height(size_t(list.objectCount), 0);
+    std::vector<uint64_t> expanded(size_t(list.objectCount), 1);
+    // Adds a child's expansion to its parent's; false once over the bound.
+    auto addExpansion = [&](uint64_t parent, uint64_t child) {
+        uint64_t& total = expanded[size_t(parent)];
+        total += expanded[size_t(child)]; // each is at most maxValues: no overflow
+        return total <= maxValues;
+    };
     struct Frame
     {
         uint64_t object;
@@ -148,11 +211,14 @@ bool binaryNestingWithin(const QByteArray& content, int maxDepth)
         if (frame.next == frame.count) {
             state[size_t(frame.object)] = 2;
             const uint8_t below = height[size_t(frame.object)];
+            const uint64_t done = frame.object;
             path.pop_back();
             if (!path.empty()) {
                 uint8_t& parentHeight = height[size_t(path.back().object)];
                 if (below + 1 > parentHeight)
                     parentHeight = uint8_t(below + 1);
+                if (!addExpansion(path.back().object, done))
+                    return false;
             }
             continue;
         }
@@ -170,6 +236,8 @@ bool binaryNestingWithin(const QByteArray& content, int maxDepth)
             uint8_t& ownHeight = height[size_t(frame.object)];
             if (through > ownHeight)
                 ownHeight = uint8_t(through);
+            if (!addExpansion(frame.object, child))
+                return false;
             continue;
         }
         if (int(path.size()) >= maxDepth + 1 || !enter(child))
@@ -180,11 +248,11 @@ bool binaryNestingWithin(const QByteArray& content, int maxDepth)
 
 } // namespace
 
-bool PropertyListNestingWithin(const QByteArray& content, int maxDepth)
+bool PropertyListNestingWithin(const QByteArray& content, int maxDepth, uint64_t maxValues)
 {
-    if (maxDepth < 1 || maxDepth > 200)
+    if (maxDepth < 1 || maxDepth > 200 || maxValues < 1)
         return false;
     if (content.startsWith("bplist00"))
-        return binaryNestingWithin(content, maxDepth);
-    return xmlNestingWithin(content, maxDepth);
+        return binaryNestingWithin(content, maxDepth, maxValues);
+    return xmlNestingWithin(content, maxDepth, maxValues);
 }

@@ -1,6 +1,8 @@
 // Judging a finished decryption run.
 #include "recovery/DecryptionVerdict.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,8 @@ namespace {
 constexpr int kHelperExitDecryptedInPart = 3;
 // An answer file is a few lines; more is not read.
 constexpr qint64 kMaxAnswerBytes = 64 * 1024;
+// The manifest files are some MiB at most; a larger one is no manifest.
+constexpr qint64 kMaxManifestFileBytes = 256 * 1024 * 1024;
 // How much of the helper's own words a message box shows.
 constexpr int kMaxDetailCharacters = 300;
 
@@ -89,6 +93,21 @@ void CopyManifestFiles(const QString& backupFolder, const QString& decryptFolder
         // A link planted at the target would be written through: such a name counts as taken.
         if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
             continue;
-        QFile::copy(from.filePath(fileName), target);
+        // Only a regular file is copied, in blocks: a pipe or a device under
+        // the name would hold the window or fill the disk.
+        QFile source;
+        if (!OpenRegularFile(source, from.filePath(fileName), kMaxManifestFileBytes,
+                             LinkPolicy::Refuse))
+            continue;
+        QFile copy(target);
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            continue;
+        bool written = true;
+        for (QByteArray block = source.read(1 << 20); written && !block.isEmpty();
+             block = source.read(1 << 20))
+            written = copy.write(block) == block.size();
+        copy.close();
+        if (!written || source.error() != QFileDevice::NoError)
+            copy.remove();
     }
 }

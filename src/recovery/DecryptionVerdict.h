@@ -41,6 +41,7 @@ DecryptionVerdict DecryptionNotStarted(const QString& why);
 bool ReadAnswerLines(const QString& path, QStringList* lines);
 
 // Copies "Info.plist", "Manifest.plist" and "Manifest.mbdb" from the backup
-// folder into the decryption folder; a file already there is kept and a
-// missing one is skipped.
+// folder into the decryption folder; a file already there is kept, and a
+// missing one, or one that is no regular file or is larger than any manifest,
+// is skipped.
 void CopyManifestFiles(const QString& backupFolder, const QString& decryptFolder);

@@ -7,6 +7,7 @@
 #include "recovery/QIPhonePreviewWdgt.h"
 #include "recovery/QIPhoneProgressWdgt.h"
 #include "recovery/ScanTexts.h"
+#include "recovery/SkippedFilesNotice.h"
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
 #include "results/CategoryTree.h"
@@ -101,6 +102,8 @@ void QScanIPhoneRecovery::ScanProcessCompleted()
     resultPage->frame->setGeometry(271, 80, 779, 511);
 
     PresentFirstCategory();
+    // Files of the backup the scan went past are named, over the results.
+    ShowSkippedFilesNotice(this);
 }
 
 void QScanIPhoneRecovery::EnableResultControls(bool saveable)

@@ -90,11 +90,18 @@ void QThreadIPhoneRecovery::ReadManifestMbdb()
     if (bytes.Size() < 4 || bytes.TextAt(0, 4) != QLatin1String("mbdb"))
         return;
 
+    // "MediaDomai", "CameraRoll", "AppDomain-", "AppDomainG", "HomeDomain".
+    static const WordStarts kDomainWordStarts("mcah");
+    const qint64 end = bytes.Size() - 10;
     qint64 p = 4;
-    while (p < bytes.Size() - 10) {
+    while (p < end) {
         // A stop ends the reading at once; the driver ends the scan after it.
         if (manifestStopped || gStopRequested.load(std::memory_order_relaxed))
             return;
+        // Only where one of the domain words can begin is it worth testing them.
+        p = bytes.NextWordStart(p, end, kDomainWordStarts);
+        if (p >= end)
+            break;
         qint64 next = p + 1;
         if (bytes.WordAt(p, "MediaDomai"))
             HandleMediaDomainHit(bytes, p);

@@ -2,6 +2,8 @@
 #include "scan/ManifestText.h"
 
 #include "dbreader/BackupFileName.h"
+#include "platform/RegularFile.h"
+#include "scan/state/ScanResultState.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,6 +42,24 @@ bool ManifestBytes::WordAt(qint64 offset, const char* word) const
     if (offset < 0 || offset + 10 > size)
         return false;
     return qstrnicmp(reinterpret_cast<const char*>(data + offset), word, 10) == 0;
+}
+
+WordStarts::WordStarts(const char* firstLetters)
+{
+    for (const char* letter = firstLetters; *letter; ++letter) {
+        starts[uint8_t(*letter)] = true;
+        starts[uint8_t(*letter - 'a' + 'A')] = true;
+    }
+}
+
+qint64 ManifestBytes::NextWordStart(qint64 from, qint64 end, const WordStarts& starts) const
+{
+    const qint64 last = qMin(end, size);
+    for (qint64 offset = qMax<qint64>(from, 0); offset < last; ++offset) {
+        if (starts.Contains(data[offset]))
+            return offset;
+    }
+    return end;
 }
 
 bool ReadManifestPath(const ManifestBytes& bytes, qint64 lengthOffset, QString& path,
@@ -117,11 +137,17 @@ bool IsOneOf(const QString& text, std::initializer_list<const char*> words,
 QString ManifestFilePath(const QString& folder, const QString& domainPath)
 {
     const QString name = BackupFileName(domainPath);
-    const QString found = FindBackupFile(folder, name);
+    const QString found = LocateBackupFile(folder, name);
     if (found.isEmpty()) {
         const QFileInfo missing(QDir(folder).filePath(name.toLower()));
         return missing.exists() || missing.isSymLink() ? QString() : missing.filePath();
     }
     const QFileInfo info(found);
-    return info.isSymLink() || !info.isFile() ? QString() : found;
+    if (info.isSymLink() || !info.isFile()) {
+        NoteSkippedFile(
+            info.fileName(),
+            FileRefusalText(info.isSymLink() ? FileRefusal::Link : FileRefusal::NotRegular));
+        return QString();
+    }
+    return found;
 }

@@ -16,6 +16,18 @@
 
 #include <cstdint>
 
+// The bytes that can begin one of a set of words: their first letters (given
+// in small letters) in either case.
+class WordStarts
+{
+public:
+    explicit WordStarts(const char* firstLetters);
+    bool Contains(uint8_t byte) const { return starts[byte]; }
+
+private:
+    bool starts[256] = {};
+};
+
 // A bounded view of the manifest's bytes: everything read outside the file
 // reads as zeros, so no length or position in a damaged manifest can make a
 // read leave the file.
@@ -32,6 +44,9 @@ public:
     QString TextAt(qint64 offset, qint64 count) const;
     // True when the 10 bytes at offset spell word (10 letters), in any case.
     bool WordAt(qint64 offset, const char* word) const;
+    // The first offset from `from` up to `end` (exclusive; end when there is
+    // none) whose byte is one of starts: where one of those words can begin.
+    qint64 NextWordStart(qint64 from, qint64 end, const WordStarts& starts) const;
 
 private:
     const uint8_t* data;
@@ -77,5 +92,5 @@ bool IsOneOf(const QString& text, std::initializer_list<const char*> words,
 // path) in folder, found whatever the case of its name; the lower-case name
 // in folder when the backup lacks it. "" when the backup holds a symbolic
 // link or anything but a regular file under that name: such a file is never
-// read.
+// read, and is noted among the scan's skipped files.
 QString ManifestFilePath(const QString& folder, const QString& domainPath);

@@ -1,6 +1,7 @@
 // The block copy of media files out of a backup.
 #include "scan/MediaCopy.h"
 
+#include "platform/RegularFile.h"
 #include "recovery/state/RecoveryState.h"
 
 #include <QFile>
@@ -32,12 +33,10 @@ MediaCopyResult CopyMediaFile(const QString& source, const QString& target)
     const QFileInfo targetInfo(target);
     if (targetInfo.exists() || targetInfo.isSymLink())
         return MediaCopyResult::TargetExisted;
-    const QFileInfo sourceInfo(source);
-    if (sourceInfo.isSymLink() || !sourceInfo.isFile())
-        return MediaCopyResult::SourceUnreadable;
-
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    // Checked on the open file: a pipe or device swapped in after the
+    // manifest was read is never waited on or read without end.
+    QFile in;
+    if (!OpenRegularFile(in, source, kAnyFileSize, LinkPolicy::Refuse))
         return MediaCopyResult::SourceUnreadable;
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))

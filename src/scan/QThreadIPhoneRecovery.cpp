@@ -56,6 +56,7 @@ void QThreadIPhoneRecovery::ResetScanState()
     thumbnailFolderReady = false;
     manifestStopped = false;
     ResetResultCounters();
+    ResetSkippedFiles();
     ClearResultLists();
 }
 

@@ -47,6 +47,12 @@ public:
     // Writes every non-empty record of the cache open in gDatabaseFile as a
     // picture into the DeletedImg work folder and lists it in gDeletedThumbnails.
     void ReadThumbnailCache(int cacheType);
+    // A cache holds one record per photo of the device's library; more than
+    // this many records is not a cache a device wrote.
+    static constexpr qint64 kMaxThumbnailRecords = 50000;
+    // The largest cache file of a type that is read: kMaxThumbnailRecords
+    // whole records and a partial one.
+    static qint64 MaxThumbnailCacheBytes(int cacheType);
 
     QMutex jobMutex;
     QWaitCondition jobCondition;

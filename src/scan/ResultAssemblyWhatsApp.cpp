@@ -160,16 +160,24 @@ ZWAMESSAGE* AppendMessageCopy(StructWhatsAppChat& chat, const ZWAMESSAGE& source
 
 void WriteVCardFile(const QString& text, const QString& name, const QString& folder)
 {
+    NumberedNameTable names;
+    WriteVCardFile(text, name, folder, names);
+}
+
+void WriteVCardFile(const QString& text, const QString& name, const QString& folder,
+                    NumberedNameTable& names)
+{
     const QString base = CardBaseName(name);
     const QByteArray content = text.toUtf8();
     // NewOnly opens with O_EXCL: an existing file, or a link planted under
     // the name, is never written through.
-    for (int number = 1; number < 10000; ++number) {
+    for (int number = names.FirstFree(base); number < 10000; ++number) {
         const QString fileName = number == 1 ? base + QStringLiteral(".vcf")
                                              : QStringLiteral("%1 (%2).vcf").arg(base).arg(number);
         const QString path = folder + fileName;
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            names.Take(base, number);
             const bool written = file.write(content) == content.size();
             file.close();
             if (written)
@@ -191,6 +199,7 @@ void BuildWhatsAppResults()
     const bool cardsWritable = PrepareCardFolder(cardFolder);
 
     WhatsAppIndex index;
+    NumberedNameTable cardNames;
     for (const ZWAMESSAGE* message = gWAMessageList; message != nullptr; message = message->next) {
         StructWhatsAppChat* chat =
             index.chatBySession.value(qMakePair(message->ZCHATSESSION, message->DeletedFlag));
@@ -218,6 +227,6 @@ void BuildWhatsAppResults()
         copy->mediaVCardName = item->ZVCARDNAME;
         copy->mediaTitle = item->ZTITLE;
         if (!gCloudMode && message->ZMESSAGETYPE == 4 && cardsWritable)
-            WriteVCardFile(item->ZVCARDSTRING, item->ZVCARDNAME, cardFolder);
+            WriteVCardFile(item->ZVCARDSTRING, item->ZVCARDNAME, cardFolder, cardNames);
     }
 }

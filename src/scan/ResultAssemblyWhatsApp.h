@@ -4,6 +4,8 @@
 // as ".vcf" files for the WhatsApp attachments.
 #pragma once
 
+#include "dbreader/NumberedNames.h"
+
 #include <QString>
 
 // The sub-folder of gDeviceWorkFolder that receives the contact cards.
@@ -21,3 +23,8 @@ void BuildWhatsAppResults();
 // the first free name "<name> (2).vcf", "<name> (3).vcf", ... instead. A card
 // that cannot be written is left out of the list.
 void WriteVCardFile(const QString& text, const QString& name, const QString& folder);
+// The same, with the numbered names of the folder's cards kept in `names`, so
+// that the cards of a scan written into one folder find their free name at
+// once however many share a name.
+void WriteVCardFile(const QString& text, const QString& name, const QString& folder,
+                    NumberedNameTable& names);

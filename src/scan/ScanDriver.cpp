@@ -17,6 +17,7 @@
 #include "dbreader/TableCatalog.h"
 #include "recovery/state/RecoveryState.h"
 #include "scan/ScanWorkFolders.h"
+#include "scan/state/ScanResultState.h"
 
 #include <QFileInfo>
 
@@ -86,21 +87,57 @@ QString DataFileFolder()
     return gBackupEncrypted ? gDecryptFolder : gScanBackupFolder;
 }
 
+// Manifest.mbdb lists every file of a device in a few hundred bytes each;
+// real ones stay below some tens of MiB.
+constexpr qint64 kMaxManifestBytes = 256 * 1024 * 1024;
+
 // A data file of the scan by its backup file name or, in a cloud scan, by its
-// plain path; "" when the step has nothing to read.
+// plain path; "" when the step has nothing to read. Whatever lies under the
+// name is returned: the open refuses (and reports) anything but a regular file.
 QString DataFilePath(const char* backupFileName, const char* cloudPath)
 {
     if (gCloudMode)
         return cloudPath ? QThreadIPhoneRecovery::DeviceFilePath(QLatin1String(cloudPath))
                          : QString();
-    return FindBackupFile(DataFileFolder(), QLatin1String(backupFileName));
+    return LocateBackupFile(DataFileFolder(), QLatin1String(backupFileName));
+}
+
+// The name under which a skipped file is reported: its plain path in a cloud
+// download, else its name in the backup folder.
+QString SkippedFileName(const QString& path)
+{
+    if (gCloudMode && path.startsWith(gCloudBackupFolder + QLatin1Char('/')))
+        return path.mid(gCloudBackupFolder.size() + 1);
+    return QFileInfo(path).fileName();
+}
+
+// Opens a file of the scan into gDatabaseFile. A file that is there but is not
+// read (not a regular file, larger than maxSize, unreadable) is listed in
+// gSkippedFiles, with tooLargeReason for one over the limit; a missing one is
+// simply not read.
+bool OpenScanFile(const QString& path, qint64 maxSize = kAnyFileSize,
+                  const QString& tooLargeReason = QString(),
+                  DatabaseStream::Access access = DatabaseStream::Access::Mapped)
+{
+    if (path.isEmpty())
+        return false;
+    if (gDatabaseFile.Open(path, maxSize, access))
+        return true;
+    const FileRefusal refusal = gDatabaseFile.Refusal();
+    if (refusal == FileRefusal::Missing)
+        return false;
+    const QString reason = refusal == FileRefusal::TooLarge && !tooLargeReason.isEmpty()
+                               ? tooLargeReason
+                               : FileRefusalText(refusal);
+    NoteSkippedFile(SkippedFileName(path), reason);
+    return false;
 }
 
 } // namespace
 
 bool QThreadIPhoneRecovery::ScanDatabaseFile(const QString& path, uint8_t kind)
 {
-    if (path.isEmpty() || !gDatabaseFile.Open(path))
+    if (!OpenScanFile(path))
         return false;
     WalkDatabaseFile(kind);
     gDatabaseFile.Close();
@@ -110,6 +147,8 @@ bool QThreadIPhoneRecovery::ScanDatabaseFile(const QString& path, uint8_t kind)
 
 void QThreadIPhoneRecovery::RunRecoveryScan(int /*recoveryPageMode: no step depends on it*/)
 {
+    // Every lookup of the scan answers from one listing of each backup folder.
+    const BackupFolderIndexScope folderIndex;
     PrepareScanWorkFolder(gAppDataFolder, QStringLiteral("ContactImg"));
     thumbnailFolderReady = PrepareScanWorkFolder(gAppDataFolder, QStringLiteral("DeletedImg"));
     videoFolderReady = PrepareScanWorkFolder(gAppDataFolder, QStringLiteral("VideoFiles"));
@@ -126,7 +165,7 @@ void QThreadIPhoneRecovery::RunRecoveryScan(int /*recoveryPageMode: no step depe
     }
 
     if (gCloudMode) {
-        if (gDatabaseFile.Open(DeviceFilePath(QLatin1String(kPhotoLibraryCloudPath)))) {
+        if (OpenScanFile(DeviceFilePath(QLatin1String(kPhotoLibraryCloudPath)))) {
             WalkDatabaseFile(DatabaseKind::PhotoLibrary);
             gDatabaseFile.Close();
             CollectCloudPhotoFiles();
@@ -134,7 +173,9 @@ void QThreadIPhoneRecovery::RunRecoveryScan(int /*recoveryPageMode: no step depe
         }
     } else {
         const QString manifest = gScanBackupFolder + QStringLiteral("/Manifest.mbdb");
-        if (QFileInfo(manifest).isFile() && gDatabaseFile.Open(manifest)) {
+        if (OpenScanFile(manifest, kMaxManifestBytes,
+                         FileTooLargeText(kMaxManifestBytes) +
+                             QStringLiteral(", more than any device writes"))) {
             ReadManifestMbdb();
             gDatabaseFile.Close();
             SendProgress(6);
@@ -148,11 +189,16 @@ void QThreadIPhoneRecovery::RunRecoveryScan(int /*recoveryPageMode: no step depe
 
     if (!StopRequested()) {
         for (const ThumbnailCacheFile& cache : kThumbnailCaches) {
-            const QString path =
-                gCloudMode ? DeviceFilePath(QLatin1String(cache.cloudPath))
-                           : FindBackupFile(DataFileFolder(), QLatin1String(cache.backupFileName));
-            if (path.isEmpty() || !gDatabaseFile.Open(path))
+            const QString path = gCloudMode ? DeviceFilePath(QLatin1String(cache.cloudPath))
+                                            : LocateBackupFile(DataFileFolder(),
+                                                               QLatin1String(cache.backupFileName));
+            if (!OpenScanFile(path, MaxThumbnailCacheBytes(cache.cacheType),
+                              QStringLiteral("it holds more than %1 pictures, more than any "
+                                             "device keeps")
+                                  .arg(kMaxThumbnailRecords),
+                              DatabaseStream::Access::Streamed))
                 continue;
+            // Read record by record: a cache of gigabytes costs one record of memory.
             ReadThumbnailCache(cache.cacheType);
             gDatabaseFile.Close();
             break;

@@ -54,13 +54,20 @@ bool IsEmptyRecord(qint64 recordOffset)
 
 } // namespace
 
+qint64 QThreadIPhoneRecovery::MaxThumbnailCacheBytes(int cacheType)
+{
+    const qint64 recordSize = LayoutOfType(cacheType).recordSize;
+    return kMaxThumbnailRecords * recordSize + recordSize - 1;
+}
+
 void QThreadIPhoneRecovery::ReadThumbnailCache(int cacheType)
 {
     gDeletedThumbnails.clear();
     if (!thumbnailFolderReady)
         return;
     const CacheLayout layout = LayoutOfType(cacheType);
-    const qint64 count = gDatabaseFile.Size() / layout.recordSize;
+    // The driver refuses larger files; the bound holds for any caller.
+    const qint64 count = qMin(gDatabaseFile.Size() / layout.recordSize, kMaxThumbnailRecords);
     for (qint64 number = 1; number <= count; ++number) {
         const qint64 offset = (number - 1) * layout.recordSize;
         if (IsEmptyRecord(offset))

@@ -1,8 +1,11 @@
 // Reads through the byte view stop at the end of the file and never before it.
 #include "dbreader/DatabaseStream.h"
 
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 class TestDatabaseStream : public QObject
 {
@@ -63,6 +66,89 @@ private slots:
         stream.Close();
         QVERIFY(!stream.IsOpen());
         QVERIFY(!stream.Open(file.fileName() + ".missing"));
+    }
+
+    void streamedReadsEqualMappedReads_data()
+    {
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<qint64>("count");
+        QTest::newRow("inside") << qint64(3) << qint64(4);
+        QTest::newRow("across the end") << qint64(8) << qint64(10);
+        QTest::newRow("past the end") << qint64(20) << qint64(2);
+        QTest::newRow("negative offset") << qint64(-1) << qint64(2);
+    }
+
+    void streamedReadsEqualMappedReads()
+    {
+        QFETCH(qint64, offset);
+        QFETCH(qint64, count);
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        file.write("0123456789");
+        file.flush();
+        DatabaseStream mapped;
+        DatabaseStream streamed;
+        QVERIFY(mapped.Open(file.fileName()));
+        QVERIFY(streamed.Open(file.fileName(), kAnyFileSize, DatabaseStream::Access::Streamed));
+        QVERIFY(streamed.Data() == nullptr);
+        QCOMPARE(streamed.PeekAt(offset, count), mapped.PeekAt(offset, count));
+        for (DatabaseStream* stream : {&mapped, &streamed})
+            stream->Seek(offset);
+        QByteArray mappedBytes(int(count), '\x55');
+        QByteArray streamedBytes(int(count), '\x55');
+        QCOMPARE(streamed.ReadInto(streamedBytes.data(), count),
+                 mapped.ReadInto(mappedBytes.data(), count));
+        QCOMPARE(streamedBytes, mappedBytes);
+        QCOMPARE(streamed.Pos(), mapped.Pos());
+        QCOMPARE(streamed.ReadByte(), mapped.ReadByte());
+    }
+
+    // Whatever lies under the name, Open returns at once: a pipe or a device
+    // is never read, a file over the limit never mapped.
+    void opensOnlyRegularFilesWithinTheLimit_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qint64>("maxSize");
+        QTest::addColumn<int>("refusal");
+        QTest::newRow("regular file") << "file" << kAnyFileSize << int(FileRefusal::None);
+        QTest::newRow("link to a regular file") << "link" << kAnyFileSize << int(FileRefusal::None);
+        QTest::newRow("at the limit") << "file" << qint64(4) << int(FileRefusal::None);
+        QTest::newRow("over the limit") << "file" << qint64(3) << int(FileRefusal::TooLarge);
+        QTest::newRow("named pipe") << "pipe" << kAnyFileSize << int(FileRefusal::NotRegular);
+        QTest::newRow("link to a device")
+            << "device" << kAnyFileSize << int(FileRefusal::NotRegular);
+        QTest::newRow("folder") << "folder" << kAnyFileSize << int(FileRefusal::NotRegular);
+        QTest::newRow("missing") << "missing" << kAnyFileSize << int(FileRefusal::Missing);
+    }
+
+    void opensOnlyRegularFilesWithinTheLimit()
+    {
+        QFETCH(QString, kind);
+        QFETCH(qint64, maxSize);
+        QFETCH(int, refusal);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath("db");
+        QFile target(folder.filePath("target"));
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write("abcd");
+        target.close();
+        if (kind == "file")
+            QVERIFY(QFile::rename(target.fileName(), path));
+        else if (kind == "link")
+            QVERIFY(QFile::link(target.fileName(), path));
+        else if (kind == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "device")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else if (kind == "folder")
+            QVERIFY(QDir().mkpath(path));
+        DatabaseStream stream;
+        QCOMPARE(stream.Open(path, maxSize), refusal == int(FileRefusal::None));
+        QCOMPARE(int(stream.Refusal()), refusal);
+        QCOMPARE(stream.IsOpen(), refusal == int(FileRefusal::None));
+        if (stream.IsOpen())
+            QCOMPARE(stream.PeekAt(0, 10), QByteArray("abcd"));
     }
 };
 

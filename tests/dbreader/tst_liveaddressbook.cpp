@@ -432,6 +432,30 @@ private slots:
         }
     }
 
+    void manyPicturesOfOnePersonEachGetTheirOwnFile()
+    {
+        // A damaged table can give thousands of pictures of one record_id;
+        // each takes the next free name, and a name already taken in the
+        // folder is passed over.
+        QFile planted(gDeviceWorkFolder + QStringLiteral("5_3.jpg"));
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        planted.write("kept");
+        planted.close();
+        DatabaseReader reader;
+        const int count = 8000;
+        QStringList paths;
+        for (int picture = 0; picture < count; ++picture)
+            paths << reader.WriteContactPicture(5, QByteArray::number(picture));
+        QCOMPARE(paths.at(0), gDeviceWorkFolder + QStringLiteral("5.jpg"));
+        QCOMPARE(paths.at(1), gDeviceWorkFolder + QStringLiteral("5_2.jpg"));
+        QCOMPARE(paths.at(2), gDeviceWorkFolder + QStringLiteral("5_4.jpg"));
+        QCOMPARE(paths.last(), gDeviceWorkFolder + QStringLiteral("5_%1.jpg").arg(count + 1));
+        QCOMPARE(FileBytes(paths.last()), QByteArray::number(count - 1));
+        QCOMPARE(FileBytes(gDeviceWorkFolder + QStringLiteral("5_3.jpg")), QByteArray("kept"));
+        // Another person's pictures start again at the plain name.
+        QCOMPARE(reader.WriteContactPicture(6, "x"), gDeviceWorkFolder + QStringLiteral("6.jpg"));
+    }
+
     void searchTextTokens_data()
     {
         QTest::addColumn<QString>("text");

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+#include <sys/stat.h>
+
 namespace {
 
 void Feed(Sha1Hash& hash, const QByteArray& bytes, int pieceSize)
@@ -243,6 +246,83 @@ private slots:
         QVERIFY(MakeFile(stored));
         const QString result = FindBackupFile(backup, lookedUpAs);
         QCOMPARE(result, found ? stored : QString());
+    }
+
+    // The same lookups answered from the scan's index of the folder.
+    void findsBackupFilesThroughTheIndex_data() { findsBackupFilesWhateverTheCase_data(); }
+
+    void findsBackupFilesThroughTheIndex()
+    {
+        const BackupFolderIndexScope index;
+        findsBackupFilesWhateverTheCase();
+    }
+
+    void locatesWhatLiesUnderTheName_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("found");   // FindBackupFile: regular files only
+        QTest::addColumn<bool>("located"); // LocateBackupFile: anything but a folder
+        QTest::newRow("regular file") << "file" << true << true;
+        QTest::newRow("named pipe") << "pipe" << false << true;
+        QTest::newRow("link to a regular file") << "link to file" << true << true;
+        QTest::newRow("link to a device") << "link to device" << false << true;
+        QTest::newRow("dangling link") << "dangling link" << false << true;
+        QTest::newRow("folder") << "folder" << false << false;
+    }
+
+    void locatesWhatLiesUnderTheName()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, found);
+        QFETCH(bool, located);
+        for (const bool indexed : {false, true}) {
+            QTemporaryDir backup;
+            QVERIFY(backup.isValid());
+            // Stored in upper case, so that the lookup needs the listing.
+            const QString stored = backup.filePath(kSmsDatabaseName.toUpper());
+            if (kind == "file")
+                QVERIFY(MakeFile(stored));
+            else if (kind == "pipe")
+                QCOMPARE(::mkfifo(QFile::encodeName(stored).constData(), 0600), 0);
+            else if (kind == "link to file")
+                QVERIFY(MakeFile(backup.filePath("target")) &&
+                        QFile::link(backup.filePath("target"), stored));
+            else if (kind == "link to device")
+                QVERIFY(QFile::link("/dev/zero", stored));
+            else if (kind == "dangling link")
+                QVERIFY(QFile::link(backup.filePath("nothing"), stored));
+            else
+                QVERIFY(QDir().mkpath(stored));
+            std::optional<BackupFolderIndexScope> index;
+            if (indexed)
+                index.emplace();
+            const QString lookedUp = kSmsDatabaseName.toLower().replace('d', 'D');
+            QCOMPARE(FindBackupFile(backup.path(), lookedUp), found ? stored : QString());
+            QCOMPARE(LocateBackupFile(backup.path(), lookedUp), located ? stored : QString());
+        }
+    }
+
+    void indexListsEachFolderOnceForItsScope()
+    {
+        QTemporaryDir backup;
+        QVERIFY(backup.isValid());
+        QVERIFY(MakeFile(backup.filePath("00" + QString(38, 'a'))));
+        const QString later = backup.filePath(kSmsDatabaseName.toLower());
+        {
+            const BackupFolderIndexScope index;
+            QVERIFY(!FindBackupFile(backup.path(), "00" + QString(38, 'A')).isEmpty());
+            // A file that comes after the folder was listed is not in the listing.
+            QVERIFY(MakeFile(later));
+            QCOMPARE(FindBackupFile(backup.path(), kSmsDatabaseName), QString());
+            {
+                // An inner scope keeps the outer index.
+                const BackupFolderIndexScope inner;
+                QCOMPARE(FindBackupFile(backup.path(), kSmsDatabaseName), QString());
+            }
+            QCOMPARE(FindBackupFile(backup.path(), kSmsDatabaseName), QString());
+        }
+        // Without an index every lookup sees the folder as it is.
+        QCOMPARE(FindBackupFile(backup.path(), kSmsDatabaseName), later);
     }
 
     void prefersTheExactLowerCaseName()

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 QByteArray nestedXml(int levels)
 {
@@ -93,6 +95,20 @@ QByteArray diamonds(uint64_t levels)
     children.append(QList<uint64_t>{});
     return handBinary(children);
 }
+// A binary list of one object, given as its bytes (marker and content).
+QByteArray singleObject(const QByteArray& object)
+{
+    QByteArray out = "bplist00" + object;
+    const uint64_t table = uint64_t(out.size());
+    out.append(char(8)); // the object's offset
+    out.append(QByteArray(6, '\0'));
+    out.append(char(1));
+    out.append(char(1));
+    appendBigEndian(out, 1, 8);
+    appendBigEndian(out, 0, 8);
+    appendBigEndian(out, table, 8);
+    return out;
+}
 } // namespace
 
 class TestPropertyList : public QObject
@@ -127,7 +143,9 @@ private slots:
         QTest::newRow("binary, hand-made chain of 100000") << chain(100000) << false;
         QTest::newRow("binary, an object that holds itself") << handBinary({{0}}) << false;
         QTest::newRow("binary, a longer cycle") << handBinary({{1}, {2}, {0}}) << false;
-        QTest::newRow("binary, shared objects (diamonds) of 40 levels") << diamonds(40) << true;
+        QTest::newRow("binary, shared objects (diamonds) of 10 levels") << diamonds(10) << true;
+        // 40 levels are shallow enough, but every path is a value of its own.
+        QTest::newRow("binary, shared objects (diamonds) of 40 levels") << diamonds(40) << false;
         QTest::newRow("binary, shared objects (diamonds) of 70 levels") << diamonds(70) << false;
         QTest::newRow("binary, a reference past the last object") << handBinary({{7}}) << false;
         QTest::newRow("binary, top object past the last") << handBinary({{}}, 5) << false;
@@ -144,6 +162,103 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(bool, within);
         QCOMPARE(PropertyListNestingWithin(content, 64), within);
+    }
+
+    void expansionAndLengthsAreCheckedBeforeParsing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<quint64>("maxValues");
+        QTest::addColumn<bool>("within");
+        QTest::newRow("a child shared three times counts three times, within")
+            << handBinary({{1, 1, 1}, {}}) << quint64(4) << true;
+        QTest::newRow("a child shared three times counts three times, over")
+            << handBinary({{1, 1, 1}, {}}) << quint64(3) << false;
+        QTest::newRow("diamonds of 10 levels, within a million")
+            << diamonds(10) << quint64(1000000) << true;
+        QTest::newRow("diamonds of 19 levels, over a million")
+            << diamonds(19) << quint64(1000000) << false;
+        QTest::newRow("more objects than the bound")
+            << handBinary({{1, 2, 3}, {}, {}, {}}) << quint64(3) << false;
+        QTest::newRow("XML counts every element, within")
+            << QByteArray("<?xml version=\"1.0\"?><plist><array><true/><true/></array></plist>")
+            << quint64(4) << true;
+        QTest::newRow("XML counts every element, over")
+            << QByteArray("<?xml version=\"1.0\"?><plist><array><true/><true/></array></plist>")
+            << quint64(3) << false;
+        QTest::newRow("ASCII string within the file") << singleObject("\x53"
+                                                                      "abc")
+                                                      << quint64(10) << true;
+        QTest::newRow("ASCII string longer than the file") << singleObject("\x5F\x10\xFF"
+                                                                           "abc")
+                                                           << quint64(10) << false;
+        QTest::newRow("UTF-16 string longer than the file")
+            << singleObject(QByteArray("\x62\0a", 3)) << quint64(10) << false;
+        QTest::newRow("data of a huge declared length")
+            << singleObject(QByteArray("\x4F\x13\x7F\xFF\xFF\xFF\xFF\xFF\xFF\xFF"
+                                       "ab",
+                                       12))
+            << quint64(10) << false;
+        QTest::newRow("integer cut short") << singleObject("\x13\x01\x02") << quint64(10) << false;
+        QTest::newRow("integer whole")
+            << singleObject(QByteArray("\x13\0\0\0\0\0\0\0\x05", 9)) << quint64(10) << true;
+        QTest::newRow("unknown kind of object") << singleObject("\x70") << quint64(10) << false;
+        QTest::newRow("offset table past the end") << [] {
+            QByteArray bytes = singleObject("\x53"
+                                            "abc");
+            bytes[bytes.size() - 1] = char(0x7F);
+            return bytes;
+        }() << quint64(10) << false;
+    }
+
+    void expansionAndLengthsAreCheckedBeforeParsing()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(quint64, maxValues);
+        QFETCH(bool, within);
+        QCOMPARE(PropertyListNestingWithin(content, 64, maxValues), within);
+    }
+
+    // Files that would block the reader, fill its memory or never end: each
+    // is refused at once, with the reason.
+    void hostileFilesAreRefusedWithAReason_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("expands exponentially")
+            << "diamonds"
+            << "it nests too deeply or expands to too many values";
+        QTest::newRow("a named pipe") << "pipe"
+                                      << "it is not a regular file";
+        QTest::newRow("a link to a device") << "device"
+                                            << "it is not a regular file";
+        QTest::newRow("a sparse file over the limit") << "huge"
+                                                      << "it is larger than 64 MiB";
+        QTest::newRow("missing") << "missing"
+                                 << "it is missing";
+    }
+
+    void hostileFilesAreRefusedWithAReason()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir temp;
+        const QString path = temp.path() + "/Info.plist";
+        if (kind == "diamonds") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(diamonds(40));
+        } else if (kind == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == "device") {
+            QVERIFY(QFile::link("/dev/zero", path));
+        } else if (kind == "huge") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(kMaxPropertyListSize + 1));
+        }
+        QString why;
+        QVERIFY(!ReadPropertyListFile(path, kMaxPropertyListSize, &why).isValid());
+        QCOMPARE(why, reason);
     }
 
     // Files that crash libplist when handed over as they are.

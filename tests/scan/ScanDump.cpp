@@ -191,5 +191,15 @@ QList<QJsonObject> ScanDumpLines(const QList<QPair<QString, QString>>& rename)
     for (const int32_t count : gCategoryCounts)
         counters.append(count);
     dump.lines.append(QJsonObject{{"counters", counters}});
+
+    // Files the scan went past: a line only when there are some, so the dump
+    // of a sound backup ends with the counters.
+    if (gSkippedFileCount > 0) {
+        QJsonArray skipped;
+        for (const StructSkippedFile& file : gSkippedFiles)
+            skipped.append(QJsonObject{{"name", file.name}, {"reason", file.reason}});
+        dump.lines.append(
+            QJsonObject{{"skippedCount", gSkippedFileCount}, {"skippedFiles", skipped}});
+    }
     return dump.lines;
 }

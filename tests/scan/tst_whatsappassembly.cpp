@@ -213,6 +213,37 @@ private slots:
         QCOMPARE(QDir(CardFolder()).entryList(QDir::Files | QDir::Hidden).size(), 3);
     }
 
+    void manyCardsOfOneNameEachGetTheirOwnFile()
+    {
+        const int count = 8000;
+        for (int card = 0; card < count; ++card) {
+            AddMediaItem(1000 + card, QString(), QStringLiteral("Ann"),
+                         QStringLiteral("BEGIN:VCARD\r\nN:%1\r\nEND:VCARD\r\n").arg(card));
+            AddMessage(7, false, QStringLiteral("card %1").arg(card), 1000 + card, 4);
+        }
+        BuildWhatsAppResults();
+        QCOMPARE(gVCardFiles.size(), count);
+        QCOMPARE(gVCardFiles.first().fileName, QStringLiteral("Ann.vcf"));
+        QCOMPARE(gVCardFiles.at(1).fileName, QStringLiteral("Ann (2).vcf"));
+        QCOMPARE(gVCardFiles.last().fileName, QStringLiteral("Ann (%1).vcf").arg(count));
+        QCOMPARE(QDir(CardFolder()).entryList(QDir::Files).size(), count);
+    }
+
+    void cardNameTakenInTheFolderIsPassedOver()
+    {
+        QVERIFY(QDir().mkpath(CardFolder()));
+        QFile planted(CardFolder() + QStringLiteral("Ann (2).vcf"));
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        planted.close();
+        NumberedNameTable names;
+        for (int card = 0; card < 3; ++card)
+            WriteVCardFile(QStringLiteral("card"), QStringLiteral("Ann"), CardFolder(), names);
+        QCOMPARE(gVCardFiles.size(), 3);
+        QCOMPARE(gVCardFiles.at(0).fileName, QStringLiteral("Ann.vcf"));
+        QCOMPARE(gVCardFiles.at(1).fileName, QStringLiteral("Ann (3).vcf"));
+        QCOMPARE(gVCardFiles.at(2).fileName, QStringLiteral("Ann (4).vcf"));
+    }
+
     void cardFolderLinkIsNotFollowed()
     {
         QTemporaryDir elsewhere;

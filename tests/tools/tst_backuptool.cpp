@@ -15,6 +15,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <plist/plist.h>
+#include <sys/stat.h>
 
 namespace {
 const QString kToolPath = QStringLiteral(BACKUP_TOOL_PATH);
@@ -145,16 +146,19 @@ private:
     // Writes the encrypted backup into backupFolder: Manifest.plist with the
     // keybag, Info.plist, Manifest.mbdb (with a directory record too) and
     // every file encrypted under its backup file name.
-    EncryptedBackup WriteEncryptedBackup(bool newerKeyDerivation)
+    // declaredIterations, when given, is written as the keybag's ITER in
+    // place of the count the keys were made with.
+    EncryptedBackup WriteEncryptedBackup(bool newerKeyDerivation, quint32 declaredIterations = 0)
     {
         QDir(backupFolder).removeRecursively();
         QDir().mkpath(backupFolder);
         const QByteArray salt = RandomBytes(20);
         QByteArray passwordKeyInput = password;
-        QByteArray keyBag = Item("VERS", BigEndian32(3)) + Item("TYPE", BigEndian32(1)) +
-                            Item("UUID", RandomBytes(16)) + Item("HMCK", RandomBytes(40)) +
-                            Item("WRAP", BigEndian32(0)) + Item("SALT", salt) +
-                            Item("ITER", BigEndian32(kTestIterations));
+        QByteArray keyBag =
+            Item("VERS", BigEndian32(3)) + Item("TYPE", BigEndian32(1)) +
+            Item("UUID", RandomBytes(16)) + Item("HMCK", RandomBytes(40)) +
+            Item("WRAP", BigEndian32(0)) + Item("SALT", salt) +
+            Item("ITER", BigEndian32(declaredIterations ? declaredIterations : kTestIterations));
         if (newerKeyDerivation) {
             const QByteArray passwordSalt = RandomBytes(20);
             keyBag += Item("DPWT", BigEndian32(1)) + Item("DPIC", BigEndian32(7)) +
@@ -402,6 +406,148 @@ private slots:
         for (int record = 1; record < cutRecord; ++record)
             QCOMPARE(ReadFile(QDir(outputFolder).filePath(BackupName(files.at(record - 1)))),
                      files.at(record - 1).contents);
+    }
+
+    // Backups that once made the helper wait for ever, fill its memory or the
+    // disk, or compute for days: each run ends at once with an answer, and
+    // the sound files of the backup are decrypted all the same.
+    void hostileBackupEndsWithAnAnswer_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("exitStatus");
+        QTest::addColumn<QString>("answer"); // part of the error line; "" for none
+        QTest::newRow("Manifest.plist is a pipe")
+            << "plist pipe" << 2 << "Manifest.plist cannot be read: it is not a regular file.";
+        QTest::newRow("Manifest.plist expands exponentially")
+            << "plist diamonds" << 2 << "expands to too many values";
+        QTest::newRow("Manifest.mbdb links to a device")
+            << "mbdb device link" << 2 << "Manifest.mbdb cannot be read: it is a symbolic link.";
+        QTest::newRow("Manifest.mbdb is a pipe")
+            << "mbdb pipe" << 2 << "Manifest.mbdb cannot be read: it is not a regular file.";
+        QTest::newRow("Manifest.mbdb is a sparse file over 256 MiB")
+            << "mbdb huge" << 2 << "Manifest.mbdb cannot be read: it is larger than 256 MiB.";
+        QTest::newRow("keybag ITER of 2147483647")
+            << "iterations" << 2 << "2147483647 key derivation rounds";
+        QTest::newRow("data file links to a device") << "data device link" << 3 << "";
+        QTest::newRow("data file is a pipe") << "data pipe" << 3 << "";
+        QTest::newRow("data file is a sparse file of 3 GiB") << "data huge" << 3 << "";
+        QTest::newRow("manifest size near 2^60") << "size 2^60" << 3 << "";
+        QTest::newRow("keyless file links to a device") << "keyless device link" << 3 << "";
+        QTest::newRow("keyless regular file is copied") << "keyless file" << 0 << "";
+    }
+
+    void hostileBackupEndsWithAnAnswer()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, exitStatus);
+        QFETCH(QString, answer);
+        EncryptedBackup backup =
+            WriteEncryptedBackup(false, damage == "iterations" ? 2147483647u : 0u);
+        const QList<PlainFile> files = PlainFiles();
+        // The damaged data file: the voice memo (17 bytes, 32 encrypted).
+        const int damagedIndex = 3;
+        const QString damagedPath = QDir(backupFolder).filePath(BackupName(files.at(damagedIndex)));
+        const QString mbdbPath = QDir(backupFolder).filePath("Manifest.mbdb");
+        const QString plistPath = QDir(backupFolder).filePath("Manifest.plist");
+        const auto replaceByPipe = [](const QString& path) {
+            QFile::remove(path);
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        };
+        const auto replaceByDeviceLink = [](const QString& path) {
+            QFile::remove(path);
+            QVERIFY(QFile::link("/dev/zero", path));
+        };
+        const auto extendTo = [](const QString& path, qint64 size) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(size));
+        };
+        const PlainFile keyless{"HomeDomain", "Library/Plain.txt", "plain", 0};
+        const QString keylessPath = QDir(backupFolder).filePath(BackupName(keyless));
+        if (damage.startsWith("keyless")) {
+            backup.manifestMbdb +=
+                MbdbString(keyless.domain) + MbdbString(keyless.path) + MbdbString({}, true) +
+                MbdbString(RandomBytes(20)) + MbdbString({}, true) + MbdbNumber<quint16>(0x81A4) +
+                MbdbNumber<quint64>(9) + MbdbNumber<quint32>(501) + MbdbNumber<quint32>(501) +
+                MbdbNumber<quint32>(1) + MbdbNumber<quint32>(2) + MbdbNumber<quint32>(3) +
+                MbdbNumber<quint64>(quint64(keyless.contents.size())) + MbdbNumber<quint8>(0) +
+                MbdbNumber<quint8>(0);
+            WriteFile(mbdbPath, backup.manifestMbdb);
+            WriteFile(keylessPath, keyless.contents);
+        }
+
+        if (damage == "plist pipe") {
+            replaceByPipe(plistPath);
+        } else if (damage == "plist diamonds") {
+            // Every level refers twice to the one below: 2^41 values for 41 objects.
+            // Written by hand: libplist would write every copy out.
+            QByteArray list("bplist00");
+            QList<quint32> offsets;
+            const int levels = 40;
+            for (int index = 0; index < levels; ++index) {
+                offsets << quint32(list.size());
+                list += char(0xA2);
+                list += char(index + 1);
+                list += char(index + 1);
+            }
+            offsets << quint32(list.size());
+            list += "\x51x";
+            const quint32 table = quint32(list.size());
+            for (quint32 offset : offsets)
+                list += BigEndian32(offset);
+            list += QByteArray(6, '\0') + char(4) + char(1) + MbdbNumber<quint64>(levels + 1) +
+                    MbdbNumber<quint64>(0) + MbdbNumber<quint64>(table);
+            WriteFile(plistPath, list);
+        } else if (damage == "mbdb device link") {
+            replaceByDeviceLink(mbdbPath);
+        } else if (damage == "mbdb pipe") {
+            replaceByPipe(mbdbPath);
+        } else if (damage == "mbdb huge") {
+            extendTo(mbdbPath, 256 * 1024 * 1024 + 1);
+        } else if (damage == "data device link") {
+            replaceByDeviceLink(damagedPath);
+        } else if (damage == "data pipe") {
+            replaceByPipe(damagedPath);
+        } else if (damage == "data huge") {
+            extendTo(damagedPath, qint64(3) << 30);
+        } else if (damage == "size 2^60") {
+            // The size field ends 25 bytes before the end of its record (class,
+            // property count and one property follow it).
+            const int sizeAt = backup.recordEnds.at(damagedIndex + 1) - 25 - 8;
+            qToBigEndian<quint64>((quint64(1) << 60) - 5, backup.manifestMbdb.data() + sizeAt);
+            WriteFile(mbdbPath, backup.manifestMbdb);
+        } else if (damage == "keyless device link") {
+            replaceByDeviceLink(keylessPath);
+        }
+
+        // A helper that hung would be ended after a minute and answer -101.
+        QCOMPARE(RunDecryption(password), exitStatus);
+        const QStringList lines = AnswerLines("Enc.txt");
+        if (!answer.isEmpty()) {
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines.first().startsWith("Error: ") && lines.first().contains(answer),
+                     qPrintable(lines.first()));
+            return;
+        }
+        QVERIFY(!QFile::exists(QDir(answerFolder).filePath("Enc.txt")));
+        // Every sound file is whole; the damaged one holds no more than the
+        // backup stored of it.
+        for (int index = 0; index < files.size(); ++index) {
+            const QString output = QDir(outputFolder).filePath(BackupName(files.at(index)));
+            if (index != damagedIndex || damage.startsWith("keyless"))
+                QCOMPARE(ReadFile(output), files.at(index).contents);
+            else if (damage == "data huge")
+                QCOMPARE(ReadFile(output), files.at(index).contents);
+            else if (damage == "size 2^60")
+                QCOMPARE(ReadFile(output).left(17), files.at(index).contents);
+            else
+                QVERIFY(!QFile::exists(output));
+        }
+        const QString keylessOutput = QDir(outputFolder).filePath(BackupName(keyless));
+        if (damage == "keyless file")
+            QCOMPARE(ReadFile(keylessOutput), keyless.contents);
+        else if (damage == "keyless device link")
+            QVERIFY(!QFile::exists(keylessOutput));
     }
 
     void everyPrefixOfTheManifestAndKeyBagIsReadSafely()

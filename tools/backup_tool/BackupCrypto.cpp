@@ -81,11 +81,23 @@ bool SameSecretBytes(const QByteArray& left, const QByteArray& right)
                                                         static_cast<size_t>(left.size())) == 0;
 }
 
+std::optional<qint64> PaddedCipherLength(qint64 plainSize)
+{
+    if (plainSize < 0)
+        return std::nullopt;
+    qint64 padded = 0;
+    if (__builtin_add_overflow(plainSize / kAesBlockBytes, 1, &padded) ||
+        __builtin_mul_overflow(padded, qint64(kAesBlockBytes), &padded))
+        return std::nullopt;
+    return padded;
+}
+
 FileDecryptResult DecryptBackupFile(QIODevice& input, QIODevice& output, const QByteArray& fileKey,
                                     qint64 plainSize)
 {
     FileDecryptResult result;
-    if (fileKey.size() != kAes256KeyBytes || plainSize < 0)
+    const std::optional<qint64> paddedSize = PaddedCipherLength(plainSize);
+    if (fileKey.size() != kAes256KeyBytes || !paddedSize)
         return result;
     CipherContext context = NewCipherContext();
     const unsigned char zeroIv[kAesBlockBytes] = {};
@@ -99,8 +111,9 @@ FileDecryptResult DecryptBackupFile(QIODevice& input, QIODevice& output, const Q
 
     QByteArray plain(static_cast<int>(kReadChunkBytes + kAesBlockBytes), '\0');
     bool writeFailed = false;
-    for (;;) {
-        const QByteArray cipher = input.read(kReadChunkBytes);
+    while (result.cipherBytes < *paddedSize) {
+        const QByteArray cipher =
+            input.read(std::min<qint64>(kReadChunkBytes, *paddedSize - result.cipherBytes));
         if (cipher.isEmpty())
             break;
         result.cipherBytes += cipher.size();
@@ -118,9 +131,10 @@ FileDecryptResult DecryptBackupFile(QIODevice& input, QIODevice& output, const Q
             result.writtenBytes += wanted;
         }
     }
-    // With padding off nothing is held back; a trailing partial block is dropped.
-    const qint64 paddedSize = (plainSize / kAesBlockBytes + 1) * kAesBlockBytes;
-    result.lengthMatches = result.cipherBytes == paddedSize;
+    // With padding off nothing is held back; a trailing partial block is
+    // dropped. A file with bytes beyond the padded length is not the file the
+    // manifest describes: one byte more is enough to tell.
+    result.lengthMatches = result.cipherBytes == *paddedSize && input.read(1).isEmpty();
     result.ok = !writeFailed;
     return result;
 }

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QIODevice>
 
+#include <optional>
+
 // PBKDF2 with HMAC-SHA1 or HMAC-SHA256; an empty result when it fails.
 QByteArray Pbkdf2Sha1(const QByteArray& password, const QByteArray& salt, quint32 iterations,
                       int keyLength);
@@ -29,8 +31,15 @@ struct FileDecryptResult
     bool lengthMatches = false; // the encrypted length is the padded length of `plainSize`
 };
 
+// The length of the AES-CBC encryption of `plainSize` bytes with PKCS#7
+// padding: the next whole 16-byte block above plainSize. Nothing for a
+// negative size or one whose padded length does not fit in 63 bits.
+std::optional<qint64> PaddedCipherLength(qint64 plainSize);
+
 // Decrypts `input` (AES-256-CBC, zero IV, PKCS#7 padding) with the 32-byte
 // `fileKey` into `output`, writing at most `plainSize` bytes (the size the
-// manifest records). A damaged or short file gives what could be decrypted.
+// manifest records) and reading no more than the padded length of plainSize,
+// so a device or an endless file is never read on. A damaged or short file
+// gives what could be decrypted.
 FileDecryptResult DecryptBackupFile(QIODevice& input, QIODevice& output, const QByteArray& fileKey,
                                     qint64 plainSize);

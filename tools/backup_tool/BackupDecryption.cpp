@@ -2,6 +2,7 @@
 #include "backup_tool/BackupDecryption.h"
 
 #include "backup_tool/BackupCrypto.h"
+#include "backup_tool/HelperFiles.h"
 #include "backup_tool/KeyBag.h"
 #include "backup_tool/MbdbManifest.h"
 #include "platform/PropertyList.h"
@@ -15,7 +16,7 @@
 #include <QSet>
 #include <QtEndian>
 
-#include <limits>
+#include <algorithm>
 
 namespace {
 // The manifest files copied beside the decrypted files, as the window expects.
@@ -23,6 +24,15 @@ const char* const kManifestFiles[] = {"Info.plist", "Manifest.plist", "Manifest.
                                       "Status.plist"};
 // Class (4 bytes) and a wrapped 32-byte key (40 bytes).
 constexpr int kEncryptionKeyBytes = 44;
+// Manifest.mbdb lists every file of a device in a few hundred bytes each;
+// real ones stay below some tens of MiB.
+constexpr qint64 kMaxManifestMbdbBytes = 256 * 1024 * 1024;
+
+// The most bytes of a manifest file that is copied beside the decrypted files.
+qint64 ManifestFileLimit(const QString& name)
+{
+    return name == QLatin1String("Manifest.mbdb") ? kMaxManifestMbdbBytes : kMaxPropertyListSize;
+}
 bool IsBackupFileName(const QString& name)
 {
     static const QRegularExpression pattern(QStringLiteral("^[0-9a-fA-F]{40}$"));
@@ -40,14 +50,17 @@ DecryptionReport Failure(const QString& why)
 // The keybag bytes of Manifest.plist, or an empty array with `why` set.
 QByteArray ReadBackupKeyBag(const QString& backupFolder, QString* why)
 {
-    const QFileInfo manifest(QDir(backupFolder).filePath(QStringLiteral("Manifest.plist")));
-    if (!manifest.isFile() || !manifest.isReadable() || manifest.size() > kMaxPropertyListSize) {
-        *why = QStringLiteral("Manifest.plist cannot be read.");
+    QByteArray content;
+    QString reason;
+    if (!ReadBackupFile(QDir(backupFolder).filePath(QStringLiteral("Manifest.plist")),
+                        kMaxPropertyListSize, &content, &reason)) {
+        *why = QStringLiteral("Manifest.plist cannot be read: %1.").arg(reason);
         return {};
     }
-    const QVariant root = ReadPropertyListFile(manifest.filePath());
+    const QVariant root = ParsePropertyList(content, &reason);
     if (root.typeId() != QMetaType::QVariantMap) {
-        *why = QStringLiteral("Manifest.plist is damaged.");
+        *why = reason.isEmpty() ? QStringLiteral("Manifest.plist is damaged.")
+                                : QStringLiteral("Manifest.plist is refused: %1.").arg(reason);
         return {};
     }
     const QVariant encrypted = PropertyListValue(root, QStringLiteral("IsEncrypted"));
@@ -64,7 +77,9 @@ QByteArray ReadBackupKeyBag(const QString& backupFolder, QString* why)
 QHash<QString, QString> BackupFileIndex(const QString& backupFolder)
 {
     QHash<QString, QString> index;
-    const QStringList names = QDir(backupFolder).entryList(QDir::Files | QDir::Hidden);
+    // Pipes and devices are listed too, so that they are refused and counted.
+    const QStringList names =
+        QDir(backupFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         if (IsBackupFileName(name))
             index.insert(name.toLower(), name);
@@ -88,20 +103,23 @@ bool RemoveEarlierDecryption(const QString& outputFolder)
     return removedAll;
 }
 
-bool CopyFileWhole(const QString& source, const QString& target)
+// Copies at most maxBytes of the open `input` into a new file at target,
+// in blocks; the number of bytes copied, or -1 when the target cannot be written.
+qint64 CopyBounded(QFile& input, const QString& target, qint64 maxBytes)
 {
-    QFile input(source);
     QSaveFile output(target);
-    if (!input.open(QIODevice::ReadOnly) || !output.open(QIODevice::WriteOnly))
-        return false;
-    for (;;) {
-        const QByteArray block = input.read(1 << 20);
+    if (!output.open(QIODevice::WriteOnly))
+        return -1;
+    qint64 copied = 0;
+    while (copied < maxBytes) {
+        const QByteArray block = input.read(std::min<qint64>(1 << 20, maxBytes - copied));
         if (block.isEmpty())
             break;
         if (output.write(block) != block.size())
-            return false;
+            return -1;
+        copied += block.size();
     }
-    return input.error() == QFileDevice::NoError && output.commit();
+    return output.commit() ? copied : -1;
 }
 
 enum class FileResult
@@ -109,15 +127,33 @@ enum class FileResult
     Whole,
     Damaged,
     Missing,
+    Skipped, // not a regular file: never read
     WriteFailed
 };
 
 FileResult DecryptOneFile(const MbdbRecord& record, const QString& source, const QString& target,
                           const QHash<quint32, QByteArray>& classKeys)
 {
+    QFile input;
+    QString why;
+    FileRefusal refusal = FileRefusal::None;
+    if (!OpenBackupFile(input, source, kAnyFileSize, &why, &refusal))
+        return refusal == FileRefusal::Missing || refusal == FileRefusal::Unreadable
+                   ? FileResult::Missing
+                   : FileResult::Skipped;
+    // The manifest's size is checked against what is stored before any
+    // arithmetic: no more than the stored bytes is ever read or written.
+    const qint64 storedSize = input.size();
+    const bool sizeFits = record.size <= static_cast<quint64>(storedSize);
+    const qint64 plainSize = sizeFits ? static_cast<qint64>(record.size) : storedSize;
+
     // A file without a key of its own was stored as it is.
-    if (record.encryptionKey.isEmpty())
-        return CopyFileWhole(source, target) ? FileResult::Whole : FileResult::WriteFailed;
+    if (record.encryptionKey.isEmpty()) {
+        const qint64 copied = CopyBounded(input, target, plainSize);
+        if (copied < 0)
+            return FileResult::WriteFailed;
+        return copied == storedSize && sizeFits ? FileResult::Whole : FileResult::Damaged;
+    }
     if (record.encryptionKey.size() < kEncryptionKeyBytes)
         return FileResult::Damaged;
     const quint32 protectionClass = qFromLittleEndian<quint32>(record.encryptionKey.constData());
@@ -126,19 +162,13 @@ FileResult DecryptOneFile(const MbdbRecord& record, const QString& source, const
     if (fileKey.isEmpty())
         return FileResult::Damaged;
 
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly))
-        return FileResult::Missing;
     QSaveFile output(target);
     if (!output.open(QIODevice::WriteOnly))
         return FileResult::WriteFailed;
-    const qint64 plainSize = record.size > static_cast<quint64>(std::numeric_limits<qint64>::max())
-                                 ? std::numeric_limits<qint64>::max()
-                                 : static_cast<qint64>(record.size);
     const FileDecryptResult result = DecryptBackupFile(input, output, fileKey, plainSize);
     if (!result.ok || !output.commit())
         return FileResult::WriteFailed;
-    return result.lengthMatches ? FileResult::Whole : FileResult::Damaged;
+    return result.lengthMatches && sizeFits ? FileResult::Whole : FileResult::Damaged;
 }
 } // namespace
 
@@ -168,11 +198,12 @@ DecryptionReport DecryptBackup(const QString& backupFolder, const QString& outpu
         return report;
     }
 
-    QFile manifestFile(QDir(backupFolder).filePath(QStringLiteral("Manifest.mbdb")));
-    if (!manifestFile.open(QIODevice::ReadOnly))
-        return Failure(QStringLiteral("Manifest.mbdb cannot be read."));
-    const MbdbManifest manifest = ReadMbdbManifest(manifestFile.readAll());
-    manifestFile.close();
+    QByteArray manifestBytes;
+    if (!ReadBackupFile(QDir(backupFolder).filePath(QStringLiteral("Manifest.mbdb")),
+                        kMaxManifestMbdbBytes, &manifestBytes, &why))
+        return Failure(QStringLiteral("Manifest.mbdb cannot be read: %1.").arg(why));
+    const MbdbManifest manifest = ReadMbdbManifest(manifestBytes);
+    manifestBytes.clear();
 
     if (!RemoveEarlierDecryption(outputFolder))
         return Failure(QStringLiteral("The files of an earlier decryption cannot be removed."));
@@ -204,20 +235,28 @@ DecryptionReport DecryptBackup(const QString& backupFolder, const QString& outpu
         case FileResult::Missing:
             ++report.filesMissing;
             break;
+        case FileResult::Skipped:
+            ++report.filesSkipped;
+            break;
         case FileResult::WriteFailed:
             return Failure(QStringLiteral("The decrypted file %1 cannot be written.").arg(name));
         }
     }
     for (const char* manifestName : kManifestFiles) {
-        const QString source = QDir(backupFolder).filePath(QLatin1String(manifestName));
-        if (QFileInfo::exists(source) &&
-            !CopyFileWhole(source, QDir(outputFolder).filePath(QLatin1String(manifestName))))
-            return Failure(QStringLiteral("%1 cannot be copied.").arg(QLatin1String(manifestName)));
+        const QString name = QLatin1String(manifestName);
+        const QString source = QDir(backupFolder).filePath(name);
+        if (!QFileInfo::exists(source) && !QFileInfo(source).isSymLink())
+            continue;
+        QFile input;
+        if (!OpenBackupFile(input, source, ManifestFileLimit(name), &why))
+            return Failure(QStringLiteral("%1 cannot be copied: %2.").arg(name, why));
+        if (CopyBounded(input, QDir(outputFolder).filePath(name), ManifestFileLimit(name)) < 0)
+            return Failure(QStringLiteral("%1 cannot be copied.").arg(name));
     }
 
     if (!manifest.complete)
         return Failure(manifest.errorText);
-    report.result = report.filesDamaged == 0 && report.filesMissing == 0
+    report.result = report.filesDamaged == 0 && report.filesMissing == 0 && report.filesSkipped == 0
                         ? DecryptionReport::Result::Decrypted
                         : DecryptionReport::Result::DecryptedInPart;
     return report;

@@ -20,6 +20,7 @@ struct DecryptionReport
     int filesDecrypted = 0;
     int filesDamaged = 0; // decrypted in part (short, or a size that does not fit)
     int filesMissing = 0; // named by the manifest but absent or not openable
+    int filesSkipped = 0; // a link, pipe or device where a file should be: never read
 };
 
 // Decrypts the backup in `backupFolder` into `outputFolder` with `password`.

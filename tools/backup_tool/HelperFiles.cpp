@@ -47,6 +47,45 @@ bool RemoveAnswerFile(const QString& folder, const QString& name)
     return QFile::remove(path);
 }
 
+bool OpenBackupFile(QFile& file, const QString& path, qint64 maxSize, QString* why,
+                    FileRefusal* refusal)
+{
+    FileRefusal reason = FileRefusal::None;
+    const bool opened = OpenRegularFile(file, path, maxSize, LinkPolicy::Refuse, &reason);
+    if (!opened)
+        *why =
+            reason == FileRefusal::TooLarge ? FileTooLargeText(maxSize) : FileRefusalText(reason);
+    if (refusal)
+        *refusal = reason;
+    return opened;
+}
+
+bool ReadBackupFile(const QString& path, qint64 maxSize, QByteArray* contents, QString* why)
+{
+    QFile file;
+    if (!OpenBackupFile(file, path, maxSize, why))
+        return false;
+    // The size was checked on the open file; a file that grows meanwhile is
+    // still read no further than the limit.
+    contents->clear();
+    contents->reserve(file.size());
+    while (contents->size() <= maxSize) {
+        const QByteArray block = file.read(qMin<qint64>(1 << 20, maxSize + 1 - contents->size()));
+        if (block.isEmpty())
+            break;
+        contents->append(block);
+    }
+    if (file.error() != QFileDevice::NoError) {
+        *why = FileRefusalText(FileRefusal::Unreadable);
+        return false;
+    }
+    if (contents->size() > maxSize) {
+        *why = FileTooLargeText(maxSize);
+        return false;
+    }
+    return true;
+}
+
 QByteArray ReadSecretFromInput(std::FILE* input)
 {
     QByteArray secret;

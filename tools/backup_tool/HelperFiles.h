@@ -2,7 +2,10 @@
 // the same folder, then a rename) and the secret it reads from its standard input.
 #pragma once
 
+#include "platform/RegularFile.h"
+
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +28,17 @@ bool WriteAnswerFile(const QString& folder, const QString& name, const QStringLi
 
 // Removes `folder`/`name` when it exists; false when it exists and stays.
 bool RemoveAnswerFile(const QString& folder, const QString& name);
+
+// Opens a file of the backup being read: never through a symbolic link,
+// never a pipe or device (an open or a read could block or never end), never
+// one larger than maxSize bytes. False, with why set to a short sentence ("it
+// is a symbolic link"), and the refusal when asked for, for anything else.
+bool OpenBackupFile(QFile& file, const QString& path, qint64 maxSize, QString* why,
+                    FileRefusal* refusal = nullptr);
+
+// The whole of a backup file opened as OpenBackupFile does, read in blocks of
+// bounded size; false with why set when it cannot be read whole.
+bool ReadBackupFile(const QString& path, qint64 maxSize, QByteArray* contents, QString* why);
 
 // Reads the secret given on standard input: everything up to the end of the
 // input (at most 64 KiB), less one final line feed.

@@ -8,6 +8,9 @@
 namespace {
 constexpr int kItemHeaderBytes = 8;
 constexpr int kDerivedKeyBytes = 32;
+// Devices write ITER 10,000 and DPIC 10,000,000; a count far above either
+// would keep PBKDF2 busy for hours or days, so the keybag is taken as damaged.
+constexpr quint32 kMaxKeyDerivationRounds = 50000000;
 
 bool ReadNumber(const QByteArray& value, quint32* number)
 {
@@ -81,6 +84,11 @@ KeyBag ParseKeyBag(const QByteArray& bytes)
         return Damaged(keyBag, QStringLiteral("The backup keybag has no password salt."));
     if (!keyBag.passwordSalt.isEmpty() && keyBag.passwordRounds == 0)
         return Damaged(keyBag, QStringLiteral("The backup keybag has no password rounds."));
+    if (keyBag.iterations > kMaxKeyDerivationRounds ||
+        keyBag.passwordRounds > kMaxKeyDerivationRounds)
+        return Damaged(keyBag, QStringLiteral("The backup keybag asks for %1 key derivation "
+                                              "rounds, more than any device uses.")
+                                   .arg(qMax(keyBag.iterations, keyBag.passwordRounds)));
     if (keyBag.classKeys.isEmpty())
         return Damaged(keyBag, QStringLiteral("The backup keybag holds no class keys."));
     keyBag.valid = true;

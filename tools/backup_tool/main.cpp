@@ -116,10 +116,12 @@ int RunDecryption(const CommandLine& line, QByteArray& password)
                         {QStringLiteral("Error: ") + report.errorText});
         return kExitFailed;
     case DecryptionReport::Result::DecryptedInPart:
-        Complain(QStringLiteral("%1 files decrypted, %2 damaged, %3 missing.")
+        Complain(QStringLiteral("%1 files decrypted, %2 damaged, %3 missing, %4 skipped (not "
+                                "regular files).")
                      .arg(report.filesDecrypted)
                      .arg(report.filesDamaged)
-                     .arg(report.filesMissing));
+                     .arg(report.filesMissing)
+                     .arg(report.filesSkipped));
         break;
     case DecryptionReport::Result::Decrypted:
         break;

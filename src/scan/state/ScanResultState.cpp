@@ -5,6 +5,34 @@
 
 int32_t gCategoryCounts[kResultCountSlots] = {};
 QList<QString> gBuiltInBookmarkUrls = DefaultBuiltInBookmarkUrls();
+QList<StructSkippedFile> gSkippedFiles;
+int gSkippedFileCount = 0;
+
+void NoteSkippedFile(const QString& name, const QString& reason)
+{
+    ++gSkippedFileCount;
+    if (gSkippedFiles.size() < kMaxListedSkippedFiles)
+        gSkippedFiles.append({name, reason});
+}
+
+void ResetSkippedFiles()
+{
+    gSkippedFiles.clear();
+    gSkippedFileCount = 0;
+}
+
+QString SkippedFilesText(const QList<StructSkippedFile>& listed, int count)
+{
+    if (count <= 0)
+        return QString();
+    QString text = count == 1 ? QStringLiteral("1 file of the backup was skipped:")
+                              : QStringLiteral("%1 files of the backup were skipped:").arg(count);
+    for (const StructSkippedFile& file : listed)
+        text += QStringLiteral("\n%1: %2.").arg(file.name, file.reason);
+    if (count > listed.size())
+        text += QStringLiteral("\n... and %1 more.").arg(count - listed.size());
+    return text;
+}
 
 QList<QString> DefaultBuiltInBookmarkUrls()
 {
@@ -25,5 +53,6 @@ void ResetResultCounters()
 void ResetScanResultState()
 {
     ResetResultCounters();
+    ResetSkippedFiles();
     gBuiltInBookmarkUrls = DefaultBuiltInBookmarkUrls();
 }

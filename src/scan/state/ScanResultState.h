@@ -36,6 +36,34 @@ inline constexpr int kResultCountSlots = 15;
 // the category tree, the views and the save after the scan's end signal.
 extern int32_t gCategoryCounts[kResultCountSlots];
 
+// One file of the backup that the scan went past without reading it: a pipe,
+// device or link where a file should be, a file larger than any device
+// writes, or one that cannot be opened.
+struct StructSkippedFile
+{
+    QString name;   // the file's name in the backup (or its plain path in a cloud download)
+    QString reason; // why it was skipped, as a short sentence ("it is not a regular file")
+};
+
+// The files the scan skipped, in the order met: the first
+// kMaxListedSkippedFiles of them (a hostile manifest can name one pipe a
+// million times), and how many there were in all. Written by the scan thread
+// through NoteSkippedFile (the driver and the manifest reading), emptied at
+// every scan start; read by the recovery window and the scan dump after the
+// scan's end signal.
+inline constexpr int kMaxListedSkippedFiles = 100;
+extern QList<StructSkippedFile> gSkippedFiles;
+extern int gSkippedFileCount;
+
+// Counts a skipped file, and lists it while the list has room.
+void NoteSkippedFile(const QString& name, const QString& reason);
+// Empties the list and the count (at the start of every scan).
+void ResetSkippedFiles();
+
+// The text that tells the user which files a scan skipped, one line each and
+// a last line for those not listed ("" when none was).
+QString SkippedFilesText(const QList<StructSkippedFile>& listed, int count);
+
 // Web addresses of the five built-in bookmarks, in the order of their titles
 // ("Apple", "Yahoo!", "Google", "Bing", "iPhone User Guide"). A setting: the
 // shell may replace the defaults at start-up; the result assembly reads them.
