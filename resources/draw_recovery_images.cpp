@@ -3,6 +3,7 @@
 //   g++ -std=c++20 -fPIC draw_recovery_images.cpp $(pkg-config --cflags --libs Qt6Gui) -o
 //   /tmp/draw_recovery_images QT_QPA_PLATFORM=offscreen /tmp/draw_recovery_images images
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -73,7 +74,13 @@ QImage ButtonFace(int width, int height, QColor base, Face face, const QString& 
     painter.setBrush(gradient);
     painter.drawRoundedRect(QRectF(0.5, 0.5, width - 1, height - 1), 6, 6);
     painter.setPen(face == Face::Disabled ? QColor(245, 245, 245) : Qt::white);
-    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), pointSize, QFont::Bold));
+    // The caption keeps a margin at both ends: a long one is set smaller.
+    const int margin = 10;
+    QFont font(QStringLiteral("DejaVu Sans"), pointSize, QFont::Bold);
+    while (font.pointSize() > 7 &&
+           QFontMetrics(font, &image).horizontalAdvance(caption) > width - 2 * margin)
+        font.setPointSize(font.pointSize() - 1);
+    painter.setFont(font);
     painter.drawText(QRect(0, 0, width, height), Qt::AlignCenter, caption);
     return image;
 }
@@ -326,6 +333,40 @@ void DrawLockIcon()
     painter.drawEllipse(QPointF(60.5, 72), 7, 7);
     painter.drawRect(QRectF(57.5, 74, 6, 18));
     Save(image, QStringLiteral("img_ScanInfor.png"));
+}
+
+// The row icons of the backup list: a phone, and for an encrypted backup
+// the same phone with a padlock over its lower right corner.
+void DrawBackupRowIcons()
+{
+    for (bool encrypted : {false, true}) {
+        QImage image = Canvas(32, 32);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(70, 76, 84), 1.5));
+        painter.setBrush(QColor(236, 240, 244));
+        painter.drawRoundedRect(QRectF(8.5, 2.5, 15, 27), 3, 3);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(60, 140, 210));
+        painter.drawRect(QRectF(10.5, 6, 11, 18));
+        painter.setBrush(QColor(70, 76, 84));
+        painter.drawEllipse(QPointF(16, 26.5), 1.3, 1.3);
+        if (encrypted) {
+            painter.setPen(QPen(QColor(120, 80, 10), 2.2, Qt::SolidLine, Qt::RoundCap));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawArc(QRectF(19, 13, 9, 11), 0, 180 * 16);
+            painter.drawLine(QPointF(19, 18.5), QPointF(19, 21));
+            painter.drawLine(QPointF(28, 18.5), QPointF(28, 21));
+            painter.setPen(QPen(QColor(150, 95, 0), 1.2));
+            painter.setBrush(QColor(245, 175, 30));
+            painter.drawRoundedRect(QRectF(16.5, 20.5, 14, 10), 2, 2);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(110, 70, 0));
+            painter.drawEllipse(QPointF(23.5, 25), 1.6, 1.6);
+        }
+        Save(image, encrypted ? QStringLiteral("IPhoneEncryption.png")
+                              : QStringLiteral("IPhone_iTunes.png"));
+    }
 }
 
 // The three view buttons: list, timeline and album symbols.
@@ -593,6 +634,7 @@ int main(int argc, char** argv)
     DrawTrustIllustration();
     DrawCloudLogo();
     DrawLockIcon();
+    DrawBackupRowIcons();
     DrawViewButtons();
     DrawFaceSet(QStringLiteral("img_Save"), QStringLiteral("Save"), QColor(40, 150, 70));
     DrawFaceSet(QStringLiteral("img_Stop"), QStringLiteral("Stop"), QColor(200, 60, 50));

@@ -11,10 +11,16 @@ QString LinkAnchor(const QString& url, const QString& text)
 }
 
 namespace {
-// Turns the label into a link that opens with the desktop's default application.
+// Turns the label into a link that opens with the desktop's default
+// application; a link that cannot be opened is reported, not dropped.
 void ShowLink(QLabel* label, const QString& url, const QString& text)
 {
-    label->setOpenExternalLinks(true);
+    label->setOpenExternalLinks(false);
+    if (!label->property("linkConnected").toBool()) {
+        QObject::connect(label, &QLabel::linkActivated, label,
+                         [](const QString& link) { OpenUrlWithLaunchServices(link); });
+        label->setProperty("linkConnected", true);
+    }
     label->setFont(QFont(QStringLiteral("Lucida Grande"), 13));
     label->setText(LinkAnchor(url, text));
     label->show();
@@ -29,6 +35,11 @@ AboutDlg::AboutDlg(QWidget* parent) : QDialog(parent)
     ShowChatLink();
     ShowSupportLink();
     connect(ui.LicenseButton, &QPushButton::clicked, this, &AboutDlg::OpenLicense);
+    // Enter closes the dialog; the licence opens only when asked for.
+    ui.LicenseButton->setAutoDefault(false);
+    ui.LicenseButton->setDefault(false);
+    ui.OKButton->setAutoDefault(true);
+    ui.OKButton->setDefault(true);
 }
 
 void AboutDlg::ShowSystemInformation()
@@ -45,7 +56,7 @@ void AboutDlg::ShowChatLink()
         ui.ChatLabel->hide();
         return;
     }
-    ShowLink(ui.ChatLabel, chatLink, tr("Live Chat(Monday to Friday)"));
+    ShowLink(ui.ChatLabel, SupportEntryAddress(kChatLinkKey), tr("Live Chat(Monday to Friday)"));
     if (chatName.isEmpty()) {
         ui.ChatLabel->hide();
         return;
@@ -62,10 +73,10 @@ void AboutDlg::ShowSupportLink()
         ui.TicketLabel->hide();
         return;
     }
-    ShowLink(ui.TicketLabel, supportLink, tr("Support"));
+    ShowLink(ui.TicketLabel, SupportEntryAddress(kViewSupportLinkKey), tr("Support"));
 }
 
 void AboutDlg::OpenLicense()
 {
-    OpenUrlWithLaunchServices(ResourceFileUrl(QStringLiteral("/Eula.pdf")));
+    OpenUrlWithLaunchServices(ResourceFileUrl(QStringLiteral("/Eula.txt")));
 }

@@ -21,7 +21,8 @@ public:
     Ui_AboutDialog ui;
 
 public slots:
-    // Opens the licence agreement "Eula.pdf" of the Resources folder.
+    // Opens the licence agreement "Eula.txt" of the Resources folder (the
+    // text the agreement dialog shows at the first start).
     void OpenLicense();
 
 private:

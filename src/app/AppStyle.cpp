@@ -1,8 +1,11 @@
 // Application-wide style and font.
 #include "app/AppStyle.h"
 
+#include "app/FocusFrames.h"
+
 #include <QApplication>
 #include <QFont>
+#include <QPalette>
 #include <QStyleFactory>
 #include <QtGlobal>
 
@@ -16,6 +19,15 @@ void ApplyApplicationStyle()
     font.setFamilies({QStringLiteral("Lucida Grande")});
     font.setPointSize(13);
     QApplication::setFont(font);
+    // Selected rows: white text on a blue dark enough to read it (about 6:1;
+    // the style's own lighter blue gives 3.7:1).
+    QPalette palette = QApplication::palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, QColor(25, 103, 171));
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    QApplication::setPalette(palette);
+    InstallFocusFrames();
 }
 
 void UseLayoutFontResolution()

@@ -2,7 +2,8 @@
 #pragma once
 
 // The Fusion style and the interface font "Lucida Grande", with the usual
-// Linux sans-serif faces standing in where it is not installed.
+// Linux sans-serif faces standing in where it is not installed, and the
+// keyboard-focus frame of the buttons.
 void ApplyApplicationStyle();
 
 // The windows are laid out with font sizes in which one point is one pixel

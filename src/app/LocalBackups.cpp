@@ -7,6 +7,7 @@
 #include "app/state/AppState.h"
 #include "platform/ConsoleUser.h"
 #include "platform/HomeFolder.h"
+#include "platform/PrivateFolder.h"
 #include "platform/PropertyList.h"
 
 #include <QDateTime>
@@ -55,6 +56,29 @@ bool encryptedFlag(const QVariant& value)
     return false;
 }
 
+// The sub-folders of `folder` (hidden ones left out, links to folders
+// counted), in the order the file system lists them, as folder + "/" + name.
+QStringList subFolders(const QString& folder)
+{
+    if (folder.isEmpty())
+        return {};
+    QString base = folder;
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    QStringList folders;
+    const QFileInfoList entries =
+        QDir(base).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QFileInfo& entry : entries)
+        folders.append(base + entry.fileName());
+    return folders;
+}
+
+bool holdsBackupDescription(const QString& folder)
+{
+    return QFileInfo::exists(folder + QStringLiteral("/Info.plist")) ||
+           QFileInfo::exists(folder + QStringLiteral("/Manifest.plist"));
+}
+
 } // namespace
 
 void FindConsoleUserHome()
@@ -74,7 +98,69 @@ void FindConsoleUserHome()
 
 QStringList ListLocalBackupFolders()
 {
-    return ListLocalBackupFoldersIn(gHomeFolder);
+    QStringList folders = ListLocalBackupFoldersIn(gHomeFolder);
+    const QString configured = ConfiguredBackupFolder();
+    if (!configured.isEmpty()) {
+        // The folder may be one backup itself or hold several.
+        const QString folder = QDir::cleanPath(configured);
+        if (holdsBackupDescription(folder))
+            folders.append(folder);
+        else
+            folders.append(subFolders(folder));
+    }
+    return folders;
+}
+
+QStringList ListDeviceBackupFolders()
+{
+    return subFolders(gDeviceBackupRoot);
+}
+
+QStringList BackupSearchPlaces()
+{
+    QStringList places;
+    if (!gHomeFolder.isEmpty())
+        places << gHomeFolder + QStringLiteral("/Library/Application Support/MobileSync/Backup");
+    const QString configured = ConfiguredBackupFolder();
+    if (!configured.isEmpty())
+        places << QDir::cleanPath(configured);
+    if (!gDeviceBackupRoot.isEmpty())
+        places << QDir::cleanPath(gDeviceBackupRoot);
+    return places;
+}
+
+QString EmptyBackupListHint(const QStringList& places)
+{
+    QStringList quoted;
+    for (const QString& place : places)
+        quoted << QLatin1Char('"') + place + QLatin1Char('"');
+    QString where;
+    if (quoted.size() > 1)
+        where = quoted.mid(0, quoted.size() - 1).join(QStringLiteral(", ")) +
+                QStringLiteral(" or ") + quoted.last();
+    else
+        where = quoted.value(0);
+    if (where.isEmpty())
+        return QStringLiteral("No backups were found. Click \"Add Backup\" to add one.");
+    return QStringLiteral("No backups were found in %1. Click \"Add Backup\" to add one.")
+        .arg(where);
+}
+
+void RefreshLocalBackupList()
+{
+    // The folders found now, then every earlier one (folders the user added
+    // stay); a folder whose backup has gone simply gets no row.
+    QStringList folders = ListLocalBackupFolders();
+    for (const QString& folder : ListDeviceBackupFolders()) {
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    for (const QString& folder : std::as_const(gLocalBackupFolders)) {
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    gLocalBackupFolders = folders;
+    ReadLocalBackupInfo(gLocalBackupFolders);
 }
 
 QStringList ListLocalBackupFoldersIn(const QString& homeFolder)
@@ -86,16 +172,13 @@ QStringList ListLocalBackupFoldersIn(const QString& homeFolder)
         homeFolder + QStringLiteral("/Library/Application Support/MobileSync/");
     const QString backupPath = syncPath + QStringLiteral("Backup/");
     // One level only: nothing is created when MobileSync itself is missing.
+    // Downloaded backups are private like every work folder: the folder is
+    // owner-only, so nothing below it can be read by another user.
     if (QFileInfo(syncPath).isDir())
-        QDir(syncPath).mkdir(QStringLiteral("Brontal_iCloudBackUp"));
+        EnsurePrivateFolder(syncPath + QStringLiteral("Brontal_iCloudBackUp"));
     gCloudDownloadFolder = syncPath + QStringLiteral("Brontal_iCloudBackUp/");
 
-    QStringList folders;
-    const QFileInfoList entries =
-        QDir(backupPath).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QFileInfo& entry : entries)
-        folders.append(backupPath + entry.fileName());
-    return folders;
+    return subFolders(backupPath);
 }
 
 std::optional<iTunesBackupStruct> ReadBackupDescription(const QString& folder)

@@ -5,7 +5,10 @@
 
 #include "app/AboutDlg.h"
 #include "app/CustomButton.h"
+#include "app/HelpLinks.h"
 #include "app/HomeButtonStyles.h"
+#include "app/LocalBackups.h"
+#include "app/UpdateCheck.h"
 #include "app/state/AppState.h"
 #include "app/state/HomeState.h"
 #include "recovery/QScanIPhoneRecovery.h"
@@ -207,6 +210,7 @@ void MainWindow::OnStartRecoveryFromIOSBackUp()
 {
     gRecoverFromDevice = false;
     gCloudMode = false;
+    RefreshLocalBackupList();
     OpenRecoveryWindow(kDeviceOrBackupPage);
 }
 
@@ -245,15 +249,52 @@ void MainWindow::OpenAboutProduct()
 
 void MainWindow::OnCheckUpdate()
 {
-    if (gJobRunning && gCompletingScan)
+    if ((gJobRunning && gCompletingScan) || gUpdateCheckRunning)
         return;
-    // The update check (QCheckUpdate, hidden, its NoUpdates() connected to
-    // NoUpdateAvailable()) will be started here.
+    if (IsPlaceholderAddress(LinkValue(kUpdateLinkKey))) {
+        QMessageBox::information(this, QStringLiteral("Kestrune"),
+                                 NoUpdateServerText(gLinkPlistPath), QMessageBox::Ok);
+        return;
+    }
+    gUpdateCheckRunning = true;
+    // The check stays a hidden child of this window and parents its offer.
+    auto* check = new QCheckUpdate(this, gLinkPlistPath);
+    if (!gUpdateCheckRunning && !gUpdateOffered) {
+        // It ended while it was being made (a link or a folder it cannot use).
+        UpdateCheckFailed(check->LastFailure());
+        return;
+    }
+    connect(check, &QCheckUpdate::NoUpdates, this, &MainWindow::NoUpdateAvailable);
+    connect(check, &QCheckUpdate::CheckFailed, this, &MainWindow::UpdateCheckFailed);
+}
+
+void MainWindow::UpdateCheckFailed(const QString& reason)
+{
+    if (reason.isEmpty()) {
+        NoUpdateAvailable();
+        return;
+    }
+    QMessageBox::warning(this, QStringLiteral("Kestrune"), UpdateCheckFailureText(reason),
+                         QMessageBox::Ok);
+}
+
+QString NoUpdateServerText(const QString& linksFile)
+{
+    return QStringLiteral("No update server is configured: the entry \"UpdateLink\" of "
+                          "\"%1\" names no real address.")
+        .arg(linksFile);
+}
+
+QString UpdateCheckFailureText(const QString& reason)
+{
+    return QStringLiteral("Kestrune could not check for updates.\n\n%1").arg(reason);
 }
 
 void MainWindow::NoUpdateAvailable()
 {
-    QMessageBox::information(this, QStringLiteral("Kestrune."),
+    if (gUpdateOffered)
+        return;
+    QMessageBox::information(this, QStringLiteral("Kestrune"),
                              tr("There are no updates available.\n"), QMessageBox::Ok);
 }
 

@@ -16,6 +16,11 @@ class QMenu;
 class QPushButton;
 class QToolBar;
 
+// The message when the links file names no real update server.
+QString NoUpdateServerText(const QString& linksFile);
+// The message when an update check failed, with its reason.
+QString UpdateCheckFailureText(const QString& reason);
+
 class MainWindow : public QMainWindow, public Ui::MainWinUi
 {
     Q_OBJECT
@@ -53,6 +58,7 @@ private slots:
     void OnKnowledgeBase();
     void OnCheckUpdate();
     void NoUpdateAvailable();
+    void UpdateCheckFailed(const QString& reason);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,5 +1,6 @@
 // The home window's Help menu and toolbar Help button: help pages from the
-// Resources folder and support pages from the links file.
+// Resources folder and support pages from the links file (the help page
+// where the links file names no real address).
 #include "app/HelpLinks.h"
 #include "app/MainWindow.h"
 
@@ -15,20 +16,20 @@ void MainWindow::OpenHelpToolBar()
 
 void MainWindow::OnEmailSupport()
 {
-    OpenUrlWithLaunchServices(QStringLiteral("mailto:") + LinkValue(kEmailToSupportKey));
+    OpenUrlWithLaunchServices(SupportEntryAddress(kEmailToSupportKey));
 }
 
 void MainWindow::OnViewSupport()
 {
-    OpenInDefaultBrowser(LinkValue(kViewSupportLinkKey));
+    OpenInDefaultBrowser(SupportEntryAddress(kViewSupportLinkKey));
 }
 
 void MainWindow::OnGenerateTicket()
 {
-    OpenInDefaultBrowser(LinkValue(kSubmitEnquiryLinkKey));
+    OpenInDefaultBrowser(SupportEntryAddress(kSubmitEnquiryLinkKey));
 }
 
 void MainWindow::OnKnowledgeBase()
 {
-    OpenInDefaultBrowser(LinkValue(kKnowledgeBaseLinkKey));
+    OpenInDefaultBrowser(SupportEntryAddress(kKnowledgeBaseLinkKey));
 }

@@ -120,6 +120,7 @@ void QCheckUpdate::openOffer(int kind, const QString& offeredVersion)
 
 void QCheckUpdate::endWithoutOffer(const QString& failure)
 {
+    lastFailure = failure;
     gUpdateOffered = false;
     hide();
     if (!gUpdateCheckRunning)

@@ -21,6 +21,9 @@ public:
     QCheckUpdate(QWidget* parent, const QString& linksFilePath);
 
     void StartVersionCheck();
+    // Why the last check ended without an offer; empty when it found no
+    // newer version or has not ended.
+    QString LastFailure() const { return lastFailure; }
 
 signals:
     void NoUpdates();
@@ -43,4 +46,5 @@ private:
     QFile* versionFile = nullptr;
     QString linksFilePath;
     QString updateLink;
+    QString lastFailure;
 };

@@ -234,7 +234,7 @@ void QDownloadApp::showFailure(const QString& reason)
     ExeDownLoadProgressBar->hide();
     const QString text = tr("Failed: ") + reason;
     DownLoadProgressLabel->setText(text);
-    QMessageBox::information(nullptr, QString(), text, QMessageBox::Ok);
+    QMessageBox::information(nullptr, QStringLiteral("Kestrune"), text, QMessageBox::Ok);
 }
 
 void QDownloadApp::OnOk()

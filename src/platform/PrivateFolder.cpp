@@ -25,9 +25,9 @@ void createMissingLevels(const QString& folder)
         mkdir(QFile::encodeName(level).constData(), 0700);
 }
 
-// The check of CheckOwnedFolder on the cleaned absolute `path`; `status` holds
-// what lstat said about it when the check passes.
-QString checkFolder(const QString& path, struct stat& status)
+// The check of CheckOwnedFolder on the cleaned absolute `path` for the user
+// `ownerId`; `status` holds what lstat said about it when the check passes.
+QString checkFolder(const QString& path, struct stat& status, uid_t ownerId)
 {
     if (lstat(QFile::encodeName(path).constData(), &status) != 0)
         return QStringLiteral("\"%1\" does not exist or cannot be examined.").arg(path);
@@ -35,7 +35,7 @@ QString checkFolder(const QString& path, struct stat& status)
         return QStringLiteral("\"%1\" is a symbolic link, not a folder.").arg(path);
     if (!S_ISDIR(status.st_mode))
         return QStringLiteral("\"%1\" is not a folder.").arg(path);
-    if (status.st_uid != geteuid())
+    if (status.st_uid != ownerId)
         return QStringLiteral("\"%1\" belongs to another user.").arg(path);
     return {};
 }
@@ -62,7 +62,7 @@ QString ensureFolder(const QString& folder, bool makePrivate)
     struct stat status
     {
     };
-    const QString problem = checkFolder(path, status);
+    const QString problem = checkFolder(path, status, geteuid());
     if (!problem.isEmpty())
         return problem;
     if (makePrivate && (status.st_mode & 07777) != 0700 &&
@@ -74,13 +74,40 @@ QString ensureFolder(const QString& folder, bool makePrivate)
 
 QString CheckOwnedFolder(const QString& folder)
 {
+    return CheckFolderOwnedBy(folder, geteuid());
+}
+
+QString CheckFolderOwnedBy(const QString& folder, uint ownerId)
+{
     const QString path = cleanAbsolutePath(folder);
     if (path.isEmpty())
         return notAbsolute(folder);
     struct stat status
     {
     };
-    return checkFolder(path, status);
+    return checkFolder(path, status, uid_t(ownerId));
+}
+
+QString SharedPlaceFolder(const QString& sharedParent, const QString& name, uint userId,
+                          const QString& fallback)
+{
+    const QString parent = cleanAbsolutePath(sharedParent);
+    if (parent.isEmpty())
+        return fallback;
+    const QString plain = parent + QLatin1Char('/') + name;
+    if (CheckFolderOwnedBy(plain, userId).isEmpty())
+        return plain;
+    const QString perUser = plain + QLatin1Char('-') + QString::number(userId);
+    struct stat status
+    {
+    };
+    if (lstat(QFile::encodeName(perUser).constData(), &status) != 0) {
+        // Missing: usable when it can be created in the shared folder.
+        const bool parentUsable = QFileInfo(parent).isDir() &&
+                                  access(QFile::encodeName(parent).constData(), W_OK | X_OK) == 0;
+        return parentUsable ? perUser : fallback;
+    }
+    return CheckFolderOwnedBy(perUser, userId).isEmpty() ? perUser : fallback;
 }
 
 QString EnsureOwnedFolder(const QString& folder)

@@ -4,11 +4,12 @@
 // page's Apple ID link.
 #include "recovery/QScanIPhoneRecovery.h"
 
+#include "app/HelpLinks.h"
 #include "app/MainWindow.h"
 #include "app/state/AppState.h"
 #include "app/state/HomeState.h"
 #include "dbreader/ResultLists.h"
-#include "platform/DesktopOpen.h"
+#include "platform/PrivateFolder.h"
 #include "recovery/CloudBackupList.h"
 #include "recovery/CloudPageStates.h"
 #include "recovery/CloudSignIn.h"
@@ -37,7 +38,7 @@
 #include <algorithm>
 
 namespace {
-const QString kCloudMessageTitle = QStringLiteral("Brontal");
+const QString kCloudMessageTitle = QStringLiteral("Kestrune");
 // The second quit request after the first one, for an event loop that missed it.
 constexpr int kSecondQuitDelayMs = 10;
 
@@ -107,6 +108,11 @@ void QScanIPhoneRecovery::OnStartDownloadingiCloud()
     cloudPage->DownloadScanButton->setEnabled(false);
     SetDownloadControlsEnabled(*cloudPage, false);
     SetMenuActionsEnabled(false);
+    // The download folder is owner-only like every work folder, so nothing
+    // downloaded into it can be read by another user, also where the folders
+    // above it had to be made first.
+    if (!gCloudDownloadFolder.isEmpty())
+        EnsurePrivateFolder(QDir::cleanPath(gCloudDownloadFolder));
 
     if (!iCloudThread.StartICloudThread(gAppleId, gApplePassword, QStringLiteral("Download"),
                                         gSelectedCloudBackupId)) {
@@ -290,7 +296,7 @@ void QScanIPhoneRecovery::OpenAppleIdLink(QString link)
 {
     const QUrl address(link);
     if (address.scheme() == QLatin1String("https") || address.scheme() == QLatin1String("http"))
-        OpenWithDefaultApplication(link);
+        OpenUrlWithLaunchServices(link);
 }
 
 void QScanIPhoneRecovery::QuitIcloudProcess()

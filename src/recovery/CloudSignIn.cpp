@@ -7,6 +7,7 @@
 // signed in and is never written to a file or put back into a field.
 #include "recovery/QScanIPhoneRecovery.h"
 
+#include "app/state/AppSettings.h"
 #include "app/state/AppState.h"
 #include "dbreader/ResultLists.h"
 #include "recovery/CloudBackupList.h"
@@ -26,7 +27,7 @@
 #include <QTreeWidget>
 
 namespace {
-const QString kCloudMessageTitle = QStringLiteral("Brontal");
+const QString kCloudMessageTitle = QStringLiteral("Kestrune");
 
 bool IsNotEmpty(const QString& text)
 {
@@ -88,11 +89,29 @@ void QScanIPhoneRecovery::OnReturnPressed()
         StartSignInToIcloud();
 }
 
+QString CloudServiceMissingText(const QString& serviceFolder)
+{
+    return QStringLiteral("Kestrune has no iCloud service to sign in to: set the environment "
+                          "variable KESTRUNE_CLOUD_SERVICE to a stand-in service folder, or "
+                          "place one at \"%1\", as the README describes.")
+        .arg(serviceFolder);
+}
+
 void QScanIPhoneRecovery::StartSignInToIcloud()
 {
     gAppleId = cloudPage->lineEdit_AppleId->text();
     gApplePassword = cloudPage->lineEdit_Password->text();
     cloudPage->lineEdit_Password->clear();
+    const QString serviceFolder = ConfiguredCloudServiceFolder();
+    if (!QFileInfo(serviceFolder + QStringLiteral("/accounts.json")).isFile()) {
+        // Trying again later would never help: say what is missing. No
+        // earlier account's list may stay behind for this one.
+        WipeSecret(gApplePassword);
+        QFile::remove(CloudListFilePath());
+        ShowCloudInformation(this, CloudServiceMissingText(serviceFolder));
+        cloudPage->lineEdit_Password->setFocus();
+        return;
+    }
     QCoreApplication::processEvents();
 
     scanMovie->start();

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The backups the list shows, in list order: one row per backup folder. Two
 // backups are the same only when their folders are; equal or empty date
 // texts never hide a backup.
@@ -32,3 +34,19 @@ AddBackupRefusal CheckBackupFolderToAdd(const QString& folder, const QStringList
 
 // The message shown for a refusal ("" for None).
 QString AddBackupRefusalText(AddBackupRefusal refusal);
+
+// A second line for each row of the backup list (in the order of `shown`):
+// empty for a row that reads differently from every other, else, so that
+// rows of one device that would read the same can be told apart, the date
+// and time the backup folder was last written (`folderTime`) and the
+// folder's name.
+QStringList BackupRowSecondLines(const QList<iTunesBackupStruct>& shown,
+                                 const std::function<QString(const QString&)>& folderTime);
+
+// When a backup folder was last written, from its description files
+// ("MMMM dd yyyy,hh:mm:ss ap", local time); empty when the folder is gone.
+QString BackupFolderTimeText(const QString& folder);
+
+// The text of the "Backup details" panel for the selected backup: device,
+// date, OS version and whether it is encrypted, one per line.
+QString BackupDetailsText(const iTunesBackupStruct& backup);

@@ -2,15 +2,18 @@
 // click on a row selects, and Add Backup.
 #include "recovery/QScanIPhoneRecovery.h"
 
+#include "app/LocalBackups.h"
 #include "app/state/AppState.h"
 #include "recovery/LocalBackupRules.h"
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFont>
 #include <QHeaderView>
 #include <QIcon>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTreeWidget>
 
@@ -36,6 +39,9 @@ void SetUpBackupTree(QTreeWidget* tree)
     tree->setColumnHidden(kFolderColumn, true);
     tree->setColumnHidden(kSerialColumn, true);
     tree->setIconSize(QSize(16, 16));
+    // A second line ends in the backup folder's name, which is where two
+    // backups of one device differ: shorten texts in the middle.
+    tree->setTextElideMode(Qt::ElideMiddle);
     const int widths[] = {280, 250, 150};
     for (int column = kNameColumn; column <= kVersionColumn; ++column) {
         tree->header()->setSectionResizeMode(column, QHeaderView::Fixed);
@@ -43,10 +49,15 @@ void SetUpBackupTree(QTreeWidget* tree)
     }
 }
 
-QTreeWidgetItem* NewBackupRow(const iTunesBackupStruct& backup)
+// Height of a row, and of a row that carries a second line under the name.
+constexpr int kRowHeight = 25;
+constexpr int kTwoLineRowHeight = 40;
+
+QTreeWidgetItem* NewBackupRow(const iTunesBackupStruct& backup, const QString& secondLine)
 {
     auto* row = new QTreeWidgetItem;
-    row->setText(kNameColumn, backup.name);
+    row->setText(kNameColumn,
+                 secondLine.isEmpty() ? backup.name : backup.name + QLatin1Char('\n') + secondLine);
     row->setText(kDateColumn, backup.lastBackupDate);
     row->setText(kVersionColumn, backup.osVersion);
     row->setText(kFolderColumn, backup.backupFolder);
@@ -54,12 +65,50 @@ QTreeWidgetItem* NewBackupRow(const iTunesBackupStruct& backup)
     const QFont font(QStringLiteral("Lucida Grande"), 12);
     for (int column = kNameColumn; column <= kVersionColumn; ++column)
         row->setFont(column, font);
-    row->setSizeHint(kNameColumn, QSize(25, 25));
+    row->setSizeHint(kNameColumn, QSize(25, secondLine.isEmpty() ? kRowHeight : kTwoLineRowHeight));
+    row->setToolTip(kNameColumn, backup.backupFolder);
     row->setTextAlignment(kVersionColumn, Qt::AlignCenter);
     row->setIcon(kNameColumn,
                  QIcon(backup.IsEncrypted ? QStringLiteral(":/images/IPhoneEncryption.png")
                                           : QStringLiteral(":/images/IPhone_iTunes.png")));
     return row;
+}
+
+// The line an empty backup list shows over its rows' place.
+QLabel* BackupListHint(QTreeWidget* tree)
+{
+    auto* hint = tree->viewport()->findChild<QLabel*>(QStringLiteral("backupListHint"));
+    if (!hint) {
+        hint = new QLabel(tree->viewport());
+        hint->setObjectName(QStringLiteral("backupListHint"));
+        hint->setWordWrap(true);
+        hint->setAlignment(Qt::AlignCenter);
+        hint->setTextFormat(Qt::PlainText);
+        hint->setFont(QFont(QStringLiteral("Lucida Grande"), 12));
+        hint->setGeometry(20, 40, 640, 120);
+    }
+    return hint;
+}
+
+// The text over the "Backup details" picture: the selected backup's device,
+// date and encryption, in the room below the picture's heading.
+QLabel* BackupDetailsLabel(QLabel* panel)
+{
+    auto* details = panel->findChild<QLabel*>(QStringLiteral("backupDetailsText"));
+    if (!details) {
+        details = new QLabel(panel);
+        details->setObjectName(QStringLiteral("backupDetailsText"));
+        details->setGeometry(14, 44, 253, 130);
+        details->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        details->setWordWrap(true);
+        details->setTextFormat(Qt::PlainText);
+        details->setFont(QFont(QStringLiteral("Lucida Grande"), 11));
+        // The panel's own colours, so the picture's hint beneath is covered.
+        details->setStyleSheet(QStringLiteral("background-color: rgb(246, 248, 250); "
+                                              "color: rgb(51, 51, 51);"));
+        details->hide();
+    }
+    return details;
 }
 } // namespace
 
@@ -70,10 +119,17 @@ void QScanIPhoneRecovery::ShowBackupList()
     StartScanButton->hide();
     NextButton->setEnabled(false);
     SetUpBackupTree(treeWidget);
+    BackupDetailsLabel(DetailLabel)->hide();
     // Rows are told apart by their backup folder: backups with equal or empty
-    // date texts each keep their own row.
-    for (const iTunesBackupStruct& backup : BackupsToShow(gLocalBackupList))
-        treeWidget->addTopLevelItem(NewBackupRow(backup));
+    // date texts each keep their own row, and rows that would read the same
+    // get a second line.
+    const QList<iTunesBackupStruct> shown = BackupsToShow(gLocalBackupList);
+    const QStringList secondLines = BackupRowSecondLines(shown, BackupFolderTimeText);
+    for (qsizetype index = 0; index < shown.size(); ++index)
+        treeWidget->addTopLevelItem(NewBackupRow(shown.at(index), secondLines.at(index)));
+    QLabel* hint = BackupListHint(treeWidget);
+    hint->setText(EmptyBackupListHint(BackupSearchPlaces()));
+    hint->setVisible(shown.isEmpty());
 }
 
 void QScanIPhoneRecovery::OnBackUpSelected(QTreeWidgetItem* item, int column)
@@ -95,6 +151,9 @@ void QScanIPhoneRecovery::OnBackUpSelected(QTreeWidgetItem* item, int column)
         NextButton->setEnabled(false);
         return;
     }
+    QLabel* details = BackupDetailsLabel(DetailLabel);
+    details->setText(BackupDetailsText(*backup));
+    details->show();
     gBackupFolder = backup->backupFolder;
     gSaveFolderName = backup->name;
     gScanSourceName = backup->name;
@@ -104,13 +163,14 @@ void QScanIPhoneRecovery::OnBackUpSelected(QTreeWidgetItem* item, int column)
 void QScanIPhoneRecovery::OnAddSelectedBackUp()
 {
     const QString folder = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Open Directory"), QStringLiteral("/home"),
+        this, QStringLiteral("Open Directory"),
+        gHomeFolder.isEmpty() ? QDir::homePath() : gHomeFolder,
         QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     if (folder.isEmpty())
         return;
     const AddBackupRefusal refusal = CheckBackupFolderToAdd(folder, gLocalBackupFolders);
     if (refusal != AddBackupRefusal::None) {
-        QMessageBox::information(this, QStringLiteral("Brontal"), AddBackupRefusalText(refusal));
+        QMessageBox::information(this, QStringLiteral("Kestrune"), AddBackupRefusalText(refusal));
         return;
     }
     gLocalBackupFolders.append(folder);

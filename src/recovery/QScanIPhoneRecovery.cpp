@@ -187,7 +187,8 @@ void QScanIPhoneRecovery::CreateChildWidgets()
     for (int column = 4; column < 10; ++column)
         cloudList->setColumnHidden(column, true);
     cloudList->setAlternatingRowColors(true);
-    const int columnWidths[] = {250, 160, 75, 200};
+    // Room for each header text at the interface font; together the list's width.
+    const int columnWidths[] = {245, 160, 85, 195};
     for (int column = 0; column < 4; ++column)
         cloudList->header()->resizeSection(column, columnWidths[column]);
     cloudList->header()->setSectionsMovable(false);

@@ -221,7 +221,6 @@ private slots:
     void OnTimeView();
     void OnAlbumView();
     void OnQuickLookPreview(QListWidgetItem* item);
-    void on_listImages_itemChanged(QListWidgetItem* item);
     void OnCheckButton();
     void OnCheckAlbumButton();
     void OnAddItemsInListView();
@@ -257,6 +256,12 @@ private slots:
     void QuitIcloudProcess();
     void OpenHelp();
     void OpenAppleIdLink(QString link);
+
+private:
+    // The check of a media-list item changed. A plain member, not a slot:
+    // its name would have the form's automatic by-name wiring look for a
+    // widget "listImages"; it is connected explicitly to each media list.
+    void on_listImages_itemChanged(QListWidgetItem* item);
 
 protected:
     // Escape closes nothing; every other key stops here.

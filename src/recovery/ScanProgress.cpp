@@ -193,7 +193,13 @@ void QScanIPhoneRecovery::StartAnalysingDevice(QString folderOrUdid)
 
 void QScanIPhoneRecovery::OnSetProgressValue(int increment)
 {
-    QCoreApplication::processEvents();
+    // No pending events are run here: the scan runs on its own thread, so the
+    // window stays responsive, and a nested run would handle later steps and
+    // the scan's completion inside this one, leaving an older figure shown.
+    // After a confirmed Stop the line keeps "Stopping Process..." and the
+    // steps the scan still sends on its way out are not counted.
+    if (gStopRequested && !gCompletingScan)
+        return;
     gProgressValue += increment;
     progressPanel->ProgressPercentLabel->setText(ScanProgressText(
         gDeviceBackupRunning, gCompletingScan, CurrentScanSource(), gProgressValue));

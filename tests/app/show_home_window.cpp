@@ -1,7 +1,9 @@
-// Shows the home window (with no device or with one fake device) or the
-// About dialog and saves a picture of it:
-//   show_home_window nodevice|device|about <picture.png> [resources folder]
+// Shows the home window (with no device, with one fake device, or with the
+// keyboard focus on its backup button) or the About dialog and saves a
+// picture of it:
+//   show_home_window nodevice|device|focus|about <picture.png> [resources folder]
 #include "app/AboutDlg.h"
+#include "app/AppStyle.h"
 #include "app/DeviceNotifications.h"
 #include "app/MainWindow.h"
 #include "app/state/AppState.h"
@@ -12,7 +14,9 @@
 
 int main(int argc, char* argv[])
 {
+    UseLayoutFontResolution();
     QApplication application(argc, argv);
+    ApplyApplicationStyle();
     if (argc < 3)
         return 2;
     const QString mode = QString::fromLocal8Bit(argv[1]);
@@ -30,6 +34,12 @@ int main(int argc, char* argv[])
                               {QStringLiteral("UniqueDeviceID"), QStringLiteral("0000-TEST")},
                               {QStringLiteral("ProductType"), QStringLiteral("iPhone7,2")}});
     QWidget* shown = &window;
+    if (mode == QLatin1String("focus")) {
+        // As after pressing Tab: the focus moved there by the keyboard.
+        window.activateWindow();
+        if (auto* button = window.findChild<QWidget*>(QStringLiteral("backupButton")))
+            button->setFocus(Qt::TabFocusReason);
+    }
     if (mode == QLatin1String("about")) {
         auto* dialog = new AboutDlg(&window);
         dialog->show();

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <unistd.h>
+
 class TestAppState : public QObject
 {
     Q_OBJECT
@@ -35,13 +37,14 @@ private slots:
         QVERIFY(gAppDataFolder.isEmpty());
     }
 
-    // The work-folder root is a setting; without one it is the fixed default.
+    // The work-folder root is a setting; without one it is the user's own
+    // folder of the shared parent, named after the user id.
     void workFolderRootComesFromTheSettings_data()
     {
         QTest::addColumn<QString>("configured");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no setting: the default") << ""
-                                                 << "/var/tmp/AppData/";
+        QTest::newRow("no setting: the user's own default") << ""
+                                                            << "<shared>/AppData-<uid>/";
         QTest::newRow("a setting without trailing slash") << "/srv/kestrune/work"
                                                           << "/srv/kestrune/work/";
         QTest::newRow("a setting with trailing slash") << "/srv/work/"
@@ -53,11 +56,53 @@ private slots:
         QFETCH(QString, configured);
         QFETCH(QString, expected);
         QTemporaryDir settingsFolder;
+        QTemporaryDir shared;
         qputenv("KESTRUNE_SETTINGS_DIR", settingsFolder.path().toLocal8Bit());
+        OpenAppSettings()->setValue("WorkFolders/SharedParent", shared.path());
         if (!configured.isEmpty())
             OpenAppSettings()->setValue("WorkFolders/Root", configured);
+        expected.replace("<shared>", shared.path()).replace("<uid>", QString::number(geteuid()));
         QCOMPARE(ConfiguredAppDataFolder(), expected);
-        QCOMPARE(DefaultAppDataFolder(), QString("/var/tmp/AppData/"));
+        qunsetenv("KESTRUNE_SETTINGS_DIR");
+    }
+
+    // Folders of the shared parent that exist as the user's own keep their
+    // plain names; new ones carry the user id.
+    void sharedParentFoldersAreTheUsersOwn_data()
+    {
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<QString>("workRoot");
+        QTest::addColumn<QString>("agreementFile");
+        QTest::addColumn<QString>("updaterFolder");
+        QTest::newRow("nothing there yet") << ""
+                                           << "AppData-<uid>/"
+                                           << ".BrontalTemp-<uid>/.Kestrune/.AgreementFile"
+                                           << "Brontal-<uid>/";
+        QTest::newRow("folders of an earlier run kept") << "AppData .BrontalTemp Brontal"
+                                                        << "AppData/"
+                                                        << ".BrontalTemp/.Kestrune/.AgreementFile"
+                                                        << "Brontal/";
+    }
+
+    void sharedParentFoldersAreTheUsersOwn()
+    {
+        QFETCH(QString, existing);
+        QFETCH(QString, workRoot);
+        QFETCH(QString, agreementFile);
+        QFETCH(QString, updaterFolder);
+        QTemporaryDir settingsFolder;
+        QTemporaryDir shared;
+        qputenv("KESTRUNE_SETTINGS_DIR", settingsFolder.path().toLocal8Bit());
+        OpenAppSettings()->setValue("WorkFolders/SharedParent", shared.path());
+        for (const QString& name : existing.split(' ', Qt::SkipEmptyParts))
+            QVERIFY(QDir(shared.path()).mkdir(name));
+        const auto place = [&](QString relative) {
+            return shared.path() + "/" + relative.replace("<uid>", QString::number(geteuid()));
+        };
+        QCOMPARE(DefaultAppDataFolder(), place(workRoot));
+        QCOMPARE(ConfiguredAgreementFile(), place(agreementFile));
+        QCOMPARE(DefaultUpdaterFolder(), place(updaterFolder));
+        QVERIFY(!DefaultUpdaterFolder().startsWith(DefaultAppDataFolder()));
         qunsetenv("KESTRUNE_SETTINGS_DIR");
     }
 
@@ -65,8 +110,7 @@ private slots:
     {
         QTemporaryDir settingsFolder;
         qputenv("KESTRUNE_SETTINGS_DIR", settingsFolder.path().toLocal8Bit());
-        QCOMPARE(ConfiguredAgreementFile(),
-                 QString("/var/tmp/.BrontalTemp/.Kestrune/.AgreementFile"));
+        QCOMPARE(ConfiguredSharedParent(), QString("/var/tmp"));
         QCOMPARE(ConfiguredBackupTool(), QString("idevicebackup2"));
         QVERIFY(ConfiguredInstanceLockFile().endsWith("/kestrune.lock"));
         QVERIFY(ConfiguredHomeFolder().isEmpty());

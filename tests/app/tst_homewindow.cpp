@@ -1,6 +1,8 @@
 // The home window: layout, button faces, start slots, menu switches and the
 // close confirmation; the About dialog's links from the links file.
 #include "app/AboutDlg.h"
+#include "app/FocusFrames.h"
+#include "app/HelpLinks.h"
 #include "app/HomeButtonStyles.h"
 #include "app/MainWindow.h"
 #include "app/state/AppState.h"
@@ -8,9 +10,12 @@
 #include "recovery/state/RecoveryState.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -36,6 +41,59 @@ void AnswerNextMessageBox(QMessageBox::StandardButton answer)
             }
         }
     });
+}
+// Receives the addresses the program hands to the desktop, in place of the
+// desktop's own openers.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList urls;
+
+    void Register()
+    {
+        for (const char* scheme : {"file", "http", "https", "mailto"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+    }
+    static void Unregister()
+    {
+        for (const char* scheme : {"file", "http", "https", "mailto"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+
+public slots:
+    void open(const QUrl& url) { urls << url.toString(); }
+};
+
+// The text of the next message box once it is up; it is answered with OK.
+void ReadNextMessageBox(QString* text)
+{
+    QTimer::singleShot(20, [text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            ReadNextMessageBox(text);
+            return;
+        }
+        *text = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+QAction* MenuEntry(MainWindow& window, const QString& text)
+{
+    for (QAction* menu : window.menuBar()->actions()) {
+        for (QAction* entry : menu->menu()->actions()) {
+            if (entry->text() == text)
+                return entry;
+        }
+    }
+    return nullptr;
+}
+
+QString DataFolder()
+{
+    return qEnvironmentVariable("KESTRUNE_SOURCE_DIR") + "/data";
 }
 } // namespace
 
@@ -232,14 +290,14 @@ private slots:
         QTest::addColumn<bool>("supportShown");
         QTest::addColumn<bool>("chatShown");
         QTest::newRow("all links")
-            << "<key>ViewSupportLink</key><string>https://example.com/s</string>"
+            << "<key>ViewSupportLink</key><string>https://kestrune.org/s</string>"
                "<key>ChatName</key><string>Chat</string><key>ChatLink</key><string>https://"
-               "example.com/c</string>"
+               "kestrune.org/c</string>"
             << true << true;
         QTest::newRow("chat link without chat name")
-            << "<key>ChatLink</key><string>https://example.com/c</string>" << false << false;
+            << "<key>ChatLink</key><string>https://kestrune.org/c</string>" << false << false;
         QTest::newRow("support link only")
-            << "<key>ViewSupportLink</key><string>https://example.com/s</string>" << true << false;
+            << "<key>ViewSupportLink</key><string>https://kestrune.org/s</string>" << true << false;
         QTest::newRow("no links") << "" << false << false;
     }
 
@@ -258,12 +316,13 @@ private slots:
         QCOMPARE(dialog.ui.ChatLabel->isVisible(), chatShown);
         if (supportShown) {
             QCOMPARE(dialog.ui.TicketLabel->text(),
-                     QString("<a href=\"https://example.com/s\">Support</a>"));
-            QVERIFY(dialog.ui.TicketLabel->openExternalLinks());
+                     QString("<a href=\"https://kestrune.org/s\">Support</a>"));
+            // The dialog opens the link itself, so that a failure is reported.
+            QVERIFY(!dialog.ui.TicketLabel->openExternalLinks());
         }
         if (chatShown)
             QCOMPARE(dialog.ui.ChatLabel->text(),
-                     QString("<a href=\"https://example.com/c\">Live Chat(Monday to Friday)</a>"));
+                     QString("<a href=\"https://kestrune.org/c\">Live Chat(Monday to Friday)</a>"));
         dialog.ui.OKButton->click();
         QVERIFY(dialog.isHidden());
     }
@@ -272,6 +331,217 @@ private slots:
     {
         QCOMPARE(LinkAnchor("https://example.com/a\"><script>", "Support"),
                  QString("<a href=\"https://example.com/a&quot;&gt;&lt;script&gt;\">Support</a>"));
+    }
+
+    // Each support entry opens the address the links file gives, or the
+    // program's own help page when the file holds a placeholder or nothing.
+    void supportEntriesLeadSomewhere_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("links");
+        QTest::addColumn<QString>("opened");
+        const QString help = "<help>";
+        QTest::newRow("e-mail address")
+            << "Email to Brontal Support"
+            << "<key>EmailToSupport</key><string>help@kestrune.org</string>"
+            << "mailto:help@kestrune.org";
+        QTest::newRow("placeholder e-mail address")
+            << "Email to Brontal Support"
+            << "<key>EmailToSupport</key><string>support@example.com</string>" << help;
+        QTest::newRow("support page") << "View Support Section"
+                                      << "<key>ViewSupportLink</key><string>https://kestrune.org/"
+                                         "support</string>"
+                                      << "https://kestrune.org/support";
+        QTest::newRow("placeholder support page")
+            << "View Support Section"
+            << "<key>ViewSupportLink</key><string>https://example.com/kestrune/support</string>"
+            << help;
+        QTest::newRow("no enquiry page") << "Submit Enquiry"
+                                         << "" << help;
+        QTest::newRow("placeholder knowledge base")
+            << "View Knowledgebase Articles"
+            << "<key>KBLink</key><string>https://www.example.org/kb</string>" << help;
+        QTest::newRow("help topics") << "&Help Topics..."
+                                     << "" << help;
+    }
+
+    void supportEntriesLeadSomewhere()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, links);
+        QFETCH(QString, opened);
+        WriteLinks(links);
+        gResourcesFolder = DataFolder();
+        OpenedUrls urls;
+        urls.Register();
+        MainWindow window;
+        QAction* action = MenuEntry(window, entry);
+        QVERIFY(action);
+        action->trigger();
+        OpenedUrls::Unregister();
+        const QString help = QUrl::fromLocalFile(DataFolder() + "/Help/Kestrune.htm").toString();
+        QCOMPARE(urls.urls, QStringList{opened == "<help>" ? help : opened});
+    }
+
+    // With the links file and the pages the program ships, every link of the
+    // home window and the About dialog reaches an existing file or a real address.
+    void shippedLinksLeadSomewhere()
+    {
+        gResourcesFolder = DataFolder();
+        gLinkPlistPath = DataFolder() + "/KestruneLink.plist";
+        OpenedUrls urls;
+        urls.Register();
+        MainWindow window;
+        for (QAction* menu : window.menuBar()->actions()) {
+            for (QAction* entry : menu->menu()->actions()) {
+                if (entry->menuRole() == QAction::NoRole ||
+                    entry->menuRole() == QAction::TextHeuristicRole)
+                    entry->trigger();
+            }
+        }
+        window.findChild<QPushButton*>("helpButton")->click();
+        AboutDlg about(&window);
+        about.ui.LicenseButton->click();
+        for (QLabel* link : {about.ui.TicketLabel, about.ui.ChatLabel}) {
+            if (!link->text().isEmpty()) {
+                const QString target = link->text().section('"', 1, 1);
+                emit link->linkActivated(target);
+            }
+        }
+        OpenedUrls::Unregister();
+        QVERIFY(urls.urls.size() >= 7);
+        for (const QString& url : std::as_const(urls.urls)) {
+            const QUrl parsed(url);
+            if (parsed.isLocalFile())
+                QVERIFY2(QFileInfo(parsed.toLocalFile()).isFile(), qPrintable(url));
+            else
+                QVERIFY2(!IsPlaceholderAddress(url), qPrintable(url));
+        }
+        QVERIFY(urls.urls.contains(QUrl::fromLocalFile(DataFolder() + "/Eula.txt").toString()));
+    }
+
+    // Nothing to open with, or nothing to open: the user is told what.
+    void linkThatCannotBeOpenedIsReported_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("resources");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no program opens web addresses") << "View Support Section"
+                                                        << "data"
+                                                        << "https://kestrune.org/support";
+        QTest::newRow("help page missing") << "&Help Topics..."
+                                           << "empty"
+                                           << "/Help/Kestrune.htm";
+    }
+
+    void linkThatCannotBeOpenedIsReported()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, resources);
+        QFETCH(QString, shown);
+        WriteLinks("<key>ViewSupportLink</key><string>https://kestrune.org/support</string>");
+        QTemporaryDir empty;
+        gResourcesFolder = resources == "data" ? DataFolder() : empty.path();
+        // No opener can be found: no search path and no browser named.
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray browser = qgetenv("BROWSER");
+        qputenv("PATH", empty.path().toLocal8Bit());
+        qunsetenv("BROWSER");
+        qunsetenv("DEFAULT_BROWSER");
+        MainWindow window;
+        window.show();
+        QString message;
+        ReadNextMessageBox(&message);
+        MenuEntry(window, entry)->trigger();
+        QTRY_VERIFY(!message.isEmpty());
+        qputenv("PATH", path);
+        if (!browser.isEmpty())
+            qputenv("BROWSER", browser);
+        QVERIFY2(message.contains(shown), qPrintable(message));
+        QVERIFY2(message.startsWith("Kestrune could not open"), qPrintable(message));
+    }
+
+    void enterInAboutCloses()
+    {
+        gResourcesFolder = DataFolder();
+        OpenedUrls urls;
+        urls.Register();
+        QWidget parent;
+        parent.show();
+        AboutDlg dialog(&parent);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.ui.OKButton->isDefault());
+        QVERIFY(!dialog.ui.LicenseButton->isDefault());
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        OpenedUrls::Unregister();
+        QVERIFY(dialog.isHidden());
+        QVERIFY(urls.urls.isEmpty());
+    }
+
+    // "Check for Updates..." always ends in a word to the user.
+    void checkForUpdatesReports_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("placeholder update link") << "https://example.com/kestrune/update/"
+                                                 << "No update server is configured";
+        QTest::newRow("no update link") << ""
+                                        << "No update server is configured";
+        QTest::newRow("server that does not answer") << "http://127.0.0.1:<port>/updates/"
+                                                     << "Kestrune could not check for updates.";
+    }
+
+    void checkForUpdatesReports()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, message);
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        link.replace("<port>", QString::number(closed.serverPort()));
+        closed.close();
+        WriteLinks(link.isEmpty() ? QString()
+                                  : "<key>UpdateLink</key><string>" + link + "</string>");
+        QTemporaryDir updater;
+        InitUpdaterFolderPath(updater.path());
+        gUpdateCheckRunning = false;
+        gUpdateOffered = false;
+        MainWindow window;
+        window.show();
+        QString shown;
+        ReadNextMessageBox(&shown);
+        MenuEntry(window, "&Check for Updates...")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 20000);
+        QVERIFY2(shown.startsWith(message), qPrintable(shown));
+        QVERIFY(!gUpdateCheckRunning);
+        ResetUpdateState();
+    }
+
+    // Tab moves a visible frame from button to button; a click shows none.
+    void keyboardFocusIsFramed()
+    {
+        InstallFocusFrames();
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QStringList framed;
+        for (int press = 0; press < 6; ++press) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window,
+                            Qt::Key_Tab);
+            auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            if (!button)
+                continue;
+            QWidget* ring = InstalledFocusFrames()->CurrentRing();
+            QVERIFY2(ring, qPrintable(button->objectName()));
+            QCOMPARE(ring->parentWidget(), button->parentWidget());
+            QVERIFY(ring->geometry().contains(
+                button->geometry().intersected(ring->parentWidget()->rect())));
+            framed << button->objectName();
+        }
+        QVERIFY2(framed.contains("backupButton") && framed.contains("cloudButton"),
+                 qPrintable(framed.join(',')));
+        QTest::mouseClick(window.findChild<QPushButton*>("deviceButton"), Qt::LeftButton);
+        QVERIFY(!InstalledFocusFrames()->CurrentRing());
     }
 
     void aboutOpensANewDialogEachTime()

@@ -1,6 +1,7 @@
 // Local backup discovery and the backup descriptions read from Info.plist and Manifest.plist.
 #include "PlistWriter.h"
 #include "app/LocalBackups.h"
+#include "app/state/AppSettings.h"
 #include "app/state/AppState.h"
 
 #include <QtTest>
@@ -16,6 +17,11 @@ QVariantMap fullInfo()
     return {{"Device Name", "Anna's iPhone"}, {"Product Type", "iPhone99,9"},
             {"Product Version", "9.3.1"},     {"Last Backup Date", utc(2016, 3, 5, 14, 7, 9)},
             {"Serial Number", "F2LNQ0001"},   {"iTunes Version", "12.3.2"}};
+}
+
+bool writePropertyListIn(const QString& folder, const QString& name, const QVariantMap& values)
+{
+    return QDir().mkpath(folder) && writePropertyList(folder + "/" + name, values, "xml");
 }
 
 QVariantMap fullManifest()
@@ -171,12 +177,63 @@ private slots:
                  (QStringList{backups + "empty", backups + "linked", backups + "withInfo"}));
         QCOMPARE(gCloudDownloadFolder, sync + "Brontal_iCloudBackUp/");
         QVERIFY(QFileInfo(sync + "Brontal_iCloudBackUp").isDir());
+        // Downloaded backups are the user's alone.
+        QCOMPARE(QFileInfo(sync + "Brontal_iCloudBackUp").permissions() & 0x0077,
+                 QFileDevice::Permissions());
 
         ReadLocalBackupInfo(folders);
         ReadLocalBackupInfo(folders);
         QCOMPARE(gLocalBackupList.size(), 2);
         QCOMPARE(gLocalBackupList.at(0).name, QString("Ben's iPad"));
         QCOMPARE(gLocalBackupList.at(1).name, QString("Anna's iPhone"));
+    }
+
+    // Beside the home's backups: the folder the settings name (a folder of
+    // backups, or one backup), the program's own device backups when the
+    // backup page opens, and the folders added before.
+    void otherBackupPlacesAreListedToo_data()
+    {
+        QTest::addColumn<bool>("settingNamesOneBackup");
+        QTest::newRow("setting names a folder of backups") << false;
+        QTest::newRow("setting names one backup") << true;
+    }
+
+    void otherBackupPlacesAreListedToo()
+    {
+        QFETCH(bool, settingNamesOneBackup);
+        QTemporaryDir temp;
+        qputenv("KESTRUNE_SETTINGS_DIR", temp.path().toLocal8Bit());
+        const QString home = temp.path() + "/home";
+        const QString homeBackups = home + "/Library/Application Support/MobileSync/Backup";
+        const QString extra = temp.path() + "/my backups";
+        QVERIFY(writePropertyListIn(homeBackups + "/h1", "Info.plist", fullInfo()));
+        QVERIFY(writePropertyListIn(extra + "/x1", "Manifest.plist", fullManifest()));
+        QVERIFY(writePropertyListIn(temp.path() + "/added", "Info.plist", fullInfo()));
+        InitWorkFolderPaths(temp.path() + "/AppData/");
+        QVERIFY(writePropertyListIn(gDeviceBackupRoot + "udid1", "Manifest.plist", fullManifest()));
+        OpenAppSettings()->setValue("Backups/Folder",
+                                    settingNamesOneBackup ? extra + "/x1" : extra);
+        gHomeFolder = home;
+        gLocalBackupFolders = {temp.path() + "/added"};
+
+        RefreshLocalBackupList();
+        QCOMPARE(gLocalBackupFolders,
+                 (QStringList{homeBackups + "/h1", extra + "/x1", gDeviceBackupRoot + "udid1",
+                              temp.path() + "/added"}));
+        QCOMPARE(gLocalBackupList.size(), 4);
+        // Only the home's and the setting's backups are looked for at start-up,
+        // while the start-up empties the device backups.
+        QCOMPARE(ListLocalBackupFolders(), (QStringList{homeBackups + "/h1", extra + "/x1"}));
+
+        const QStringList places = BackupSearchPlaces();
+        QCOMPARE(places, (QStringList{homeBackups, settingNamesOneBackup ? extra + "/x1" : extra,
+                                      QDir::cleanPath(gDeviceBackupRoot)}));
+        const QString hint = EmptyBackupListHint(places);
+        for (const QString& place : places)
+            QVERIFY2(hint.contains("\"" + place + "\""), qPrintable(hint));
+        QVERIFY(hint.endsWith("Click \"Add Backup\" to add one."));
+        qunsetenv("KESTRUNE_SETTINGS_DIR");
+        ResetAppState();
     }
 
     void withoutTheSyncFolderNothingIsCreated()

@@ -4,6 +4,8 @@
 #include <QtTest>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestProgram : public QObject
 {
@@ -142,6 +144,102 @@ private slots:
         QVERIFY(program.readAllStandardError().contains(message));
         QVERIFY(QFile::exists(outside + "/keep.txt"));
         QVERIFY(!QFile::exists(outside + "/Error"));
+    }
+
+    // Two users of one computer, each with the default work folders in a
+    // shared folder: after the first has run, the second starts too and gets
+    // folders of its own, owner-only. Runs the program as another user, so it
+    // needs the superuser.
+    void secondUserStartsWithFoldersOfItsOwn()
+    {
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (geteuid() != 0 || setpriv.isEmpty())
+            QSKIP("running the program as another user needs the superuser and setpriv");
+        const uint other = 65534;
+        QTemporaryDir top;
+        QVERIFY(QFile::setPermissions(top.path(), QFileDevice::Permissions(0x7755)));
+        const QString shared = top.path() + "/shared";
+        QVERIFY(QDir().mkpath(shared));
+        QVERIFY(chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+
+        // Each user: own settings, home and lock, the agreement given, and
+        // every work folder left at its default in the shared folder.
+        const auto prepareUser = [&](const QString& name, uint uid) {
+            const QString folder = top.path() + "/" + name;
+            QVERIFY(QDir().mkpath(folder + "/home"));
+            QSettings settings(folder + "/Kestrune.conf", QSettings::IniFormat);
+            settings.setValue("WorkFolders/SharedParent", shared);
+            settings.setValue("Startup/InstanceLock", folder + "/kestrune.lock");
+            settings.setValue("Backups/HomeFolder", folder + "/home");
+            settings.sync();
+            const QString markerFolder = shared + QString("/.BrontalTemp-%1").arg(uid);
+            QVERIFY(QDir().mkpath(markerFolder + "/.Kestrune"));
+            QFile marker(markerFolder + "/.Kestrune/.AgreementFile");
+            QVERIFY(marker.open(QIODevice::WriteOnly));
+            marker.write("Agree\r\n");
+            marker.close();
+            for (const QString& path :
+                 {folder, folder + "/home", folder + "/Kestrune.conf", markerFolder,
+                  markerFolder + "/.Kestrune", marker.fileName()})
+                QVERIFY(chown(QFile::encodeName(path).constData(), uid, gid_t(uid)) == 0);
+            QVERIFY(chmod(QFile::encodeName(markerFolder).constData(), 0700) == 0);
+        };
+        prepareUser("first", geteuid());
+        prepareUser("second", other);
+        // The first user's folder of an earlier version, under the plain name.
+        QVERIFY(QDir().mkpath(shared + "/AppData"));
+
+        const auto start = [&](QProcess& process, const QString& name, bool asOther) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("KESTRUNE_SETTINGS_DIR", top.path() + "/" + name);
+            environment.insert("KESTRUNE_UNATTENDED", "1");
+            environment.insert("QT_QPA_PLATFORM", "offscreen");
+            environment.insert("HOME", top.path() + "/" + name);
+            environment.remove("XDG_RUNTIME_DIR");
+            process.setProcessEnvironment(environment);
+            process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+            if (asOther)
+                process.start(setpriv,
+                              {QString("--reuid=%1").arg(other), QString("--regid=%1").arg(other),
+                               "--clear-groups", programPath()});
+            else
+                process.start(programPath(), {});
+            QVERIFY2(process.waitForStarted(10000), qPrintable(process.errorString()));
+        };
+        const auto readyIn = [](QProcess& process, const QString& root) {
+            QDeadlineTimer deadline(60000);
+            while (!deadline.hasExpired()) {
+                if (QFileInfo(root + "/AppTool").isDir())
+                    return true;
+                if (process.state() == QProcess::NotRunning)
+                    return false;
+                QTest::qWait(100);
+            }
+            return false;
+        };
+
+        QProcess first;
+        start(first, "first", false);
+        QVERIFY2(readyIn(first, shared + "/AppData"), first.readAllStandardError().constData());
+        first.terminate();
+        QVERIFY(first.waitForFinished(10000));
+
+        QProcess second;
+        start(second, "second", true);
+        const QString secondRoot = shared + QString("/AppData-%1").arg(other);
+        QVERIFY2(readyIn(second, secondRoot), second.readAllStandardError().constData());
+        QTest::qWait(3000);
+        QCOMPARE(second.state(), QProcess::Running);
+        struct stat status
+        {
+        };
+        QCOMPARE(lstat(QFile::encodeName(secondRoot).constData(), &status), 0);
+        QCOMPARE(uint(status.st_uid), other);
+        QCOMPARE(status.st_mode & 07777, mode_t(0700));
+        // The first user's folders were not touched.
+        QCOMPARE(QFileInfo(shared + "/AppData").ownerId(), geteuid());
+        second.terminate();
+        QVERIFY(second.waitForFinished(10000));
     }
 };
 

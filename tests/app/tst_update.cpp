@@ -25,6 +25,7 @@
 #include <openssl/evp.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -570,7 +571,8 @@ private slots:
     void updaterFolderIsBesideTheWorkFolders()
     {
         // A sibling of the work folders, which start-up empties; never inside them.
-        QCOMPARE(DefaultUpdaterFolder(), QString("/var/tmp/Brontal/"));
+        QVERIFY(DefaultUpdaterFolder().endsWith(QString("/Brontal-%1/").arg(geteuid())) ||
+                DefaultUpdaterFolder().endsWith("/Brontal/"));
         QVERIFY(!DefaultUpdaterFolder().startsWith(DefaultAppDataFolder()));
     }
 

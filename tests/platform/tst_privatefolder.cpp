@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 mode_t modeOf(const QString& path)
@@ -97,6 +98,68 @@ private slots:
         QCOMPARE(modeOf(temp.filePath("shared")), mode_t(0755));
         QCOMPARE(EnsurePrivateFolder(folder), QString());
         QCOMPARE(modeOf(temp.filePath("shared")), mode_t(0700));
+    }
+
+    // Which folder of a shared place a user gets. The user is one the test
+    // makes up, so every folder the test creates belongs to "another user"
+    // unless the row gives it to the made-up user (which needs the superuser).
+    void sharedPlaceFolderIsTheUsersOwn_data()
+    {
+        QTest::addColumn<QString>("plain");   // "", "other", "own"
+        QTest::addColumn<QString>("perUser"); // "", "other", "own", "link"
+        QTest::addColumn<QString>("chosen");  // "plain", "per-user", "fallback"
+        QTest::newRow("first start of a new user") << ""
+                                                   << ""
+                                                   << "per-user";
+        QTest::newRow("another user ran the program before") << "other"
+                                                             << ""
+                                                             << "per-user";
+        QTest::newRow("folder of an earlier version kept") << "own"
+                                                           << ""
+                                                           << "plain";
+        QTest::newRow("later start of the second user") << "other"
+                                                        << "own"
+                                                        << "per-user";
+        QTest::newRow("per-user name taken by another user") << "other"
+                                                             << "other"
+                                                             << "fallback";
+        QTest::newRow("per-user name is a planted link") << "other"
+                                                         << "link"
+                                                         << "fallback";
+    }
+
+    void sharedPlaceFolderIsTheUsersOwn()
+    {
+        QFETCH(QString, plain);
+        QFETCH(QString, perUser);
+        QFETCH(QString, chosen);
+        const uint madeUpUser = uint(geteuid()) + 4242;
+        if ((plain == "own" || perUser == "own") && geteuid() != 0)
+            QSKIP("giving a folder to another user needs the superuser");
+        QTemporaryDir shared;
+        const QString plainPath = shared.filePath("AppData");
+        const QString perUserPath = plainPath + "-" + QString::number(madeUpUser);
+        const auto place = [madeUpUser](const QString& path, const QString& kind) {
+            if (kind == "link")
+                return QFile::link(QDir::tempPath(), path);
+            if (kind.isEmpty())
+                return true;
+            if (!QDir().mkdir(path))
+                return false;
+            return kind != "own" ||
+                   chown(QFile::encodeName(path).constData(), madeUpUser, gid_t(-1)) == 0;
+        };
+        QVERIFY(place(plainPath, plain));
+        QVERIFY(place(perUserPath, perUser));
+        const QString fallback = "/home/someone/.cache/kestrune/AppData";
+        const QString expected = chosen == "plain"      ? plainPath
+                                 : chosen == "per-user" ? perUserPath
+                                                        : fallback;
+        QCOMPARE(SharedPlaceFolder(shared.path(), "AppData", madeUpUser, fallback), expected);
+        // The same place for the user that made every folder here: its own plain one.
+        if (!plain.isEmpty() && plain != "own")
+            QCOMPARE(SharedPlaceFolder(shared.path(), "AppData", uint(geteuid()), fallback),
+                     plainPath);
     }
 };
 

@@ -4,6 +4,7 @@
 // and saves the category tree at the scan's start and each record list after
 // it. Run it under a display server or QT_QPA_PLATFORM=offscreen.
 #include "app/LocalBackups.h"
+#include "app/AppStyle.h"
 #include "app/MainWindow.h"
 #include "app/state/AppState.h"
 #include "app/state/HomeState.h"
@@ -91,7 +92,9 @@ void GrabScannedLists(const QString& folder, const QString& backupFolder)
 
 int main(int argc, char** argv)
 {
+    UseLayoutFontResolution();
     QApplication application(argc, argv);
+    ApplyApplicationStyle();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
     QTemporaryDir work;
@@ -103,10 +106,40 @@ int main(int argc, char** argv)
     gBackupToolPath = QStringLiteral("/bin/true");
 
     gRecoverFromDevice = false;
+    // No backup found: the list says where it looked.
+    gHomeFolder = QStringLiteral("/home/anna");
+    gLocalBackupList.clear();
+    {
+        QScanIPhoneRecovery empty(nullptr, 1);
+        Grab(&empty, folder, QStringLiteral("local_backup_page_empty"));
+        empty.hide();
+    }
+    // Two backups of one device that read the same, and an encrypted one.
+    const QString backups = work.path() + QStringLiteral("/backups/");
+    const auto describe = [&](const QString& name, const QString& date, bool encrypted,
+                              const QString& folderName) {
+        iTunesBackupStruct backup;
+        backup.name = name;
+        backup.lastBackupDate = date;
+        backup.osVersion = QStringLiteral("10.0.2");
+        backup.modelName = QStringLiteral("iPhone 6s");
+        backup.serial = QStringLiteral("F2LMX0AAFF9R");
+        backup.backupFolder = backups + folderName;
+        backup.IsEncrypted = encrypted;
+        QDir().mkpath(backup.backupFolder);
+        return backup;
+    };
+    gLocalBackupList = {
+        describe(QStringLiteral("Anna\u2019s iPhone"), QStringLiteral("March 05 2016,02:07:09 pm"),
+                 false, QStringLiteral("3d0d7e5fb2ce288813306e4d4636395e047a3d28")),
+        describe(QStringLiteral("Anna\u2019s iPhone"), QStringLiteral("March 05 2016,02:07:09 pm"),
+                 false, QStringLiteral("3d0d7e5fb2ce288813306e4d4636395e047a3d28-20160305")),
+        describe(QStringLiteral("Office iPad"), QStringLiteral("January 02 2017,03:04:05 am"), true,
+                 QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f9012345678"))};
     QScanIPhoneRecovery window(nullptr, 1);
     Grab(&window, folder, QStringLiteral("local_backup_page"));
-    window.StartScanButton->show();
-    window.NextButton->setEnabled(true);
+    emit window.treeWidget->itemClicked(window.treeWidget->topLevelItem(2), 0);
+    window.treeWidget->setCurrentItem(window.treeWidget->topLevelItem(2));
     Grab(&window, folder, QStringLiteral("local_backup_page_chosen"));
     window.hide();
 
@@ -136,6 +169,17 @@ int main(int argc, char** argv)
     Grab(window.trustPage, folder, QStringLiteral("trust_page"));
     window.trustPage->hide();
     Grab(gCloudPage, folder, QStringLiteral("cloud_page"));
+    // Signed in, with a typed Apple ID and the second backup selected.
+    gCloudPage->lineEdit_AppleId->setText(QStringLiteral("anna@icloud.com"));
+    for (const QStringList& row :
+         {QStringList{QStringLiteral("Anna\u2019s iPhone"), QStringLiteral("01-Jan-2015, 00:00:00"),
+                      QStringLiteral("9.3"), QStringLiteral("anna@icloud.com")},
+          QStringList{QStringLiteral("Office iPad"), QStringLiteral("13-Mar-2011, 07:06:40"),
+                      QStringLiteral("10.0.2"), QStringLiteral("anna@icloud.com")}})
+        gCloudPage->treeWidget->addTopLevelItem(new QTreeWidgetItem(row));
+    gCloudPage->treeWidget->setCurrentItem(gCloudPage->treeWidget->topLevelItem(1));
+    gCloudPage->treeWidget->setFocus();
+    Grab(gCloudPage, folder, QStringLiteral("cloud_page_selected"));
     gCloudPage->hide();
 
     // The result page as a device backup leaves it, then with the result widgets.
@@ -161,6 +205,8 @@ int main(int argc, char** argv)
     window.scanMovie->start();
     Grab(window.progressWait, folder, QStringLiteral("busy_dialog"));
     Grab(window.encPassDialog, folder, QStringLiteral("password_dialog"));
+    window.encPassDialog->label_Error->show();
+    Grab(window.encPassDialog, folder, QStringLiteral("password_dialog_wrong_password"));
     // The save dialog as Save opens it, with the default destination.
     gHomeFolder = QStringLiteral("/home/anna");
     gSaveFolderName = names.first();

@@ -10,6 +10,7 @@
 #include "platform/Quandrel.h"
 #include "recovery/CloudBackupList.h"
 #include "recovery/CloudPageStates.h"
+#include "recovery/CloudSignIn.h"
 #include "recovery/MessageBoxAnswer.h"
 #include "recovery/QCloudWidget.h"
 #include "recovery/QIPhonePreviewWdgt.h"
@@ -121,7 +122,9 @@ private:
                           const QString& appleId);
     QScanIPhoneRecovery* OpenCloudWindow();
     // Types the account and presses Sign In; returns once the answer is shown.
-    void SignIn(const QString& appleId, const QString& password, QString* message = nullptr);
+    // `helperRuns` false: the sign-in is refused before the helper is started.
+    void SignIn(const QString& appleId, const QString& password, QString* message = nullptr,
+                bool helperRuns = true);
     // Every file below the temporary folder that holds `bytes`.
     QStringList FilesHolding(const QByteArray& bytes) const;
 
@@ -231,7 +234,8 @@ QScanIPhoneRecovery* TestCloudRecovery::OpenCloudWindow()
     return window;
 }
 
-void TestCloudRecovery::SignIn(const QString& appleId, const QString& password, QString* message)
+void TestCloudRecovery::SignIn(const QString& appleId, const QString& password, QString* message,
+                               bool helperRuns)
 {
     QCloudWidget* page = gCloudPage;
     page->lineEdit_AppleId->setText(appleId);
@@ -243,7 +247,8 @@ void TestCloudRecovery::SignIn(const QString& appleId, const QString& password, 
     QTest::mouseClick(page->SignInButton, Qt::LeftButton);
     // The password leaves its field as soon as the sign-in starts.
     QVERIFY(page->lineEdit_Password->text().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(answered.count() == 1 && !gScanPage->progressWait->isVisible() &&
+    QTRY_VERIFY_WITH_TIMEOUT(answered.count() == int(helperRuns) &&
+                                 !gScanPage->progressWait->isVisible() &&
                                  (!message || !message->isEmpty()),
                              kHelperTimeoutMs);
 }
@@ -356,9 +361,10 @@ void TestCloudRecovery::signInThroughTheHelper_data()
     QTest::newRow("wrong password")
         << "ann@example.com"
         << "bob pw" << true << true << false << "Apple id or password is incorrect.";
-    QTest::newRow("service unreachable")
+    QTest::newRow("no service set up")
         << "ann@example.com" << kAnnPassword << false << true << false
-        << "Could not sign in to iCloud. Please try again later.";
+        << CloudServiceMissingText(temporary.filePath("signInThroughTheHelper-no service set up") +
+                                   "/service-gone");
     QTest::newRow("helper leaves no answer")
         << "ann@example.com" << kAnnPassword << true << false << false
         << "Could not sign in to iCloud. Please try again later.";
@@ -386,7 +392,7 @@ void TestCloudRecovery::signInThroughTheHelper()
     OpenCloudWindow();
     QCloudWidget* page = gCloudPage;
     QString shown;
-    SignIn(appleId, password, message.isEmpty() ? nullptr : &shown);
+    SignIn(appleId, password, message.isEmpty() ? nullptr : &shown, serviceReachable);
 
     QCOMPARE(shown, message);
     QCOMPARE(gCloudSignedIn, signedIn);
@@ -496,6 +502,9 @@ void TestCloudRecovery::downloadThenScanReadsTheNewDownload()
     QCOMPARE(gScanSourceName, QString("Wanted phone"));
     QCOMPARE(gSaveFolderName, QString("Wanted phone"));
     QVERIFY(QFile::exists(wantedFolder + "/Library/SMS/sms.db"));
+    // Downloads are the user's alone, like every work folder.
+    QCOMPARE(QFileInfo(QDir::cleanPath(gCloudDownloadFolder)).permissions() & 0x0077,
+             QFileDevice::Permissions());
     QVERIFY(!gCloudDownloadRunning);
     QVERIFY(page->isHidden());
     QVERIFY(window->resultPage->isVisible());

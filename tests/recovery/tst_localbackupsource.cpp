@@ -1,6 +1,7 @@
 // Tests of the local backup page and of encrypted backups: the backup list
 // keyed by folder, what a row click selects, Add Backup and its checks, and
 // the decryption through a stand-in helper script with each way it can end.
+#include "MessageBoxAnswer.h"
 #include "app/LocalBackups.h"
 #include "app/MainWindow.h"
 #include "app/state/AppState.h"
@@ -11,6 +12,7 @@
 #include "recovery/LocalBackupRules.h"
 #include "recovery/QEncPassDialog.h"
 #include "recovery/QIPhonePreviewWdgt.h"
+#include "recovery/QIPhoneProgressWdgt.h"
 #include "recovery/QProgressWait.h"
 #include "recovery/QScanIPhoneRecovery.h"
 #include "recovery/state/RecoveryState.h"
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -141,6 +144,8 @@ private slots:
     void init();
     void cleanup();
     void listHasOneRowPerBackupFolder();
+    void rowsReadDifferentlyAndShowTheirKind();
+    void emptyListSaysWhereItLooked();
     void rowClickSelectsThatBackup_data();
     void rowClickSelectsThatBackup();
     void addBackupChecksTheFolder_data();
@@ -150,6 +155,8 @@ private slots:
     void wrongPasswordAsksAgainEachTime();
     void stopEndsTheDecryption();
     void decryptedFilesGoWhenTheWindowGoesHome();
+    void progressLineFollowsQueuedSteps_data();
+    void progressLineFollowsQueuedSteps();
 
 private:
     // Opens the window on the backup list, selects the encrypted backup,
@@ -229,6 +236,78 @@ void TestLocalBackupSource::listHasOneRowPerBackupFolder()
     QList<iTunesBackupStruct> doubled = gLocalBackupList;
     doubled.append(gLocalBackupList.first());
     QCOMPARE(BackupsToShow(doubled).size(), 4);
+}
+
+void TestLocalBackupSource::rowsReadDifferentlyAndShowTheirKind()
+{
+    // Two backups of one device written at the same moment, and an encrypted one.
+    QList<iTunesBackupStruct> backups = gLocalBackupList;
+    backups[1].name = backups[0].name;
+    const QStringList lines = BackupRowSecondLines(
+        backups, [](const QString& folder) { return QStringLiteral("at ") + folder.right(4); });
+    QCOMPARE(lines, (QStringList{"at aaaa, aaaa", "at bbbb, bbbb", QString(), QString()}));
+
+    gLocalBackupList = backups;
+    auto* window = new QScanIPhoneRecovery(nullptr, 1);
+    QTreeWidget* tree = window->treeWidget;
+    QCOMPARE(tree->topLevelItem(0)->text(0).section('\n', 0, 0), QStringLiteral("First phone"));
+    QVERIFY(tree->topLevelItem(0)->text(0).contains('\n'));
+    QVERIFY(tree->topLevelItem(1)->text(0).endsWith(QStringLiteral("bbbb")));
+    QCOMPARE(tree->topLevelItem(2)->text(0), QStringLiteral("Undated phone"));
+    // The plain and the encrypted row icons are compiled in and differ.
+    const QImage plain = tree->topLevelItem(0)->icon(0).pixmap(16, 16).toImage();
+    const QImage locked = tree->topLevelItem(3)->icon(0).pixmap(16, 16).toImage();
+    QVERIFY(!plain.isNull() && !locked.isNull());
+    QVERIFY(plain != locked);
+
+    // The details panel says what the selected backup is.
+    auto* details = window->DetailLabel->findChild<QLabel*>(QStringLiteral("backupDetailsText"));
+    QVERIFY(!details || details->isHidden());
+    emit tree->itemClicked(tree->topLevelItem(3), 0);
+    details = window->DetailLabel->findChild<QLabel*>(QStringLiteral("backupDetailsText"));
+    QVERIFY(details && !details->isHidden());
+    QVERIFY2(details->text().contains(QStringLiteral("Locked phone")), qPrintable(details->text()));
+    QVERIFY(details->text().contains(gLocalBackupList[3].lastBackupDate));
+    QVERIFY(details->text().contains(QStringLiteral("Encrypted: Yes")));
+    QVERIFY(details->geometry().bottom() < window->DetailLabel->height());
+    auto* hint = tree->viewport()->findChild<QLabel*>(QStringLiteral("backupListHint"));
+    QVERIFY(!hint || hint->isHidden());
+}
+
+void TestLocalBackupSource::emptyListSaysWhereItLooked()
+{
+    gLocalBackupList.clear();
+    gHomeFolder = QStringLiteral("/home/anna");
+    auto* window = new QScanIPhoneRecovery(nullptr, 1);
+    window->show();
+    auto* hint =
+        window->treeWidget->viewport()->findChild<QLabel*>(QStringLiteral("backupListHint"));
+    QVERIFY(hint && hint->isVisible());
+    QVERIFY2(hint->text().contains(
+                 QStringLiteral("/home/anna/Library/Application Support/MobileSync/Backup")),
+             qPrintable(hint->text()));
+    QVERIFY(hint->text().contains(QDir::cleanPath(gDeviceBackupRoot)));
+    QVERIFY(hint->text().contains(QStringLiteral("\"Add Backup\"")));
+    gHomeFolder.clear();
+
+    // Add Backup starts in the user's home, and an added backup hides the hint.
+    QString startFolder;
+    std::function<void()> noteStart = [&] {
+        if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            startFolder = chooser->directory().absolutePath();
+            AnswerFolderChooser(folders[0]);
+            return;
+        }
+        QTimer::singleShot(20, noteStart);
+    };
+    QTimer::singleShot(20, noteStart);
+    gHomeFolder = folders[0];
+    gLocalBackupFolders.clear();
+    QMetaObject::invokeMethod(window, "OnAddSelectedBackUp");
+    QTRY_COMPARE(window->treeWidget->topLevelItemCount(), 1);
+    QCOMPARE(startFolder, folders[0]);
+    QVERIFY(hint->isHidden());
+    gHomeFolder.clear();
 }
 
 void TestLocalBackupSource::rowClickSelectsThatBackup_data()
@@ -502,6 +581,60 @@ void TestLocalBackupSource::decryptedFilesGoWhenTheWindowGoesHome()
     QTRY_VERIFY(window.isNull());
     QVERIFY(QFileInfo(gDecryptFolder).isDir());
     QVERIFY(FolderIsEmpty(gDecryptFolder));
+}
+
+void TestLocalBackupSource::progressLineFollowsQueuedSteps_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("total");
+    const QString scanning = QStringLiteral("Scanning iTunes backup...%1% completed.");
+    const QString stopping = QStringLiteral("Stopping Process...");
+    QTest::newRow("whole scan") << false
+                                << QStringList{scanning.arg(4), scanning.arg(10), scanning.arg(16),
+                                               scanning.arg(100)}
+                                << 100;
+    QTest::newRow("stopped after two steps")
+        << true << QStringList{scanning.arg(4), scanning.arg(10), stopping, stopping} << 10;
+}
+
+void TestLocalBackupSource::progressLineFollowsQueuedSteps()
+{
+    QFETCH(bool, stop);
+    QFETCH(QStringList, lines);
+    QFETCH(int, total);
+    auto* window = new QScanIPhoneRecovery(nullptr, 1);
+    QLabel* label = window->progressPanel->ProgressPercentLabel;
+    gJobRunning = true;
+    // The steps arrive queued, as from the scan thread; each is followed by a
+    // look at the line, so a step that ran others inside itself is caught.
+    QStringList seen;
+    const auto queueStep = [&](int increment) {
+        QMetaObject::invokeMethod(window, "OnSetProgressValue", Qt::QueuedConnection,
+                                  Q_ARG(int, increment));
+        QMetaObject::invokeMethod(
+            window, [&seen, label] { seen << label->text(); }, Qt::QueuedConnection);
+    };
+    queueStep(4);
+    queueStep(6);
+    QCoreApplication::processEvents();
+    if (stop) {
+        AnswerNextMessageBox(QMessageBox::Yes);
+        QVERIFY(QMetaObject::invokeMethod(window, "OnStopProcess"));
+        QVERIFY(gStopRequested);
+    }
+    // The rest of the scan and the thread's last step, which brings the sum to 100.
+    queueStep(6);
+    queueStep(84);
+    int totalBeforeCompletion = -1;
+    QMetaObject::invokeMethod(
+        window, [&totalBeforeCompletion] { totalBeforeCompletion = gProgressValue; },
+        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(window, "ScanProcessCompleted", Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    QCOMPARE(seen, lines);
+    QCOMPARE(totalBeforeCompletion, total);
+    QVERIFY(!gStopRequested);
 }
 
 QTEST_MAIN(TestLocalBackupSource)

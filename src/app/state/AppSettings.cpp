@@ -2,9 +2,12 @@
 #include "app/state/AppSettings.h"
 
 #include "app/state/AppState.h"
+#include "platform/PrivateFolder.h"
 
 #include <QDir>
 #include <QStandardPaths>
+
+#include <unistd.h>
 
 std::unique_ptr<QSettings> OpenAppSettings()
 {
@@ -27,15 +30,33 @@ QString setting(const char* key, const QString& fallback)
 QString ConfiguredAppDataFolder()
 {
     QString root = setting("WorkFolders/Root", DefaultAppDataFolder());
-    if (!root.endsWith(QLatin1Char('/')))
+    if (!root.isEmpty() && !root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
     return root;
 }
 
+QString ConfiguredSharedParent()
+{
+    return setting("WorkFolders/SharedParent", QStringLiteral("/var/tmp"));
+}
+
+QString UserFolderInSharedParent(const QString& name)
+{
+    QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        cache = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString fallback =
+        cache.isEmpty() ? QString() : cache + QStringLiteral("/kestrune/") + name;
+    return SharedPlaceFolder(ConfiguredSharedParent(), name, uint(geteuid()), fallback);
+}
+
 QString ConfiguredAgreementFile()
 {
-    return setting("WorkFolders/AgreementFile",
-                   QStringLiteral("/var/tmp/.BrontalTemp/.Kestrune/.AgreementFile"));
+    const QString configured = setting("WorkFolders/AgreementFile", QString());
+    if (!configured.isEmpty())
+        return configured;
+    const QString folder = UserFolderInSharedParent(QStringLiteral(".BrontalTemp"));
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/.Kestrune/.AgreementFile");
 }
 
 QString ConfiguredBackupTool()
@@ -57,4 +78,18 @@ QString ConfiguredInstanceLockFile()
 QString ConfiguredHomeFolder()
 {
     return setting("Backups/HomeFolder", QString());
+}
+
+QString ConfiguredBackupFolder()
+{
+    return setting("Backups/Folder", QString());
+}
+
+QString ConfiguredCloudServiceFolder()
+{
+    const QString configured = qEnvironmentVariable("KESTRUNE_CLOUD_SERVICE");
+    if (!configured.isEmpty())
+        return configured;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/kestrune/cloud-stand-in");
 }

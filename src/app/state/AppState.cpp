@@ -1,6 +1,8 @@
 // Definitions of the application shell's process-wide values.
 #include "app/state/AppState.h"
 
+#include "app/state/AppSettings.h"
+
 #include <QDir>
 
 QString gAppDataFolder;
@@ -24,9 +26,10 @@ QStringList gLocalBackupFolders;
 QList<iTunesBackupStruct> gLocalBackupList;
 
 namespace {
+// An empty path stays empty: it means "no folder", never the root folder.
 QString withTrailingSlash(QString path)
 {
-    if (!path.endsWith(QLatin1Char('/')))
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     return path;
 }
@@ -34,7 +37,7 @@ QString withTrailingSlash(QString path)
 
 QString DefaultAppDataFolder()
 {
-    return QStringLiteral("/var/tmp/AppData/");
+    return withTrailingSlash(UserFolderInSharedParent(QStringLiteral("AppData")));
 }
 
 void InitWorkFolderPaths(const QString& appDataFolder)
@@ -91,7 +94,7 @@ QString gVersionFilePath;
 QString DefaultUpdaterFolder()
 {
     // A sibling of the work folders: start-up empties those, never this one.
-    return withTrailingSlash(QDir::cleanPath(DefaultAppDataFolder() + QStringLiteral("../Brontal")));
+    return withTrailingSlash(UserFolderInSharedParent(QStringLiteral("Brontal")));
 }
 
 void InitUpdaterFolderPath(const QString& updaterFolder)

@@ -58,9 +58,11 @@ extern QList<iTunesBackupStruct> gLocalBackupList;
 // home window's start slots, read by the scan.
 extern bool gCloudMode;
 
-// The folder that holds the work folders when the settings name none:
-// "/var/tmp/AppData/". Start-up creates it owner-only and refuses it when it
-// is a symbolic link or belongs to another user.
+// The folder that holds the work folders when the settings name none, ends
+// with "/": the user's own "AppData" of the shared parent, for a new user
+// "/var/tmp/AppData-<user id>/" (see UserFolderInSharedParent). Start-up
+// creates it owner-only and refuses it when it is a symbolic link or belongs
+// to another user.
 QString DefaultAppDataFolder();
 
 // Sets gAppDataFolder and the work folders below it from one root folder.
@@ -108,8 +110,8 @@ extern QString gUpdaterFolder;
 // gUpdaterFolder + "Kestrune.txt": the fetched version file.
 extern QString gVersionFilePath;
 
-// Where the updater works when nothing else is configured: beside the work
-// folders in the user's cache location.
+// Where the updater works when nothing else is configured: the user's own
+// "Brontal" of the shared parent, beside the work folders.
 QString DefaultUpdaterFolder();
 // Sets gUpdaterFolder and gVersionFilePath from one folder. Creates nothing.
 void InitUpdaterFolderPath(const QString& updaterFolder);
