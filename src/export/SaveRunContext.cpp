@@ -66,11 +66,22 @@ CopyStatus SaveRunContext::SaveFile(const QString& folder, const QString& source
     if (savedBefore)
         return CopyStatus::Copied;
 
-    m_sink.ResetBar(100);
     m_sink.ShowLabel(label);
+    // The bar shows a file's own progress only for files of more than one
+    // block: a progress bar repaints at once when its value changes, and
+    // doing that twice for each small file would cost more than its copy.
+    bool showingFile = false;
     CopyHooks hooks;
-    hooks.beforeFullBlock = [this] { LetEventsRun(); };
-    hooks.progress = [this](int percent) { m_sink.SetBarValue(percent); };
+    hooks.beforeFullBlock = [this, &showingFile] {
+        if (!showingFile)
+            m_sink.ResetBar(100);
+        showingFile = true;
+        LetEventsRun();
+    };
+    hooks.progress = [this, &showingFile](int percent) {
+        if (showingFile)
+            m_sink.SetBarValue(percent);
+    };
     hooks.stopRequested = [this] { return StopRequested(); };
 
     CopyResult result = BlockCopyFile(source, folder + name, hooks);
