@@ -352,9 +352,7 @@ bool DatabaseReader::ValidateCarvedRecord(uint8_t code, qint64 typesStart, bool 
         int64_t consumed = lengthBytes + 1;
         record.types = {0};
         qint64 position = typesStart;
-        // One type more than the statement declares is let through: a
-        // column list read one short must not cost the table its records.
-        while (consumed < headerLength && record.types.size() <= columnCount) {
+        while (consumed < headerLength && record.types.size() < columnCount) {
             int64_t type = 0;
             int width = 0;
             if (!ReadSerialType(*this, position, type, width))
@@ -391,33 +389,22 @@ bool DatabaseReader::ValidateCarvedRecord(uint8_t code, qint64 typesStart, bool 
         if (size < 4 || inPage + size > qint64(pageSize) ||
             (next != 0 && (next < inPage + size || next + 4 > qint64(pageSize))))
             continue;
-        // Without the header length the count is the statement's; behind a
-        // header that is surely a freeblock's (the one being searched, or an
-        // older one that a later block took in, ending where it ends) one
-        // more is tried too, as above.
-        const bool searchedBlock =
-            (blockStart == carveRegionStart && carveRecordBytesStart == carveRegionStart + 4) ||
-            blockStart + size == carveRegionEnd;
-        for (const int count : {columnCount, searchedBlock ? columnCount + 1 : 0}) {
-            if (count == 0)
-                break;
-            record.types = {0};
-            qint64 position = typesStart;
-            bool read = true;
-            while (read && record.types.size() < count) {
-                int64_t type = 0;
-                int width = 0;
-                read = ReadSerialType(*this, position, type, width);
-                record.types.append(type);
-                position += width;
-            }
-            if (!read)
-                break;
-            record.contentStart = position;
-            const bool checked = CheckRecord(*this, code, record);
-            if (checked && record.end <= blockStart + size)
-                return true;
+        // Without the header length the count is the statement's.
+        record.types = {0};
+        qint64 position = typesStart;
+        bool read = true;
+        while (read && record.types.size() < columnCount) {
+            int64_t type = 0;
+            int width = 0;
+            read = ReadSerialType(*this, position, type, width);
+            record.types.append(type);
+            position += width;
         }
+        if (!read)
+            continue;
+        record.contentStart = position;
+        if (CheckRecord(*this, code, record) && record.end <= blockStart + size)
+            return true;
     }
     return false;
 }
