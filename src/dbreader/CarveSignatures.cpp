@@ -225,8 +225,42 @@ bool MatchCall(DatabaseReader& reader, qint64 position)
     return true;
 }
 
+// The contents of a full-text row whose header starts at headerStart: inside
+// the region, and every text well-formed UTF-8 without control characters
+// other than line breaks and tabs (the search texts hold names, numbers and
+// addresses). A stale copy whose end another record overwrote fails here.
+bool FullTextContentsFit(const DatabaseReader& reader, qint64 headerStart)
+{
+    const int headerLength = RegionByte(reader, headerStart);
+    qint64 typePosition = headerStart + 1;
+    qint64 content = headerStart + headerLength;
+    const uint8_t* data = gDatabaseFile.Data();
+    while (typePosition < headerStart + headerLength) {
+        int64_t type = 0;
+        int width = 0;
+        if (!RegionSerialType(reader, typePosition, type, width))
+            return false;
+        typePosition += width;
+        const int64_t length = SerialTypeContentLength(type);
+        if (content + length > reader.carveRegionEnd)
+            return false;
+        if (type >= 13 && type % 2 == 1) {
+            if (!IsValidUtf8(data + content, length))
+                return false;
+            for (int64_t index = 0; index < length; ++index) {
+                const uint8_t byte = data[content + index];
+                if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
+                    return false;
+            }
+        }
+        content += length;
+    }
+    return true;
+}
+
 // Full-text row: the byte after the scanned one is the header length, which
-// must cover exactly the row id's NULL and 24 text types.
+// must cover exactly the row id's NULL and 24 text types, and its contents
+// must fit.
 bool MatchFullTextRow(DatabaseReader& reader, qint64 position)
 {
     const int headerLength = RegionByte(reader, position);
@@ -238,7 +272,7 @@ bool MatchFullTextRow(DatabaseReader& reader, qint64 position)
     reader.carveRecordStart = gDatabaseFile.Pos() - 1;
     const bool covered = reader.carveRecordStart - position == headerLength - 1;
     gDatabaseFile.Seek(reader.carveRecordStart);
-    return covered;
+    return covered && FullTextContentsFit(reader, position);
 }
 
 // ZCALLRECORD: the numeric columns between the row id and the anchor.

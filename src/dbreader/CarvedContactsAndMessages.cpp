@@ -57,10 +57,7 @@ void AddCarvedMessage(DatabaseReader& reader, const StructMessage& message, int3
 int32_t DecodeCarvedMessage(DatabaseReader& reader)
 {
     const qint64 start = gDatabaseFile.Pos();
-    // Entry 0 is the row id's NULL, entry 1 the guid's type (the anchor).
-    QList<int64_t> types{0, 0x55};
-    ReadSerialTypes(types, reader.columnCounts[1] - 2, false);
-    const qint64 contentStart = gDatabaseFile.Pos();
+    const QList<int64_t>& types = CheckedRecordTypes(reader);
     StructMessage message;
     int32_t handleId = 0;
     WalkColumns(reader, 1, types, 0, [&](int column, int64_t type) {
@@ -93,32 +90,13 @@ int32_t DecodeCarvedMessage(DatabaseReader& reader)
         return true;
     });
     AddCarvedMessage(reader, message, handleId);
-    // The scan goes on inside the record: a row whose guid lies in another
-    // record's contents is still found.
-    gDatabaseFile.Seek(contentStart);
     return LengthFrom(start);
 }
 
 int32_t DecodeCarvedPerson(DatabaseReader& reader)
 {
     const qint64 start = gDatabaseFile.Pos();
-    QList<int64_t> types{0};
-    if (!ReadSerialTypes(types, reader.columnCounts[5] - 1, true))
-        return 0;
-    // A header that ends in the guid's type followed by zero bytes has its
-    // contents start at the first non-zero byte behind the guid's type.
-    const qint64 afterTypes = gDatabaseFile.Pos();
-    qint64 contentStart = afterTypes;
-    if (gDatabaseFile.PeekAt(afterTypes - 4, 1) == QByteArray(1, '\x55')) {
-        const QByteArray tail = gDatabaseFile.PeekAt(afterTypes - 3, 3);
-        for (qsizetype index = 0; index < tail.size(); ++index) {
-            if (tail[index] != 0) {
-                contentStart = afterTypes - 3 + index;
-                break;
-            }
-        }
-    }
-    gDatabaseFile.Seek(contentStart);
+    const QList<int64_t>& types = CheckedRecordTypes(reader);
     ABPerson* person = reader.AppendABPerson();
     person->ROWID = reader.carvedRowId;
     person->DeletedFlag = true;
@@ -154,9 +132,7 @@ int32_t DecodeCarvedPerson(DatabaseReader& reader)
 int32_t DecodeCarvedMultiValue(DatabaseReader& reader)
 {
     const qint64 start = gDatabaseFile.Pos();
-    QList<int64_t> types{0};
-    if (!ReadSerialTypes(types, reader.columnCounts[6] - 1, true))
-        return 0;
+    const QList<int64_t>& types = CheckedRecordTypes(reader);
     ABMultiValueData* value = reader.AppendABMultiValueData();
     value->DeletedFlag = true;
     WalkColumns(reader, 6, types, 0, [&](int column, int64_t type) {
@@ -188,28 +164,7 @@ int32_t DecodeCarvedMultiValue(DatabaseReader& reader)
 int32_t DecodeCarvedCall(DatabaseReader& reader)
 {
     const qint64 start = gDatabaseFile.Pos();
-    const QByteArray lead = gDatabaseFile.PeekAt(start - 2, 2);
-    const int headerLength = lead.size() == 2 ? uint8_t(lead[0]) : -1;
-    const int rowIdType = lead.size() == 2 ? uint8_t(lead[1]) : -1;
-    // The older table versions have 8 or 9 columns: their header length
-    // (9 or 10) ends the serial types; a text type in the 13th entry ends
-    // those of the newer versions.
-    QList<int64_t> types{0};
-    int consumed = 2;
-    for (int entry = 1; entry < reader.columnCounts[8]; ++entry) {
-        const qint64 position = gDatabaseFile.Pos();
-        const int64_t type = ReadShortSerialType();
-        if (CarvedRecordDecoding::StopRequested())
-            return 0;
-        if (entry == 13 && type > 9) {
-            gDatabaseFile.Seek(gDatabaseFile.Pos() - 1);
-            break;
-        }
-        types.append(type);
-        consumed += int(gDatabaseFile.Pos() - position);
-        if ((headerLength == 9 || headerLength == 10) && rowIdType == 0 && consumed == headerLength)
-            break;
-    }
+    const QList<int64_t>& types = CheckedRecordTypes(reader);
     StructCall* call = reader.AppendCall();
     call->DeletedFlag = true;
     WalkColumns(reader, 8, types, 0, [&](int column, int64_t type) {
@@ -297,8 +252,7 @@ int32_t DecodeCarvedFullTextRow(DatabaseReader& reader)
 int32_t DecodeCarvedCallRecord(DatabaseReader& reader)
 {
     const qint64 start = gDatabaseFile.Pos();
-    QList<int64_t> types{0};
-    ReadSerialTypes(types, reader.columnCounts[31] - 1, false);
+    const QList<int64_t>& types = CheckedRecordTypes(reader);
     StructCall* call = reader.AppendCall();
     call->DeletedFlag = true;
     WalkColumns(reader, 31, types, 0, [&](int column, int64_t type) {

@@ -31,9 +31,7 @@ void ReadCarvedNoteBody(const DatabaseReader& reader, int64_t type, ZNOTEIOS9& n
 int32_t DecodeCarvedNote(DatabaseReader& reader, uint8_t code)
 {
     const qint64 start = gDatabaseFile.Pos();
-    QList<int64_t> types{0};
-    if (!ReadSerialTypes(types, reader.columnCounts[code] - 1, code != 42))
-        return 0;
+    const QList<int64_t>& types = CheckedRecordTypes(reader);
     if (code == 9) {
         ZNOTE* note = reader.AppendZNOTE();
         note->DeletedFlag = true;
@@ -75,9 +73,7 @@ int32_t DecodeCarvedNote(DatabaseReader& reader, uint8_t code)
 int32_t DecodeCarvedCalendarItem(DatabaseReader& reader)
 {
     const qint64 start = gDatabaseFile.Pos();
-    QList<int64_t> types{0};
-    if (!ReadSerialTypes(types, reader.columnCounts[11] - 1, true))
-        return 0;
+    const QList<int64_t>& types = CheckedRecordTypes(reader);
     Calendaritem* item = reader.AppendCalendaritem();
     item->DeletedFlag = true;
     const bool finished = WalkColumns(reader, 11, types, 0, [&](int column, int64_t type) {
@@ -135,14 +131,7 @@ int32_t DecodeCarvedCalendarItem(DatabaseReader& reader)
 int32_t DecodeCarvedBookmark(DatabaseReader& reader)
 {
     const qint64 start = gDatabaseFile.Pos();
-    // The device adds the table's newest column by ALTER TABLE, so records
-    // written before hold one column fewer than the statement declares: the
-    // types of all but the last column, then the last one's byte unless it
-    // looks like content.
-    QList<int64_t> types{0};
-    ReadSerialTypes(types, reader.columnCounts[12] - 2, false);
-    if (gDatabaseFile.ReadByte() > 15)
-        gDatabaseFile.Seek(gDatabaseFile.Pos() - 1);
+    const QList<int64_t>& types = CheckedRecordTypes(reader);
     StructBookmark* bookmark = reader.AppendBookmark();
     bookmark->DeletedFlag = true;
     WalkColumns(reader, 12, types, 0, [&](int column, int64_t type) {
@@ -223,9 +212,9 @@ int32_t DecodeCarvedWhatsApp(DatabaseReader& reader, uint8_t code)
         });
         return 0;
     }
-    QList<int64_t> types{0};
-    ReadSerialTypes(types, columnCount - 1, false);
     if (code == 37) {
+        QList<int64_t> types{0};
+        ReadSerialTypes(types, columnCount - 1, false);
         ZWAGROUPMEMBER* member = reader.AppendZWAGROUPMEMBER();
         const bool finished = WalkColumns(reader, code, types, 1, [&](int column, int64_t type) {
             if (column == MemberChatSession)
@@ -242,6 +231,7 @@ int32_t DecodeCarvedWhatsApp(DatabaseReader& reader, uint8_t code)
         });
         return finished ? LengthFrom(start) : 0;
     }
+    const QList<int64_t>& types = CheckedRecordTypes(reader);
     ZWAMESSAGE* message = reader.AppendZWAMESSAGE();
     message->DeletedFlag = true;
     int32_t* const numbers[] = {&message->ZCHATSESSION, &message->ZGROUPEVENTTYPE,

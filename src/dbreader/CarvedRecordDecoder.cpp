@@ -1,15 +1,14 @@
-// Decoding of deleted records found by the carvers: reads the record's
-// serial types from where the carver placed the file position (normally the
-// second serial type; the first, the row id's NULL, is not read), reads the
-// table's wanted columns through its column map and appends a record marked
-// deleted, or completes records already in the lists (calendar titles,
-// location titles). Returns how far it read, which the carver uses to go on.
+// Decoding of deleted records found by the carvers: reads the table's wanted
+// columns through its column map and appends a record marked deleted, or
+// completes records already in the lists (calendar titles, location titles).
+// Returns how far it read from where the carver placed the file position.
 //
-// Unlike a live cell, a carved record's header length is not trusted: most
-// tables read as many serial types as the table has columns, each one byte,
-// or two when the first is 0x80 or above ((first - 128) x 128 + second).
-// Carved texts never follow overflow pages, and no carved text takes bytes
-// past its page.
+// The records of the row-id tables passed the header check first
+// (CarvedHeader.cpp): they are read by the serial types it found, so every
+// column is placed exactly. The other tables read their serial types from
+// the carver's position, each one byte, or two when the first is 0x80 or
+// above ((first - 128) x 128 + second). Carved texts never follow overflow
+// pages, and no carved text takes bytes past its page.
 #include "dbreader/CarvedRecordDecoding.h"
 
 #include "dbreader/DatabaseStream.h"
@@ -78,6 +77,12 @@ bool WalkColumns(DatabaseReader& reader, uint8_t code, const QList<int64_t>& typ
             return false;
     }
     return true;
+}
+
+const QList<int64_t>& CheckedRecordTypes(const DatabaseReader& reader)
+{
+    gDatabaseFile.Seek(reader.carvedRecord.contentStart);
+    return reader.carvedRecord.types;
 }
 
 int32_t LengthFrom(qint64 start)

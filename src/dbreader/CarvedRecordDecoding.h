@@ -32,6 +32,9 @@ QString ReadText(const DatabaseReader& reader, int64_t serialType);
 // skipped by its length. False when read ended it.
 bool WalkColumns(DatabaseReader& reader, uint8_t code, const QList<int64_t>& types, int firstColumn,
                  const std::function<bool(int, int64_t)>& read);
+// The serial types of the record the header check passed; moves to its
+// contents.
+const QList<int64_t>& CheckedRecordTypes(const DatabaseReader& reader);
 // How far the decoder read from start: the length it returns.
 int32_t LengthFrom(qint64 start);
 // An integer column kept in a 32-bit field (its low 32 bits).

@@ -8,6 +8,7 @@
 // call wherever it does not depend on the scan context.
 #pragma once
 
+#include "dbreader/CarvedHeader.h"
 #include "dbreader/DatabaseStream.h"
 #include "dbreader/DateText.h"
 #include "dbreader/NumberedNames.h"
@@ -327,6 +328,18 @@ public:
     qint64 carveRegionStart = 0;
     qint64 carveRegionEnd = 0;
     qint64 carvePageEnd = 0;
+    // Bytes of the region below this offset hold no record bytes: the header
+    // of the freeblock being searched.
+    qint64 carveRecordBytesStart = 0;
+    // The record the last successful header check found (CarvedHeader.cpp).
+    CarvedRecord carvedRecord;
+    // Checks the header of a record whose column 1 serial type would stand at
+    // typesStart, by its header length or (behindFreeblock) behind a
+    // freeblock header; on success carvedRecord describes it.
+    bool ValidateCarvedRecord(uint8_t code, qint64 typesStart, bool behindFreeblock);
+    // Tries the starts near guess (0: none), then every start whose header
+    // holds the anchor byte; true when one passes the header check.
+    bool FindCarvedRecord(uint8_t code, qint64 guess, qint64 anchor);
 
     // Searches [pageOffset + start, + length) for deleted records of a code.
     void CarveFreeRange(qint64 pageOffset, uint8_t code, uint32_t start, uint32_t length);

@@ -107,7 +107,20 @@ static void ScanRegion(DatabaseReader& reader, uint8_t code, CarveScan scan, boo
                                         : reader.MatchDeletedRecord(code, afterAnchor);
         if (StopRequested())
             return;
-        if (!matched) {
+        const bool headerChecked = IsHeaderChecked(code);
+        if (headerChecked) {
+            // The signature only says where a record may start; its own header
+            // decides, and where the signature fails (another column order)
+            // the starts around the anchor are tried.
+            const qint64 guess = !matched    ? 0
+                                 : code == 1 ? afterAnchor - 1
+                                             : reader.carveRecordStart;
+            if (!reader.FindCarvedRecord(code, guess, afterAnchor - 1)) {
+                scan.position = afterAnchor;
+                continue;
+            }
+            reader.carveRecordStart = reader.carvedRecord.typesStart;
+        } else if (!matched) {
             scan.position = afterAnchor;
             continue;
         }
@@ -122,16 +135,21 @@ static void ScanRegion(DatabaseReader& reader, uint8_t code, CarveScan scan, boo
             reader.carvedRowId = 0;
         if (StopRequested())
             return;
-        switch (rule.resume) {
-        case ResumeAt::AfterRecord:
-            scan.position = gDatabaseFile.Pos();
-            break;
-        case ResumeAt::AfterAnchor:
-            scan.position = afterAnchor;
-            break;
-        case ResumeAt::RecordStart:
-            scan.position = recordStart;
-            break;
+        if (headerChecked) {
+            // No other record starts inside one whose header passed.
+            scan.position = reader.carvedRecord.end;
+        } else {
+            switch (rule.resume) {
+            case ResumeAt::AfterRecord:
+                scan.position = gDatabaseFile.Pos();
+                break;
+            case ResumeAt::AfterAnchor:
+                scan.position = afterAnchor;
+                break;
+            case ResumeAt::RecordStart:
+                scan.position = recordStart;
+                break;
+            }
         }
         // A decoder that stopped short of the anchor must not send the scan
         // back over the anchor it matched: the same record would be found
@@ -157,6 +175,7 @@ void DatabaseReader::CarveFreeRange(qint64 pageOffset, uint8_t code, uint32_t st
     carveRegionEnd = std::min(carveRegionStart + qint64(length), carvePageEnd);
     if (carveRegionStart >= carveRegionEnd)
         return;
+    carveRecordBytesStart = carveRegionStart;
     ScanRegion(*this, code, CarveScan{carveRegionStart, carveRegionEnd, 0}, true);
 }
 
@@ -175,6 +194,7 @@ void DatabaseReader::CarveFreeblockChain(qint64 pageOffset, uint32_t freeblockOf
         const uint32_t size = uint32_t(ReadFieldAt(pageOffset + offset + 2, 2));
         carveRegionStart = pageOffset + offset;
         carveRegionEnd = std::min(carveRegionStart + qint64(size), carvePageEnd);
+        carveRecordBytesStart = carveRegionStart + 4;
         if (carveRegionStart + 4 < carveRegionEnd)
             ScanRegion(*this, code, CarveScan{carveRegionStart + 4, carveRegionEnd, 4}, false);
         if (StopRequested() || next <= offset)

@@ -42,6 +42,21 @@ template <typename Node> void FreeRecord(Node* node)
     delete node;
 }
 
+// Unlinks node (whose predecessor is previous, null for the head), keeps head
+// and tail valid, frees it and returns its successor.
+template <typename Node> Node* UnlinkAndFree(Node*& head, Node*& tail, Node* previous, Node* node)
+{
+    Node* following = node->next;
+    if (previous == nullptr)
+        head = following;
+    else
+        previous->next = following;
+    if (tail == node)
+        tail = previous;
+    FreeRecord(node);
+    return following;
+}
+
 // Frees every node of a list, one after the other, and leaves it empty.
 template <typename Node> void FreeNodes(Node*& head, Node*& tail)
 {

@@ -7,6 +7,7 @@
 #include "scan/ResultAssembly.h"
 
 #include "dbreader/ResultLists.h"
+#include "dbreader/StaleCopies.h"
 #include "scan/CaseFoldKey.h"
 #include "scan/RecordKeys.h"
 #include "scan/ResultAssemblyCleanup.h"
@@ -217,6 +218,7 @@ QString IdentityDisplayText(int identity)
 
 void FinishScanResults()
 {
+    DropStaleCarvedCopies();
     AppendDefaultBookmarks();
     NameRemindersCalendar();
     FillCarvedContactRowIds();

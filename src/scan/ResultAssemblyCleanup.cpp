@@ -19,21 +19,6 @@
 
 namespace {
 
-// Unlinks `node` (whose predecessor is `previous`, null for the head), keeps
-// head and tail valid, frees it and returns its successor.
-template <typename Node> Node* UnlinkAndFree(Node*& head, Node*& tail, Node* previous, Node* node)
-{
-    Node* following = node->next;
-    if (previous == nullptr)
-        head = following;
-    else
-        previous->next = following;
-    if (tail == node)
-        tail = previous;
-    FreeRecord(node);
-    return following;
-}
-
 // Every node equal under keyOf to an earlier node goes; the first of each
 // group of equal records stays. Equality under a key is transitive, so
 // "equal to an earlier node that stayed" and "equal to any earlier node" are

@@ -2,6 +2,7 @@
 // row that the engine left intact in free space comes back with its fields;
 // damaged pages end quickly; web addresses are found as the rules say.
 #include "CarvedRowKeys.h"
+#include "SqliteFixture.h"
 
 #include "dbreader/DatabaseReader.h"
 #include "dbreader/DatabaseStream.h"
@@ -13,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -53,44 +55,6 @@ QJsonObject ScanDatabase(uint8_t kind, const QString& indexName)
     return {};
 }
 
-// Places where the engine leaves a deleted row whole.
-bool IsFreeSpace(const QString& location)
-{
-    static const QStringList places = {QStringLiteral("freeblock"), QStringLiteral("gap"),
-                                       QStringLiteral("freepage"), QStringLiteral("freelist-trunk"),
-                                       QStringLiteral("interior-gap")};
-    return places.contains(location);
-}
-
-// Whether the carvers can see a deleted row at all. Search-key, full-text and
-// note-data rows are recognised by their record's header length, which the
-// 4-byte header of a freeblock overwrites when the freed cell starts the
-// block (a cell freed behind an existing freeblock joins it and keeps its
-// header).
-// Search-key rows are searched in freeblocks only, and, as in every table,
-// not in a freeblock's last 16 bytes (its size counting the 4-byte header):
-// a search-key record is about that short, so the last one of a freeblock
-// is never searched.
-bool IsCarvable(const QString& table, const QJsonObject& row)
-{
-    const QString location = row[QStringLiteral("location")].toString();
-    if (!IsFreeSpace(location))
-        return false;
-    const bool searchKey = table == QLatin1String("ABPersonSearchKey");
-    if (searchKey || table == QLatin1String("ABPersonFullTextSearch_content") ||
-        table == QLatin1String("ZICNOTEDATA")) {
-        if (!row[QStringLiteral("headerIntact")].toBool())
-            return false;
-    }
-    if (!searchKey)
-        return true;
-    constexpr qint64 kSearchKeyFreeblockMinimum = 16;
-    const qint64 headerLength = row[QStringLiteral("recordOffset")].toInteger();
-    const qint64 areaEnd = row[QStringLiteral("freeAreaEnd")].toInteger();
-    return location == QLatin1String("freeblock") &&
-           areaEnd - headerLength + 4 > kSearchKeyFreeblockMinimum;
-}
-
 } // namespace
 
 class TestCarving : public QObject
@@ -100,6 +64,8 @@ class TestCarving : public QObject
 private slots:
     void intactDeletedRowsComeBack_data();
     void intactDeletedRowsComeBack();
+    void damagedHeadersListNothingWrong_data();
+    void damagedHeadersListNothingWrong();
     void webAddresses_data();
     void webAddresses();
     void damagedPagesEndQuickly_data();
@@ -145,16 +111,15 @@ void TestCarving::intactDeletedRowsComeBack()
     QStringList columns;
     for (const QJsonValue& column : tableInfo[QStringLiteral("columns")].toArray())
         columns.append(column.toString());
-    const QSet<QString> carved = CarvedKeys(table);
+    const QSet<QString> carved = CarvedKeys(kind, table);
     int intact = 0;
     QStringList missing;
     for (const QJsonValue& value : tableInfo[QStringLiteral("rows")].toArray()) {
         const QJsonObject row = value.toObject();
-        if (!row[QStringLiteral("deleted")].toBool() || !row[QStringLiteral("intact")].toBool() ||
-            !IsCarvable(table, row))
+        if (!row[QStringLiteral("deleted")].toBool() || !IsCarvable(table, row))
             continue;
         ++intact;
-        const QString key = ExpectedCarvedKey(table, row, columns);
+        const QString key = FieldKey(ExpectedCarvedFields(kind, table, row, columns));
         if (!carved.contains(key))
             missing.append(row[QStringLiteral("location")].toString() + QStringLiteral(": ") + key);
     }
@@ -168,17 +133,231 @@ void TestCarving::intactDeletedRowsComeBack()
             qInfo("  carved %s", qPrintable(key.left(200)));
     }
     QVERIFY(intact > 0);
-    // The carvers go on behind the bytes a decoded record took. A false match
-    // or a stale, partly overwritten copy of a record just in front of an
-    // intact one, whose column lengths run into it, hides it: one row of
-    // each of these tables lies behind such bytes (a calendar item behind an
-    // older copy of another in the same freeblock, a note body behind the
-    // cell pointers of its free page).
-    if (table == QLatin1String("CalendarItem") || table == QLatin1String("ZNOTEBODY")) {
-        QVERIFY(missing.size() <= 1);
-        QEXPECT_FAIL("", "a record behind bytes that decode as a longer one is skipped", Continue);
-    }
     QVERIFY(missing.isEmpty());
+}
+
+namespace {
+
+// How the header of the deleted record is damaged before the carvers run.
+enum class Damage
+{
+    None,
+    HeaderLengthOneMore,
+    RowIdNotNull,
+    TextTypeMadeInteger,
+    TextNotUtf8,
+    TextWithControlByte,
+};
+
+int DecodeVarintAt(const QByteArray& bytes, qsizetype offset, int& width)
+{
+    int value = 0;
+    for (width = 1; width <= 9; ++width) {
+        const uint8_t byte = uint8_t(bytes[offset + width - 1]);
+        value = (value << 7) | (byte & 0x7F);
+        if (byte < 0x80)
+            break;
+    }
+    return value;
+}
+
+// The file offset of the record header (its length byte) of a row on the
+// table's root leaf page.
+qsizetype RecordHeaderOffset(const QByteArray& file, int pageSize, int rootPage, int rowid)
+{
+    const qsizetype page = qsizetype(rootPage - 1) * pageSize;
+    const int cells = (uint8_t(file[page + 3]) << 8) | uint8_t(file[page + 4]);
+    for (int cell = 0; cell < cells; ++cell) {
+        const qsizetype pointer =
+            page + ((uint8_t(file[page + 8 + 2 * cell]) << 8) | uint8_t(file[page + 9 + 2 * cell]));
+        int lengthWidth = 0;
+        int rowidWidth = 0;
+        DecodeVarintAt(file, pointer, lengthWidth);
+        if (DecodeVarintAt(file, pointer + lengthWidth, rowidWidth) == rowid)
+            return pointer + lengthWidth + rowidWidth;
+    }
+    return -1;
+}
+
+// The engine's row as the generator's JSON holds it.
+QJsonObject EngineRow(SqliteFixture& db, const QString& table, const QStringList& columns,
+                      int rowid)
+{
+    QJsonArray types;
+    QJsonArray values;
+    for (const QString& column : columns) {
+        const QString where = QStringLiteral(" FROM \"%1\" WHERE rowid=%2").arg(table).arg(rowid);
+        const QString type =
+            db.Query(QStringLiteral("SELECT typeof(\"%1\")").arg(column) + where).toString();
+        types.append(type);
+        const QVariant value = db.Query(QStringLiteral("SELECT \"%1\"").arg(column) + where);
+        if (type == QLatin1String("text"))
+            values.append(QString::fromUtf8(value.toByteArray()));
+        else if (type == QLatin1String("integer"))
+            values.append(value.toLongLong());
+        else if (type == QLatin1String("real"))
+            values.append(value.toDouble());
+        else
+            values.append(QJsonValue());
+    }
+    return {{QStringLiteral("types"), types}, {QStringLiteral("values"), values}};
+}
+
+} // namespace
+
+void TestCarving::damagedHeadersListNothingWrong_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("create");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<int>("rowid");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("damage");
+    const QString padding = QString(120, QLatin1Char('p'));
+    struct Table
+    {
+        const char* name;
+        int kind;
+        const char* table;
+        QString create;
+        QString row; // %1: the text, %2: padding
+    };
+    const QList<Table> tables = {
+        {"message", 1, "message",
+         "CREATE TABLE message (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, guid TEXT UNIQUE NOT "
+         "NULL, text TEXT, replace INTEGER DEFAULT 0, handle_id INTEGER DEFAULT 0, subject TEXT, "
+         "date INTEGER, is_delivered INTEGER DEFAULT 0, is_from_me INTEGER DEFAULT 0, is_sent "
+         "INTEGER DEFAULT 0, cache_roomnames TEXT)",
+         "(guid, text, handle_id, subject, date, is_delivered, is_sent) VALUES "
+         "('0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9', '%1', 2, '%2', 473385600, 1, 1)"},
+        {"notes, title first", 4, "ZNOTE",
+         "CREATE TABLE ZNOTE ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZTITLE "
+         "VARCHAR, ZSUMMARY VARCHAR, ZBODY INTEGER, ZCREATIONDATE TIMESTAMP, ZMODIFICATIONDATE "
+         "TIMESTAMP )",
+         "(Z_ENT, Z_OPT, ZTITLE, ZSUMMARY, ZBODY, ZCREATIONDATE, ZMODIFICATIONDATE) VALUES "
+         "(3, 1, '%1', '%2', 7, 473385600, 473385601)"},
+        {"WhatsApp, text early", 9, "ZWAMESSAGE",
+         "CREATE TABLE ZWAMESSAGE ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZTEXT "
+         "VARCHAR, ZISFROMME INTEGER, ZSORT INTEGER, ZCHATSESSION INTEGER, ZMESSAGEDATE "
+         "TIMESTAMP, ZSTANZAID VARCHAR, ZMESSAGETYPE INTEGER )",
+         "(Z_ENT, Z_OPT, ZTEXT, ZISFROMME, ZSORT, ZCHATSESSION, ZMESSAGEDATE, ZSTANZAID, "
+         "ZMESSAGETYPE) VALUES (9, 1, '%1', 1, 12, 3, 473385600.5, '%2', 0)"},
+    };
+    const QList<std::pair<const char*, Damage>> damages = {
+        {"intact", Damage::None},
+        {"header length one more", Damage::HeaderLengthOneMore},
+        {"row id not NULL", Damage::RowIdNotNull},
+        {"text type made an integer", Damage::TextTypeMadeInteger},
+        {"text not UTF-8", Damage::TextNotUtf8},
+        {"text with a control byte", Damage::TextWithControlByte},
+    };
+    for (const Table& table : tables) {
+        // Row id 1000 keeps the header length out of the freeblock header
+        // (2-byte payload length and row id); row id 5 leaves it under it.
+        for (const int rowid : {1000, 5}) {
+            for (const auto& [damageName, damage] : damages) {
+                if (rowid == 5 && damage != Damage::None && damage != Damage::TextNotUtf8)
+                    continue;
+                QTest::newRow(qPrintable(QStringLiteral("%1, row id %2, %3")
+                                             .arg(QLatin1String(table.name))
+                                             .arg(rowid)
+                                             .arg(QLatin1String(damageName))))
+                    << table.kind << QString::fromLatin1(table.table) << table.create
+                    << table.row.arg(QStringLiteral("Meeting notes"), padding) << rowid
+                    << QStringLiteral("Meeting notes") << int(damage);
+            }
+        }
+    }
+}
+
+void TestCarving::damagedHeadersListNothingWrong()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, table);
+    QFETCH(QString, create);
+    QFETCH(QString, row);
+    QFETCH(int, rowid);
+    QFETCH(QString, text);
+    QFETCH(int, damage);
+    constexpr int kPage = 1024;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("db.sqlite"));
+    QJsonObject expected;
+    QStringList columns;
+    int rootPage = 0;
+    qsizetype header = -1;
+    {
+        SqliteFixture db(path, kPage);
+        db.Exec(QStringLiteral("PRAGMA secure_delete=OFF; PRAGMA journal_mode=DELETE;"));
+        QVERIFY(db.Exec(create));
+        // Rows 1, rowid and rowid + 1: the deleted one between two kept ones.
+        const auto insert = [&](int id, const QString& words) {
+            QString statement = QStringLiteral("INSERT INTO %1 (rowid, ").arg(table) + row.mid(1);
+            statement.replace(QStringLiteral("VALUES ("), QStringLiteral("VALUES (%1, ").arg(id));
+            statement.replace(QStringLiteral("0A1B2C3D"), QString::number(10000000 + id));
+            return db.Exec(statement.replace(QStringLiteral("Meeting notes"), words));
+        };
+        QVERIFY(insert(1, QStringLiteral("Kept before")));
+        QVERIFY(insert(rowid, QStringLiteral("Meeting notes")));
+        QVERIFY(insert(rowid + 1, QStringLiteral("Kept behind")));
+        rootPage = db.RootPage(table);
+        const QVariant names = db.Query(QStringLiteral("SELECT group_concat(name, '|') FROM "
+                                                       "pragma_table_info('%1')")
+                                            .arg(table));
+        columns = QString::fromUtf8(names.toByteArray()).split(QLatin1Char('|'));
+        expected = EngineRow(db, table, columns, rowid);
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        header = RecordHeaderOffset(written.readAll(), kPage, rootPage, rowid);
+        QVERIFY(db.Exec(QStringLiteral("DELETE FROM %1 WHERE rowid=%2").arg(table).arg(rowid)));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype textAt = bytes.indexOf(text.toUtf8(), qsizetype(rootPage - 1) * kPage);
+    QVERIFY(textAt > 0);
+    // The text column's serial type: 13 + 2 x its length.
+    const qsizetype textType =
+        bytes.indexOf(char(13 + 2 * text.size()), header >= 0 ? header : textAt - 60);
+    switch (Damage(damage)) {
+    case Damage::None:
+        break;
+    case Damage::HeaderLengthOneMore:
+        QVERIFY(header > 0);
+        bytes[header] = char(bytes[header] + 1);
+        break;
+    case Damage::RowIdNotNull:
+        QVERIFY(header > 0);
+        bytes[header + 1] = char(1);
+        break;
+    case Damage::TextTypeMadeInteger:
+        QVERIFY(textType > 0 && textType < textAt);
+        bytes[textType] = char(1);
+        break;
+    case Damage::TextNotUtf8:
+        bytes[textAt + 3] = char(0xFF);
+        break;
+    case Damage::TextWithControlByte:
+        bytes[textAt + 3] = char(0x02);
+        break;
+    }
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+
+    ClearResultLists();
+    gDatabaseFile.Open(path);
+    DatabaseReader reader;
+    reader.WalkDatabaseFile(uint8_t(kind));
+    gDatabaseFile.Close();
+    const QStringList wanted = ExpectedCarvedFields(kind, table, expected, columns);
+    const QList<QStringList> carved = ReaderRecordFields(kind, table, true);
+    ClearResultLists();
+    for (const QStringList& fields : carved)
+        QCOMPARE(FieldKey(fields), FieldKey(wanted));
+    if (Damage(damage) == Damage::None)
+        QCOMPARE(carved.size(), 1);
 }
 
 void TestCarving::webAddresses_data()

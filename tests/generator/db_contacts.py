@@ -1,6 +1,6 @@
 """The address book, its contact pictures and the two call stores."""
 
-from dbwriter import SERIAL_WIDTH_VALUES
+from dbwriter import SERIAL_WIDTH_VALUES, plausible_code, plausible_date, plausible_flag, plausible_key  # noqa: F401
 from shapes import guid, phone
 import media
 
@@ -103,11 +103,11 @@ def build_address_book(w, rng):
     for i, width in enumerate(SERIAL_WIDTH_VALUES):
         gone.append(w.insert("ABPerson", {
             "First": "Gone%d" % i, "Last": "Person", "Organization": "Deleted Inc" if i % 2 else None,
-            "Kind": width, "CreationDate": width, "ModificationDate": width, "StoreID": width,
+            "Kind": width, "CreationDate": plausible_date(i), "ModificationDate": width, "StoreID": width,
             "guid": guid(rng) + (":ABPerson" if i % 2 else ""), "Birthday": "0.0" if i == 3 else None,
             "FirstSort": "+G/" + str(i)}))
-        w.insert("ABMultiValue", {"record_id": width, "property": PROPERTY_PHONE if i % 2 else PROPERTY_DATE,
-                                  "identifier": width, "label": width,
+        w.insert("ABMultiValue", {"record_id": plausible_key(i), "property": PROPERTY_PHONE if i % 2 else PROPERTY_DATE,
+                                  "identifier": width, "label": plausible_key(i),
                                   "value": phone(rng) if i % 2 else "473385600", "guid": guid(rng)})
         w.insert("ABPersonFullTextSearch", {"docid": gone[-1], "First": "Gone%d" % i, "Last": "Person",
                                             "Phone": phone(rng), "Email": "gone%d@example.com" % i})
@@ -213,11 +213,11 @@ def bulk_contacts(w, rng):
     filler_note = "Kept filler " + "k" * 1100
     people = w.insert_bulk("ABPerson", lambda i: {"First": "Filler%d" % i, "Note": filler_note, "guid": guid(rng)}, [
         {"First": "Bulk%d" % i, "Last": "Person", "Organization": "Bulk Inc" if i % 2 else None,
-         "Kind": width(i), "CreationDate": width(i), "StoreID": width(i), "guid": guid(rng),
+         "Kind": width(i), "CreationDate": plausible_date(i), "StoreID": width(i), "guid": guid(rng),
          "FirstSort": "+B/" + str(i)} for i in range(120)])
     values = w.insert_bulk("ABMultiValue", lambda i: {"record_id": 1, "property": PROPERTY_URL, "guid": guid(rng),
                                                       "value": "https://example.com/" + "f" * 1100}, [
-        {"record_id": width(i), "property": PROPERTY_PHONE, "identifier": width(i), "label": width(i),
+        {"record_id": plausible_key(i), "property": PROPERTY_PHONE, "identifier": width(i), "label": plausible_key(i),
          "value": phone(rng), "guid": guid(rng)} for i in range(150)])
     # The kept full-text rows take the row ids of the seven kept persons in
     # front of the bulk ones, so they lie between the spread rows and these.
@@ -239,12 +239,12 @@ def spread_contacts(w, rng):
     filler_note = "Kept filler " + "k" * 1100
     people = w.insert_spread("ABPerson", [
         {"First": "Spread%d" % i, "Last": "Person", "Organization": "Spread Inc" if i % 2 else None,
-         "Kind": width, "CreationDate": width, "StoreID": width, "guid": guid(rng), "FirstSort": "+S/" + str(i)}
+         "Kind": width, "CreationDate": plausible_date(i), "StoreID": width, "guid": guid(rng), "FirstSort": "+S/" + str(i)}
         for i, width in enumerate(SERIAL_WIDTH_VALUES)],
         lambda i: {"First": "Filler%d" % i, "Note": filler_note, "guid": guid(rng)})
     values = w.insert_spread("ABMultiValue", [
-        {"record_id": width, "property": PROPERTY_PHONE, "identifier": width, "label": width,
-         "value": phone(rng), "guid": guid(rng)} for width in SERIAL_WIDTH_VALUES],
+        {"record_id": plausible_key(i), "property": PROPERTY_PHONE, "identifier": width, "label": plausible_key(i),
+         "value": phone(rng), "guid": guid(rng)} for i, width in enumerate(SERIAL_WIDTH_VALUES)],
         lambda i: {"record_id": 1, "property": PROPERTY_URL, "value": "https://example.com/" + "f" * 1100,
                    "guid": guid(rng)})
     w.insert_spread("ABPersonFullTextSearch", [
@@ -287,20 +287,20 @@ def build_call_history(w, rng):
     gone = []
     for i, width in enumerate(SERIAL_WIDTH_VALUES):
         gone.append(w.insert("call", {"address": phone(rng), "date": 1451606400 + 1000000 + i,
-                                      "duration": width, "flags": width, "id": width, "name": "n%d" % i,
+                                      "duration": plausible_key(i), "flags": plausible_key(i), "id": width, "name": "n%d" % i,
                                       "country_code": "310", "network_code": "410", "read": width,
                                       "assisted": width}))
     w.insert("call", {"address": "+15550000000", "date": 1451606400 + 2000000, "duration": 1, "flags": 4,
                       "id": 1, "country_code": "310", "network_code": "410", "read": 1, "assisted": 0})
-    spread = w.insert_spread("call", [{"address": phone(rng), "date": 1451606400 + 3000000 + i, "duration": width,
-                                       "flags": width, "id": width, "name": "s%d" % i, "country_code": "310",
+    spread = w.insert_spread("call", [{"address": phone(rng), "date": 1451606400 + 3000000 + i, "duration": plausible_key(i),
+                                       "flags": plausible_key(i), "id": width, "name": "s%d" % i, "country_code": "310",
                                        "network_code": "410", "read": width}
                                       for i, width in enumerate(SERIAL_WIDTH_VALUES)],
                              lambda i: {"address": phone(rng), "date": 1451606400 + 3100000 + i, "flags": 4,
                                         "name": "filler " * 180})
     bulk = w.insert_bulk("call", lambda i: {"address": phone(rng), "date": 1451606400 + 3100000 + i, "flags": 4,
                                             "name": "filler " * 180}, [
-        {"address": phone(rng), "date": 1451606400 + 4000000 + i, "duration": width, "flags": width, "id": width,
+        {"address": phone(rng), "date": 1451606400 + 4000000 + i, "duration": plausible_key(i), "flags": plausible_key(i), "id": width,
          "name": "bulk %d" % i, "country_code": "310", "network_code": "410", "read": width}
         for i, width in enumerate(SERIAL_WIDTH_VALUES * 12)])
     w.delete("call", gone, "one-at-a-time")
@@ -327,20 +327,20 @@ def build_call_records(w, rng):
     for i, width in enumerate(SERIAL_WIDTH_VALUES):
         gone.append(w.insert("ZCALLRECORD", {"Z_ENT": 2, "Z_OPT": width, "ZANSWERED": width, "ZCALLTYPE": width,
                                              "ZDISCONNECTED_CAUSE": width, "ZNUMBER_AVAILABILITY": width,
-                                             "ZORIGINATED": width, "ZREAD": width, "ZDATE": width,
+                                             "ZORIGINATED": plausible_flag(i), "ZREAD": width, "ZDATE": plausible_date(i),
                                              "ZDURATION": 5.5, "ZADDRESS": phone(rng), "ZUNIQUE_ID": guid(rng),
                                              "ZLOCATION": "Deleted place %d" % i}))
     w.insert("ZCALLRECORD", {"Z_ENT": 2, "Z_OPT": 1, "ZDATE": 473390000, "ZADDRESS": "+15550001111",
                              "ZUNIQUE_ID": guid(rng)})
     spread = w.insert_spread("ZCALLRECORD", [
-        {"Z_ENT": 2, "Z_OPT": width, "ZHANDLE_TYPE": width, "ZORIGINATED": width, "ZREAD": width, "ZDATE": width,
-         "ZDURATION": width, "ZFACE_TIME_DATA": b"\x01\x02" if i % 3 == 0 else None, "ZADDRESS": phone(rng),
+        {"Z_ENT": 2, "Z_OPT": width, "ZHANDLE_TYPE": width, "ZORIGINATED": plausible_flag(i), "ZREAD": width, "ZDATE": plausible_date(i),
+         "ZDURATION": plausible_key(i), "ZFACE_TIME_DATA": b"\x01\x02" if i % 3 == 0 else None, "ZADDRESS": phone(rng),
          "ZUNIQUE_ID": guid(rng), "ZLOCATION": "Spread place %d" % i} for i, width in enumerate(SERIAL_WIDTH_VALUES)],
         lambda i: {"Z_ENT": 2, "Z_OPT": 1, "ZADDRESS": phone(rng), "ZUNIQUE_ID": guid(rng), "ZNAME": "filler " * 180})
     bulk = w.insert_bulk("ZCALLRECORD", lambda i: {"Z_ENT": 2, "Z_OPT": 1, "ZADDRESS": phone(rng),
                                                    "ZUNIQUE_ID": guid(rng), "ZNAME": "filler " * 180}, [
-        {"Z_ENT": 2, "Z_OPT": width, "ZHANDLE_TYPE": width, "ZORIGINATED": width, "ZREAD": width, "ZDATE": width,
-         "ZDURATION": width, "ZADDRESS": phone(rng), "ZUNIQUE_ID": guid(rng), "ZLOCATION": "Bulk place %d" % i}
+        {"Z_ENT": 2, "Z_OPT": width, "ZHANDLE_TYPE": width, "ZORIGINATED": plausible_flag(i), "ZREAD": width, "ZDATE": plausible_date(i),
+         "ZDURATION": plausible_key(i), "ZADDRESS": phone(rng), "ZUNIQUE_ID": guid(rng), "ZLOCATION": "Bulk place %d" % i}
         for i, width in enumerate(SERIAL_WIDTH_VALUES * 12)])
     w.delete("ZCALLRECORD", gone, "one-at-a-time")
     w.delete("ZCALLRECORD", spread, "one-at-a-time")

@@ -1,7 +1,7 @@
 """The messages database (Library/SMS/sms.db): handles, chats, messages and
 attachments, with group chats, texts of every shape and deleted rows."""
 
-from dbwriter import SERIAL_WIDTH_VALUES
+from dbwriter import SERIAL_WIDTH_VALUES, plausible_code, plausible_date, plausible_flag, plausible_key  # noqa: F401
 from shapes import SAMPLE_TEXTS, guid, long_text
 
 SCHEMA = [
@@ -99,8 +99,8 @@ def build(w, rng, attachments, bulk_messages=560, bulk_text=700, nanoseconds=Fal
     carved = []
     for i, width in enumerate(SERIAL_WIDTH_VALUES):
         carved.append({"guid": guid(rng), "text": "Deleted message %d, width %r" % (i, width),
-                       "handle_id": width if i % 2 else handles[i % len(handles)],
-                       "date": width, "is_delivered": width, "is_from_me": 1, "is_sent": 0,
+                       "handle_id": plausible_key(i) if i % 2 else handles[i % len(handles)],
+                       "date": plausible_date(i), "is_delivered": plausible_flag(i), "is_from_me": 1, "is_sent": 0,
                        "subject": "gone" if i % 3 == 0 else None})
     carved_ids = w.insert_many("message", carved)
     keep_between = w.insert_many("message", [{"guid": guid(rng), "text": "Kept %d" % i, "handle_id": handles[0],

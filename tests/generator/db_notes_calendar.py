@@ -2,7 +2,7 @@
 
 import gzip
 
-from dbwriter import SERIAL_WIDTH_VALUES
+from dbwriter import SERIAL_WIDTH_VALUES, plausible_code, plausible_date, plausible_flag, plausible_key  # noqa: F401
 from shapes import guid, long_text
 
 DATE = 473385600
@@ -34,30 +34,30 @@ def build_notes(w, rng):
         date = DATE + 50000 + i + (0.25 if i % 2 else 0)  # both dates 4-byte integers or both reals
         gone_notes.append(w.insert("ZNOTE", {"Z_ENT": 3, "Z_OPT": width, "ZCONTAINSCJK": width,
                                              "ZCONTENTTYPE": width, "ZDELETEDFLAG": width, "ZINTEGERID": width,
-                                             "ZBODY": width, "ZSTORE": 1, "ZCREATIONDATE": date,
+                                             "ZBODY": plausible_key(i), "ZSTORE": 1, "ZCREATIONDATE": date,
                                              "ZMODIFICATIONDATE": date, "ZGUID": guid(rng),
                                              "ZTITLE": "Deleted note %d" % i}))
-        gone_bodies.append(w.insert("ZNOTEBODY", {"Z_ENT": 4, "Z_OPT": width, "ZOWNER": width,
+        gone_bodies.append(w.insert("ZNOTEBODY", {"Z_ENT": 4, "Z_OPT": width, "ZOWNER": plausible_key(i),
                                                   "ZCONTENT": "Deleted body %d\nline" % i}))
     w.insert("ZNOTE", {"Z_ENT": 3, "Z_OPT": 1, "ZTITLE": "Kept", "ZCREATIONDATE": DATE})
     w.insert("ZNOTEBODY", {"Z_ENT": 4, "Z_OPT": 1, "ZCONTENT": "Kept"})
     spread_notes = w.insert_spread("ZNOTE", [
-        {"Z_ENT": 3, "Z_OPT": width, "ZINTEGERID": width, "ZBODY": width, "ZFOLDER": width, "ZSTORE": 1,
+        {"Z_ENT": 3, "Z_OPT": width, "ZINTEGERID": width, "ZBODY": plausible_key(i), "ZFOLDER": width, "ZSTORE": 1,
          "ZCREATIONDATE": DATE + 60000 + i + (0.5 if i % 2 else 0), "ZMODIFICATIONDATE": DATE + 60000 + i + 0.5 * (i % 2),
          "ZGUID": guid(rng), "ZTITLE": "Spread note %d" % i} for i, width in enumerate(SERIAL_WIDTH_VALUES)],
         lambda i: {"Z_ENT": 3, "Z_OPT": 1, "ZTITLE": "Filler", "ZSUMMARY": long_text(rng, 1200)})
     spread_bodies = w.insert_spread("ZNOTEBODY", [
-        {"Z_ENT": 4, "Z_OPT": width, "ZOWNER": width, "ZCONTENT": "Spread body %d" % i}
+        {"Z_ENT": 4, "Z_OPT": width, "ZOWNER": plausible_key(i), "ZCONTENT": "Spread body %d" % i}
         for i, width in enumerate(SERIAL_WIDTH_VALUES)],
         lambda i: {"Z_ENT": 4, "Z_OPT": 1, "ZCONTENT": "Filler " + long_text(rng, 1200)})
     bulk_notes = w.insert_bulk("ZNOTE", lambda i: {"Z_ENT": 3, "Z_OPT": 1, "ZTITLE": "Filler",
                                                    "ZSUMMARY": long_text(rng, 1200)}, [
-        {"Z_ENT": 3, "Z_OPT": width, "ZINTEGERID": width, "ZBODY": width, "ZSTORE": 1,
+        {"Z_ENT": 3, "Z_OPT": width, "ZINTEGERID": width, "ZBODY": plausible_key(i), "ZSTORE": 1,
          "ZCREATIONDATE": DATE + 70000 + i + (0.5 if i % 2 else 0), "ZMODIFICATIONDATE": DATE + 70000 + i + 0.5 * (i % 2),
          "ZGUID": guid(rng), "ZTITLE": "Bulk note %d" % i} for i, width in enumerate(SERIAL_WIDTH_VALUES * 12)])
     bulk_bodies = w.insert_bulk("ZNOTEBODY", lambda i: {"Z_ENT": 4, "Z_OPT": 1,
                                                         "ZCONTENT": "Filler " + long_text(rng, 1200)}, [
-        {"Z_ENT": 4, "Z_OPT": width, "ZOWNER": width, "ZCONTENT": "Bulk body %d " % i + long_text(rng, 100)}
+        {"Z_ENT": 4, "Z_OPT": width, "ZOWNER": plausible_key(i), "ZCONTENT": "Bulk body %d " % i + long_text(rng, 100)}
         for i, width in enumerate(SERIAL_WIDTH_VALUES * 12)])
     w.delete("ZNOTE", gone_notes, "one-at-a-time")
     w.delete("ZNOTEBODY", gone_bodies, "one-at-a-time")
@@ -301,18 +301,18 @@ def build_calendar(w, rng):
     gone = []
     for i, width in enumerate(SERIAL_WIDTH_VALUES):
         gone.append(w.insert("CalendarItem", {
-            "summary": "Deleted event %d" % i, "location_id": width, "all_day": width, "start_date": 473900000.5,
+            "summary": "Deleted event %d" % i, "location_id": plausible_key(i), "all_day": width, "start_date": 473900000.5,
             "end_date": 473903600.5, "calendar_id": home, "availability": width, "travel_time": 1800,
             "status": width, "hidden": width, "has_recurrences": width, "has_attendees": width,
-            "UUID": guid(rng), "entity_type": 2 if i % 2 else 3, "priority": width, "due_date": None,
+            "UUID": guid(rng), "entity_type": 2 if i % 2 else 3, "priority": plausible_code(i), "due_date": None,
             "due_all_day": width, "completion_date": None, **synced_event_texts(rng)}))
     gone_places = [w.insert("Location", {"title": "Deleted place", "latitude": 40.5, "longitude": -3.7,
                                          "radius": 1.25, "item_owner_id": 3, "reference_frame": 1}),
                    w.insert("Location", {"title": "Null latitude", "latitude": None})]
     w.insert("CalendarItem", {"summary": "Kept", "UUID": guid(rng), "calendar_id": home})
     spread = w.insert_spread("CalendarItem", [{
-        "summary": "Spread event %d" % i, "location_id": width, "start_date": width, "end_date": width,
-        "calendar_id": width, "availability": width, "travel_time": 300, "status": width, "priority": width,
+        "summary": "Spread event %d" % i, "location_id": plausible_key(i), "start_date": plausible_date(i), "end_date": plausible_date(i),
+        "calendar_id": plausible_key(i), "availability": width, "travel_time": 300, "status": width, "priority": plausible_code(i),
         "UUID": guid(rng), "entity_type": 2, **synced_event_texts(rng)} for i, width in enumerate(SERIAL_WIDTH_VALUES)],
         lambda i: {"summary": "Filler", "description": long_text(rng, 1200), "UUID": guid(rng), "entity_type": 2})
     gone_calendar = w.insert("Calendar", {"store_id": 1, "title": "Deleted calendar", "flags": 0, "UUID": guid(rng),
@@ -320,8 +320,8 @@ def build_calendar(w, rng):
     w.insert("Calendar", {"store_id": 1, "title": "Kept calendar", "UUID": guid(rng)})
     bulk = w.insert_bulk("CalendarItem", lambda i: {"summary": "Filler", "description": long_text(rng, 1200),
                                                     "UUID": guid(rng), "entity_type": 2}, [{
-        "summary": "Bulk event %d" % i, "location_id": width, "start_date": width, "end_date": width,
-        "calendar_id": width, "availability": width, "travel_time": 300, "status": width, "priority": width,
+        "summary": "Bulk event %d" % i, "location_id": plausible_key(i), "start_date": plausible_date(i), "end_date": plausible_date(i),
+        "calendar_id": plausible_key(i), "availability": width, "travel_time": 300, "status": width, "priority": plausible_code(i),
         "UUID": guid(rng), "entity_type": 2, **synced_event_texts(rng)}
         for i, width in enumerate(SERIAL_WIDTH_VALUES * 8)])
     w.delete("CalendarItem", gone, "one-at-a-time")
@@ -368,7 +368,7 @@ def build_bookmarks(w, rng):
                                "external_uuid": guid(rng), "last_modified": 473385600.5})
     gone = []
     for i, width in enumerate(SERIAL_WIDTH_VALUES):
-        gone.append(w.insert("bookmarks", {"special_id": width, "parent": width, "type": 0 if i % 2 else width,
+        gone.append(w.insert("bookmarks", {"special_id": width, "parent": width, "type": 0 if i % 2 else plausible_code(i),
                                            "title": "Deleted bookmark %d" % i,
                                            "url": "https://deleted%d.example.com/page" % i, "num_children": width,
                                            "editable": width, "deletable": width, "hidden": width,
@@ -377,7 +377,7 @@ def build_bookmarks(w, rng):
     w.insert("bookmarks", {"parent": root, "type": 0, "title": "Kept", "url": "https://kept.example/",
                            "order_index": 99, "external_uuid": guid(rng)})
     spread = w.insert_spread("bookmarks", [
-        {"special_id": width, "parent": width, "type": width, "title": "Spread bookmark %d" % i,
+        {"special_id": width, "parent": width, "type": plausible_code(i), "title": "Spread bookmark %d" % i,
          "url": "https://spread%d.example.com/" % i, "hidden": width, "order_index": 200 + i,
          "external_uuid": guid(rng), **synced_bookmark_columns(rng, i)} for i, width in enumerate(SERIAL_WIDTH_VALUES)],
         lambda i: {"parent": root, "type": 0, "title": "Filler " + long_text(rng, 1200), "url": "https://f.example/",
@@ -385,7 +385,7 @@ def build_bookmarks(w, rng):
     bulk = w.insert_bulk("bookmarks", lambda i: {"parent": root, "type": 0, "title": "Filler " + long_text(rng, 1200),
                                                  "url": "https://f.example/", "order_index": 300 + i,
                                                  "external_uuid": guid(rng)}, [
-        {"special_id": width, "parent": width, "type": width, "title": "Bulk bookmark %d" % i,
+        {"special_id": width, "parent": width, "type": plausible_code(i), "title": "Bulk bookmark %d" % i,
          "url": "https://bulk%d.example.com/" % i, "hidden": width, "order_index": 400 + i,
          "external_uuid": guid(rng), **synced_bookmark_columns(rng, i)}
         for i, width in enumerate(SERIAL_WIDTH_VALUES * 8)])

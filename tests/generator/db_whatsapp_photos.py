@@ -1,6 +1,6 @@
 """The two WhatsApp chat stores and the photo library."""
 
-from dbwriter import SERIAL_WIDTH_VALUES
+from dbwriter import SERIAL_WIDTH_VALUES, plausible_code, plausible_date, plausible_flag, plausible_key  # noqa: F401
 from shapes import guid
 
 SESSION = ("CREATE TABLE ZWACHATSESSION ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, "
@@ -83,9 +83,9 @@ def build_whatsapp(w, rng, second_store, media_paths):
     gone = []
     for i, width in enumerate(SERIAL_WIDTH_VALUES):
         date = DATE + 5000 + i + (0.5 if i % 2 else 0)  # 4-byte integer or real: the carving anchor
-        gone.append(w.insert("ZWAMESSAGE", {"Z_ENT": 9, "Z_OPT": width, "ZISFROMME": width, "ZMESSAGETYPE": width,
-                                            "ZSORT": width, "ZCHATSESSION": width, "ZGROUPMEMBER": width,
-                                            "ZMEDIAITEM": width, "ZGROUPEVENTTYPE": width, "ZMESSAGEDATE": date,
+        gone.append(w.insert("ZWAMESSAGE", {"Z_ENT": 9, "Z_OPT": width, "ZISFROMME": plausible_flag(i), "ZMESSAGETYPE": plausible_code(i),
+                                            "ZSORT": width, "ZCHATSESSION": plausible_key(i), "ZGROUPMEMBER": plausible_key(i),
+                                            "ZMEDIAITEM": plausible_key(i), "ZGROUPEVENTTYPE": plausible_code(i), "ZMESSAGEDATE": date,
                                             "ZFROMJID": "15559990%03d@s.whatsapp.net" % i, "ZPUSHNAME": "Gone",
                                             "ZSTANZAID": guid(rng)[:20], "ZTEXT": "Deleted WhatsApp %d" % i,
                                             "ZTOJID": "15558880%03d@s.whatsapp.net" % i,
@@ -100,8 +100,8 @@ def build_whatsapp(w, rng, second_store, media_paths):
                     for width in (5, 100000)]
     w.insert("ZWAMESSAGE", {"Z_ENT": 9, "Z_OPT": 1, "ZMESSAGEDATE": DATE, "ZTEXT": "Kept"})
     spread = w.insert_spread("ZWAMESSAGE", [
-        {"Z_ENT": 9, "Z_OPT": width, "ZFLAGS": width, "ZISFROMME": width, "ZSORT": width, "ZCHATSESSION": width,
-         "ZMEDIAITEM": width, "ZMESSAGEDATE": DATE + 6000 + i + (0.5 if i % 2 else 0),
+        {"Z_ENT": 9, "Z_OPT": width, "ZFLAGS": width, "ZISFROMME": plausible_flag(i), "ZSORT": width, "ZCHATSESSION": plausible_key(i),
+         "ZMEDIAITEM": plausible_key(i), "ZMESSAGEDATE": DATE + 6000 + i + (0.5 if i % 2 else 0),
          "ZFROMJID": "15557770%03d@s.whatsapp.net" % i, "ZSTANZAID": guid(rng)[:20], "ZTEXT": "Spread WhatsApp %d" % i}
         for i, width in enumerate(SERIAL_WIDTH_VALUES)],
         lambda i: {"Z_ENT": 9, "Z_OPT": 1, "ZMESSAGEDATE": DATE + 7000 + i, "ZTEXT": "Filler " + "w" * 1200})
@@ -109,8 +109,8 @@ def build_whatsapp(w, rng, second_store, media_paths):
     w.insert("ZWAGROUPMEMBER", {"Z_ENT": 5, "Z_OPT": 1, "ZMEMBERJID": "2@s.whatsapp.net"})
     bulk = w.insert_bulk("ZWAMESSAGE", lambda i: {"Z_ENT": 9, "Z_OPT": 1, "ZMESSAGEDATE": DATE + 7000 + i,
                                                   "ZTEXT": "Filler " + "w" * 1200}, [
-        {"Z_ENT": 9, "Z_OPT": width, "ZFLAGS": width, "ZISFROMME": width, "ZSORT": width, "ZCHATSESSION": width,
-         "ZMEDIAITEM": width, "ZMESSAGEDATE": DATE + 8000 + i + (0.5 if i % 2 else 0),
+        {"Z_ENT": 9, "Z_OPT": width, "ZFLAGS": width, "ZISFROMME": plausible_flag(i), "ZSORT": width, "ZCHATSESSION": plausible_key(i),
+         "ZMEDIAITEM": plausible_key(i), "ZMESSAGEDATE": DATE + 8000 + i + (0.5 if i % 2 else 0),
          "ZFROMJID": "15556660%03d@s.whatsapp.net" % i, "ZSTANZAID": guid(rng)[:20], "ZTEXT": "Bulk WhatsApp %d" % i}
         for i, width in enumerate(SERIAL_WIDTH_VALUES * 12)])
     w.delete("ZWAMESSAGE", gone, "one-at-a-time")

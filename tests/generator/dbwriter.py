@@ -15,6 +15,31 @@ import sqlite_pages
 SERIAL_WIDTH_VALUES = [None, 0, 1, 100, 1000, 100000, 100000000, 1000000000000,
                        1000000000000000, -7, 2.5]
 
+# The widths again for columns that can only hold a few forms, which a reader
+# may check: owners and foreign keys are never negative, flags are 0 or 1,
+# types and kinds are small, dates lie between 2001 and 2100 (seconds since
+# 2001; the 6-byte one is in 2096, the real one in 2016).
+PLAUSIBLE_KEYS = [None, 0, 1, 100, 1000, 100000, 100000000, 1000000000000, 1000000000000000, 7, 2.5]
+PLAUSIBLE_FLAGS = [None, 0, 1, 1, 0, 1, 0, 1, 0, 1, 0]
+PLAUSIBLE_CODES = [None, 0, 1, 2, 3, 5, 7, 10, 42, 99, 2.5]
+PLAUSIBLE_DATES = [None, 0, 1, 100, 1000, 100000, 100000000, 3000000000, 3000000001, 473385600, 473385600.5]
+
+
+def plausible_key(i):
+    return PLAUSIBLE_KEYS[i % len(PLAUSIBLE_KEYS)]
+
+
+def plausible_flag(i):
+    return PLAUSIBLE_FLAGS[i % len(PLAUSIBLE_FLAGS)]
+
+
+def plausible_code(i):
+    return PLAUSIBLE_CODES[i % len(PLAUSIBLE_CODES)]
+
+
+def plausible_date(i):
+    return PLAUSIBLE_DATES[i % len(PLAUSIBLE_DATES)]
+
 
 def encode(value):
     if isinstance(value, bytes):

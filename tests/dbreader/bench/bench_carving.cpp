@@ -2,16 +2,21 @@
 // messages database: bench_carving [messages] [deleted share in percent].
 // Writes the database with the SQLite engine into a temporary folder, lets
 // the reader walk and carve it, and prints live messages decoded, deleted
-// messages recovered of those deleted (recall), carved records that match no
-// deleted message (false positives), the reader's time and MB/s, and the
-// engine's time to read the same rows for a ratio.
+// messages recovered with every field exact (recall), carved records with a
+// wrong field, carved records that match no deleted message (junk), stale
+// copies of live messages still shown as deleted and those dropped, the
+// reader's time and MB/s, and the engine's time to read the same rows for a
+// ratio.
 #include "dbreader/DatabaseReader.h"
 #include "dbreader/DatabaseStream.h"
+#include "dbreader/DateText.h"
 #include "dbreader/ResultLists.h"
+#include "dbreader/StaleCopies.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
@@ -52,10 +57,27 @@ QByteArray MessageText(int number)
     return "Benchmark message " + QByteArray::number(number) + " with some words of text";
 }
 
+// The fields a carved message must show: text, date, delivered, from me, sent.
+QString MessageFields(int number)
+{
+    const qint64 date = 473385600 + qint64(number) * 37;
+    return QString::fromUtf8(MessageText(number)) + QLatin1Char('|') +
+           ColumnDateFromInteger(date, 4) + QStringLiteral("|1|%1|%1").arg(number % 2);
+}
+
+QString CarvedFields(const StructMessage& message)
+{
+    return message.text + QLatin1Char('|') + message.date +
+           QStringLiteral("|%1|%2|%3")
+               .arg(message.is_delivered)
+               .arg(message.is_from_me)
+               .arg(message.is_sent);
+}
+
 // Writes the database and deletes about share percent of the messages, one
 // statement per run of neighbouring rows, so that both freeblocks and free
 // pages hold deleted rows.
-void WriteDatabase(const QString& path, int messages, int share, QSet<QByteArray>& deleted)
+void WriteDatabase(const QString& path, int messages, int share, QHash<QString, QString>& deleted)
 {
     sqlite3* db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
@@ -95,7 +117,7 @@ void WriteDatabase(const QString& path, int messages, int share, QSet<QByteArray
             sqlite3_step(remove);
             sqlite3_reset(remove);
             for (int gone = number; gone <= last; ++gone)
-                deleted.insert(MessageText(gone));
+                deleted.insert(QString::fromUtf8(MessageText(gone)), MessageFields(gone));
         }
         number += run;
     }
@@ -136,7 +158,7 @@ int main(int argc, char** argv)
     const int share = arguments.size() > 2 ? arguments[2].toInt() : 33;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("sms.db"));
-    QSet<QByteArray> deleted;
+    QHash<QString, QString> deleted;
     WriteDatabase(path, messages, share, deleted);
     const double megabytes = QFileInfo(path).size() / 1e6;
 
@@ -147,24 +169,40 @@ int main(int argc, char** argv)
     DatabaseReader reader;
     reader.WalkDatabaseFile(1);
     gDatabaseFile.Close();
+    int dropped = 0;
+    dropped = DropStaleCarvedCopies().value(QStringLiteral("message")).dropped;
     const double seconds = timer.nsecsElapsed() / 1e9;
 
     int live = 0;
-    int carved = 0;
-    int falsePositives = 0;
-    QSet<QByteArray> recovered;
+    QSet<QString> liveTexts;
     for (const StructConversation* chat = gChatList; chat != nullptr; chat = chat->next) {
+        if (!chat->DeletedFlag) {
+            live += int(chat->messages.size());
+            for (const StructMessage& message : chat->messages)
+                liveTexts.insert(message.text);
+        }
+    }
+    int carved = 0;
+    int wrong = 0;
+    int junk = 0;
+    int stale = 0;
+    QSet<QString> recovered;
+    for (const StructConversation* chat = gChatList; chat != nullptr; chat = chat->next) {
+        if (!chat->DeletedFlag)
+            continue;
         for (const StructMessage& message : chat->messages) {
-            if (!chat->DeletedFlag) {
-                ++live;
-                continue;
-            }
             ++carved;
-            const QByteArray text = message.text.toUtf8();
-            if (deleted.contains(text))
-                recovered.insert(text);
+            const auto found = deleted.constFind(message.text);
+            if (found != deleted.constEnd() && found.value() == CarvedFields(message))
+                recovered.insert(message.text);
+            else if (found != deleted.constEnd() ||
+                     message.text.startsWith(QLatin1String("enchmark")) ||
+                     message.text.mid(1).startsWith(QLatin1String("Benchmark")))
+                ++wrong;
+            else if (liveTexts.contains(message.text))
+                ++stale;
             else
-                ++falsePositives;
+                ++junk;
         }
     }
     int engineRows = 0;
@@ -173,11 +211,11 @@ int main(int argc, char** argv)
     std::printf("message: %d messages, %lld deleted, file %.1f MB\n", messages,
                 qsizetype(deleted.size()), megabytes);
     std::printf("  live decoded %d (engine %d)\n", live, engineRows);
-    std::printf("  deleted recovered %lld of %lld (recall %.1f%%), carved records %d, false "
-                "positives %d\n",
+    std::printf("  deleted recovered exactly %lld of %lld (recall %.1f%%), carved records %d\n",
                 qsizetype(recovered.size()), qsizetype(deleted.size()),
-                deleted.isEmpty() ? 100.0 : 100.0 * recovered.size() / deleted.size(), carved,
-                falsePositives);
+                deleted.isEmpty() ? 100.0 : 100.0 * recovered.size() / deleted.size(), carved);
+    std::printf("  wrong field %d, junk %d (%.2f%% of carved), stale copies shown %d, dropped %d\n",
+                wrong, junk, carved == 0 ? 0.0 : 100.0 * junk / carved, stale, dropped);
     std::printf("  reader walk and carve %.3f s, %.1f MB/s; engine read %.3f s; ratio %.1f\n",
                 seconds, megabytes / seconds, engineSeconds,
                 engineSeconds > 0 ? seconds / engineSeconds : 0.0);

@@ -1,0 +1,436 @@
+// The header check of carved records. A signature test around an anchor
+// byte only says that a record of the table may lie near; before anything is
+// decoded, the record's own header must be one the table can have:
+//
+//   cell   varint   payload length        (overwritten when the cell starts
+//          varint   row id                 a freeblock: the freeblock's next
+//   record varint   header length H        offset and size take its first
+//          0x00     the row id's NULL      4 bytes)
+//          varints  serial types of columns 1..count-1
+//          ...      the columns' contents
+//
+// A header passes when H equals the bytes of the header, the count of serial
+// types is the table's column count (or a few fewer: rows written before
+// columns were added), every looked-up column's type fits the column, no
+// type is a reserved one, the contents lie inside the searched region, and
+// every text is well-formed UTF-8 (the texts of looked-up text columns also
+// without control characters). Where the header length was overwritten
+// by a freeblock header, the 4 bytes in front of the serial types must be a
+// freeblock header whose block holds the whole record, and the count must be
+// the table's.
+//
+// A header that passes must also hold values the table can: dates within the
+// years a device can hold, flags 0 or 1, small codes below 100, and no
+// negative owner or foreign key. NULL passes every rule.
+//
+// The signature tests place the start only roughly (their probes cannot tell
+// a serial type from the byte before it), so the few starts around the guess
+// are tried; when none passes, every start whose header holds the anchor is.
+#include "dbreader/CarvedHeader.h"
+
+#include "dbreader/DatabaseReader.h"
+#include "dbreader/DatabaseStream.h"
+#include "dbreader/DateText.h"
+#include "dbreader/LookedUpColumns.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+namespace {
+
+using enum CarvedColumnKind;
+
+// A header may hold this many fewer serial types than the table has columns.
+constexpr int kColumnsAddedLater = 4;
+// The widest serial type a page can hold needs 3 varint bytes.
+constexpr int kWidestSerialType = 3;
+
+std::array<QList<CarvedColumnKind>, kLastTableCode + 1> BuildKinds()
+{
+    std::array<QList<CarvedColumnKind>, kLastTableCode + 1> kinds;
+    kinds[1] = {Text, Number, Text, Number, Number, Number, Number, Text};
+    kinds[5] = {Text,   Text, Text, Text, Text, Text,   Text,   Text, Text, Text, Text, Bytes,
+                Number, Text, Text, Text, Text, Number, Number, Text, Text, Text, Text};
+    kinds[6] = {Number, Number, Number, Text, Text};
+    kinds[8] = {Text, Number, Number, Number};
+    kinds[9] = {Number, Number, Text};
+    kinds[10] = {Number, Text};
+    kinds[11] = {Text,   Number, Text, Number, Number, Number, Number,
+                 Number, Number, Text, Number, Number, Number, Number};
+    kinds[12] = {Number, Text, Text};
+    kinds[23] = {Number, Number, Number, Number, Number, Number,
+                 Number, Number, Text,   Text,   Text,   Text};
+    kinds[31] = {Number, Number, Number, Bytes, Text};
+    kinds[42] = {Any, Bytes, Number};
+    return kinds;
+}
+
+// What a looked-up column's value must be.
+enum class ValueRule : uint8_t
+{
+    None,
+    Flag,        // 0 or 1
+    NonNegative, // an owner, a foreign key, a count
+    SmallCode,   // a type or kind: 0 to 99
+    Date,        // seconds since 2001 or 1970, within 2001 to 2100
+    DateOrNanos, // the same, or nanoseconds since 2001
+};
+
+std::array<QList<std::pair<int, ValueRule>>, kLastTableCode + 1> BuildRules()
+{
+    using namespace LookedUpColumn;
+    using enum ValueRule;
+    std::array<QList<std::pair<int, ValueRule>>, kLastTableCode + 1> rules;
+    rules[1] = {{HandleId, NonNegative},
+                {LookedUpColumn::Date, DateOrNanos},
+                {IsDelivered, Flag},
+                {IsSent, Flag},
+                {IsFromMe, Flag}};
+    rules[5] = {{CreationDate, ValueRule::Date}};
+    rules[6] = {{RecordId, NonNegative}, {Property, SmallCode}, {Label, NonNegative}};
+    rules[8] = {{CallDate, ValueRule::Date}, {CallDuration, NonNegative}, {CallFlags, NonNegative}};
+    rules[9] = {{NoteBody, NonNegative}, {NoteCreationDate, ValueRule::Date}};
+    rules[10] = {{BodyOwner, NonNegative}};
+    rules[11] = {{LocationId, NonNegative},         {StartDate, ValueRule::Date},
+                 {EndDate, ValueRule::Date},        {EntityType, SmallCode},
+                 {CalendarId, NonNegative},         {Priority, SmallCode},
+                 {CompletionDate, ValueRule::Date}, {TravelTime, NonNegative},
+                 {OrganizerId, NonNegative},        {SelfAttendeeId, NonNegative}};
+    rules[12] = {{BookmarkType, SmallCode}};
+    rules[23] = {{WaChatSession, NonNegative}, {WaGroupEventType, SmallCode},
+                 {WaGroupMember, NonNegative}, {WaIsFromMe, Flag},
+                 {WaMediaItem, NonNegative},   {WaMessageDate, ValueRule::Date},
+                 {WaMessageType, SmallCode}};
+    rules[31] = {
+        {RecordOriginated, Flag}, {RecordDate, ValueRule::Date}, {RecordDuration, NonNegative}};
+    return rules;
+}
+
+// The number a numeric column holds (a real truncated toward zero).
+int64_t ColumnNumber(int64_t type, const uint8_t* bytes)
+{
+    if (type == 8 || type == 0)
+        return 0;
+    if (type == 9)
+        return 1;
+    const int width = int(SerialTypeContentLength(type));
+    const uint64_t raw = DecodeBigEndian(bytes, width);
+    if (type == 7) {
+        long double value = 0;
+        Ieee754Double(raw).ToLongDouble(&value);
+        return TruncateRealToInt64(value);
+    }
+    return SignExtend(raw, width);
+}
+
+bool IsDeviceDate(int64_t value)
+{
+    constexpr int64_t kFirst = 978307200; // 2001-01-01 UTC
+    constexpr int64_t kLast = 4102444800; // 2100-01-01 UTC
+    if (value < 0 || value > kLast)
+        return false;
+    const int64_t unixSeconds = DeviceDateToUnixSeconds(value);
+    return unixSeconds >= kFirst && unixSeconds < kLast;
+}
+
+bool Follows(ValueRule rule, int64_t type, int64_t value)
+{
+    if (type == 0)
+        return true;
+    switch (rule) {
+    case ValueRule::None:
+        return true;
+    case ValueRule::Flag:
+        return value == 0 || value == 1;
+    case ValueRule::NonNegative:
+        return value >= 0;
+    case ValueRule::SmallCode:
+        return value >= 0 && value < 100;
+    case ValueRule::Date:
+        return type == 8 || type == 9 || IsDeviceDate(value);
+    case ValueRule::DateOrNanos:
+        return type == 8 || type == 9 || IsDeviceDate(value) ||
+               (value > 0 && IsDeviceDate(value / 1000000000));
+    }
+    return false;
+}
+
+int RecordByte(const DatabaseReader& reader, qint64 offset)
+{
+    if (offset < reader.carveRecordBytesStart || offset >= reader.carveRegionEnd)
+        return -1;
+    return gDatabaseFile.Data()[offset];
+}
+
+int RegionByte(const DatabaseReader& reader, qint64 offset)
+{
+    if (offset < reader.carveRegionStart || offset >= reader.carveRegionEnd)
+        return -1;
+    return gDatabaseFile.Data()[offset];
+}
+
+// One serial type at offset inside the record bytes: its value and width.
+bool ReadSerialType(const DatabaseReader& reader, qint64 offset, int64_t& type, int& width)
+{
+    type = 0;
+    for (width = 1; width <= kWidestSerialType; ++width) {
+        const int byte = RecordByte(reader, offset + width - 1);
+        if (byte < 0)
+            return false;
+        type = (type << 7) | (byte & 0x7F);
+        if (byte < 0x80)
+            return type != 10 && type != 11;
+    }
+    return false;
+}
+
+bool FitsKind(CarvedColumnKind kind, int64_t type)
+{
+    switch (kind) {
+    case Any:
+        return true;
+    case Text:
+        return type == 0 || (type >= 13 && type % 2 == 1);
+    case Number:
+        return type <= 9;
+    case Bytes:
+        return type == 0 || type >= 12;
+    }
+    return false;
+}
+
+// The checks every header passes once its serial types are read: the kinds
+// of the looked-up columns, the contents inside the region and their texts.
+// Bytes below 0x20 other than tab, line feed and carriage return: a text a
+// person wrote has none, the header of a record that overwrote the end of
+// another has several.
+bool HasControlBytes(const uint8_t* bytes, qint64 length)
+{
+    for (qint64 index = 0; index < length; ++index) {
+        const uint8_t byte = bytes[index];
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
+            return true;
+    }
+    return false;
+}
+
+// Core Data tables begin with Z_PK, Z_ENT and Z_OPT: the two after the row
+// id are numbers.
+bool IsCoreDataTable(uint8_t code)
+{
+    static constexpr uint8_t kCoreDataCodes[] = {9, 10, 23, 31, 38, 42};
+    return std::find(std::begin(kCoreDataCodes), std::end(kCoreDataCodes), code) !=
+           std::end(kCoreDataCodes);
+}
+
+bool CheckRecord(const DatabaseReader& reader, uint8_t code, CarvedRecord& record)
+{
+    if (IsCoreDataTable(code) &&
+        (record.types.size() < 3 || record.types[1] > 9 || record.types[2] > 9))
+        return false;
+    const QList<CarvedColumnKind>& kinds = [&]() -> const QList<CarvedColumnKind>& {
+        static const auto all = BuildKinds();
+        return all[StorageCode(code)];
+    }();
+    // Which columns hold texts a person wrote: no control characters there.
+    QVarLengthArray<bool, 64> written(record.types.size(), false);
+    for (int column = 0; column < int(kinds.size()); ++column) {
+        const int ordinal = reader.ColumnOrdinal(code, column);
+        if (ordinal <= 0 || ordinal >= record.types.size())
+            continue;
+        if (!FitsKind(kinds[column], record.types[ordinal]))
+            return false;
+        written[ordinal] = kinds[column] == Text;
+    }
+    static const auto allRules = BuildRules();
+    const QList<std::pair<int, ValueRule>>& rules = allRules[StorageCode(code)];
+    const uint8_t* data = gDatabaseFile.Data();
+    qint64 position = record.contentStart;
+    for (int column = 0; column < int(record.types.size()); ++column) {
+        const int64_t type = record.types[column];
+        const int64_t length = SerialTypeContentLength(type);
+        if (position + length > reader.carveRegionEnd)
+            return false;
+        if (type >= 13 && type % 2 == 1 &&
+            (!IsValidUtf8(data + position, length) ||
+             (written[column] && HasControlBytes(data + position, length))))
+            return false;
+        if (type <= 9) {
+            for (const auto& [looked, rule] : rules) {
+                if (reader.ColumnOrdinal(code, looked) == column &&
+                    !Follows(rule, type, ColumnNumber(type, data + position)))
+                    return false;
+            }
+        }
+        position += length;
+    }
+    record.end = position;
+    return true;
+}
+
+} // namespace
+
+CarvedColumnKind CarvedColumnKindOf(uint8_t code, int column)
+{
+    static const auto kinds = BuildKinds();
+    const QList<CarvedColumnKind>& table =
+        kinds[StorageCode(code) <= kLastTableCode ? StorageCode(code) : 0];
+    return column >= 0 && column < table.size() ? table[column] : Any;
+}
+
+bool IsHeaderChecked(uint8_t code)
+{
+    static constexpr uint8_t kCheckedCodes[] = {1, 5, 6, 8, 9, 10, 11, 12, 23, 31, 38, 42};
+    return std::find(std::begin(kCheckedCodes), std::end(kCheckedCodes), code) !=
+           std::end(kCheckedCodes);
+}
+
+bool IsValidUtf8(const uint8_t* bytes, qint64 length)
+{
+    qint64 index = 0;
+    while (index < length) {
+        const uint8_t lead = bytes[index];
+        if (lead < 0x80) {
+            ++index;
+            continue;
+        }
+        int following = 0;
+        uint32_t point = 0;
+        uint32_t smallest = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            following = 1;
+            point = lead & 0x1F;
+            smallest = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            following = 2;
+            point = lead & 0x0F;
+            smallest = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            following = 3;
+            point = lead & 0x07;
+            smallest = 0x10000;
+        } else {
+            return false;
+        }
+        if (index + following >= length)
+            return false;
+        for (int step = 1; step <= following; ++step) {
+            const uint8_t next = bytes[index + step];
+            if ((next & 0xC0) != 0x80)
+                return false;
+            point = (point << 6) | (next & 0x3F);
+        }
+        if (point < smallest || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+            return false;
+        index += following + 1;
+    }
+    return true;
+}
+
+bool DatabaseReader::ValidateCarvedRecord(uint8_t code, qint64 typesStart, bool behindFreeblock)
+{
+    const int columnCount = columnCounts[StorageCode(code)];
+    if (columnCount < 2 || typesStart <= carveRegionStart || typesStart >= carveRegionEnd)
+        return false;
+    CarvedRecord& record = carvedRecord;
+    record.typesStart = typesStart;
+
+    // The header length and the row id's NULL in front of the serial types.
+    // The length is one byte, or two when the byte before it has its high
+    // bit set (which a row id's last byte never has, but a freeblock
+    // header's byte may: both readings are tried).
+    const int low = RecordByte(*this, typesStart - 2);
+    const int high = RecordByte(*this, typesStart - 3);
+    for (int lengthBytes = 1; !behindFreeblock && lengthBytes <= (high >= 0x80 ? 2 : 1);
+         ++lengthBytes) {
+        if (RecordByte(*this, typesStart - 1) != 0 || low < 0 || low >= 0x80)
+            break;
+        const int64_t headerLength = lengthBytes == 2 ? ((high & 0x7F) << 7) | low : low;
+        int64_t consumed = lengthBytes + 1;
+        record.types = {0};
+        qint64 position = typesStart;
+        while (consumed < headerLength && record.types.size() < columnCount) {
+            int64_t type = 0;
+            int width = 0;
+            if (!ReadSerialType(*this, position, type, width))
+                break;
+            record.types.append(type);
+            position += width;
+            consumed += width;
+        }
+        if (consumed == headerLength && record.types.size() >= 2 &&
+            record.types.size() >= columnCount - kColumnsAddedLater) {
+            record.contentStart = position;
+            if (CheckRecord(*this, code, record))
+                return true;
+        }
+    }
+
+    // A freeblock header in place of the cell's first 4 bytes: the row id's
+    // NULL overwritten too (1-byte payload length and row id), or kept.
+    if (!behindFreeblock || !IsReadablePageSize(pageSize))
+        return false;
+    for (const qint64 blockStart : {typesStart - 4, typesStart - 5}) {
+        if (blockStart == typesStart - 5 && RegionByte(*this, typesStart - 1) != 0)
+            continue;
+        if (blockStart < carveRegionStart)
+            continue;
+        const qint64 pageStart = blockStart - blockStart % pageSize;
+        const qint64 inPage = blockStart - pageStart;
+        const int bytes[4] = {RegionByte(*this, blockStart), RegionByte(*this, blockStart + 1),
+                              RegionByte(*this, blockStart + 2), RegionByte(*this, blockStart + 3)};
+        if (bytes[0] < 0 || bytes[1] < 0 || bytes[2] < 0 || bytes[3] < 0)
+            continue;
+        const qint64 next = (bytes[0] << 8) | bytes[1];
+        const qint64 size = (bytes[2] << 8) | bytes[3];
+        if (size < 4 || inPage + size > qint64(pageSize) ||
+            (next != 0 && (next < inPage + size || next + 4 > qint64(pageSize))))
+            continue;
+        // Without the header length the count is the statement's.
+        record.types = {0};
+        qint64 position = typesStart;
+        bool read = true;
+        while (read && record.types.size() < columnCount) {
+            int64_t type = 0;
+            int width = 0;
+            read = ReadSerialType(*this, position, type, width);
+            record.types.append(type);
+            position += width;
+        }
+        if (!read)
+            continue;
+        record.contentStart = position;
+        if (CheckRecord(*this, code, record) && record.end <= blockStart + size)
+            return true;
+    }
+    return false;
+}
+
+bool DatabaseReader::FindCarvedRecord(uint8_t code, qint64 guess, qint64 anchor)
+{
+    // A header with its own length is the surer find: every start is tried
+    // that way before any is tried behind a freeblock header.
+    static constexpr int kNearby[] = {0, -1, 1, -2, 2};
+    const int columnCount = columnCounts[StorageCode(code)];
+    const qint64 farthest = anchor - 2 * qint64(columnCount) - 2;
+    for (const bool behindFreeblock : {false, true}) {
+        if (guess > 0) {
+            for (const int shift : kNearby) {
+                if (ValidateCarvedRecord(code, guess + shift, behindFreeblock))
+                    return true;
+            }
+        }
+        // Every start whose header holds the anchor byte.
+        for (qint64 start = anchor + 2; start >= farthest && start > carveRegionStart; --start) {
+            if (guess > 0 && start >= guess - 2 && start <= guess + 2)
+                continue;
+            if (ValidateCarvedRecord(code, start, behindFreeblock) &&
+                anchor < carvedRecord.contentStart)
+                return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,39 @@
+// The record-header check every carved record of a row-id table passes
+// before it is decoded, and what it yields: the record's serial types and
+// where its contents lie.
+#pragma once
+
+#include <QList>
+#include <QtGlobal>
+
+#include <cstdint>
+
+// A deleted record whose header was checked against its table.
+struct CarvedRecord
+{
+    // The serial type of column 1 (column 0, the row id's NULL, is before it).
+    qint64 typesStart = 0;
+    qint64 contentStart = 0;
+    // The byte after the record's last column.
+    qint64 end = 0;
+    // Every column the record stores, the row id's NULL first.
+    QList<int64_t> types;
+};
+
+// The serial types a looked-up column of a table may hold.
+enum class CarvedColumnKind : uint8_t
+{
+    Any,    // every type
+    Text,   // NULL or text
+    Number, // NULL, an integer, a real, 0 or 1
+    Bytes,  // NULL, text or blob
+};
+CarvedColumnKind CarvedColumnKindOf(uint8_t code, int column);
+
+// True for the tables whose carved records are checked by their header: the
+// tables whose first column is the row id, stored as NULL.
+bool IsHeaderChecked(uint8_t code);
+
+// Whether bytes are well-formed UTF-8 (no overlong forms, surrogates or code
+// points past U+10FFFF); zero bytes are allowed.
+bool IsValidUtf8(const uint8_t* bytes, qint64 length);

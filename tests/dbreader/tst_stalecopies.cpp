@@ -1,0 +1,160 @@
+// Carved records that hold nothing new leave the lists: copies of live rows,
+// whole or cut short, and the same record carved twice; an older version of
+// a live row stays.
+#include "dbreader/ResultLists.h"
+#include "dbreader/StaleCopies.h"
+
+#include <QTest>
+
+namespace {
+
+ZNOTE* AddNote(bool deleted, int32_t body, const QString& date, const QString& title)
+{
+    ZNOTE* note = AppendNode(gNoteList, gNoteListTail);
+    note->DeletedFlag = deleted;
+    note->ZBODY = body;
+    note->ZCREATIONDATE = date;
+    note->ZTITLE = title;
+    return note;
+}
+
+QStringList DeletedTitles()
+{
+    QStringList titles;
+    for (const ZNOTE* note = gNoteList; note != nullptr; note = note->next)
+        if (note->DeletedFlag)
+            titles.append(note->ZTITLE);
+    return titles;
+}
+
+StructBookmark* AddBookmark(bool deleted, const QString& title, const QString& url)
+{
+    StructBookmark* bookmark = AppendNode(gBookmarkList, gBookmarkListTail);
+    bookmark->DeletedFlag = deleted;
+    bookmark->title = title;
+    bookmark->url = url;
+    return bookmark;
+}
+
+} // namespace
+
+class TestStaleCopies : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { ClearResultLists(); }
+    void cleanup() { ClearResultLists(); }
+    void notes_data();
+    void notes();
+    void addressOnlyBookmarks_data();
+    void addressOnlyBookmarks();
+    void emptiedDeletedConversationGoes();
+};
+
+void TestStaleCopies::notes_data()
+{
+    QTest::addColumn<QString>("liveTitle");
+    QTest::addColumn<QString>("carvedDate");
+    QTest::addColumn<QStringList>("carvedTitles");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<int>("dropped");
+    QTest::addColumn<int>("olderKept");
+    QTest::addColumn<int>("repeats");
+    const QString date = QStringLiteral("01-02-2016 10:00:00");
+    QTest::newRow("equal copy of a live note")
+        << "Meeting notes" << date << QStringList{"Meeting notes"} << QStringList{} << 1 << 0 << 0;
+    QTest::newRow("copy cut short") << "Meeting notes for Monday" << date
+                                    << QStringList{"Meeting notes"} << QStringList{} << 1 << 0 << 0;
+    QTest::newRow("a short start is another note")
+        << "Bulk30" << date << QStringList{"Bulk3"} << QStringList{"Bulk3"} << 0 << 1 << 0;
+    QTest::newRow("older version of an edited note")
+        << "Meeting notes" << date << QStringList{"Meeting agenda"} << QStringList{"Meeting agenda"}
+        << 0 << 1 << 0;
+    QTest::newRow("same title, other date: a deleted note")
+        << "Meeting notes"
+        << "01-03-2016 10:00:00" << QStringList{"Meeting notes"} << QStringList{"Meeting notes"}
+        << 0 << 0 << 0;
+    QTest::newRow("carved twice") << "Live" << date << QStringList{"Gone", "Gone", "Other"}
+                                  << QStringList{"Gone", "Other"} << 0 << 2 << 1;
+}
+
+void TestStaleCopies::notes()
+{
+    QFETCH(QString, liveTitle);
+    QFETCH(QString, carvedDate);
+    QFETCH(QStringList, carvedTitles);
+    QFETCH(QStringList, kept);
+    QFETCH(int, dropped);
+    QFETCH(int, olderKept);
+    QFETCH(int, repeats);
+    AddNote(false, 4, QStringLiteral("01-02-2016 10:00:00"), liveTitle);
+    for (const QString& title : carvedTitles)
+        AddNote(true, 4, carvedDate, title);
+    const StaleCopyCount count = DropStaleCarvedCopies().value(QStringLiteral("ZNOTE"));
+    QCOMPARE(DeletedTitles(), kept);
+    QCOMPARE(count.dropped, dropped);
+    QCOMPARE(count.olderKept, olderKept);
+    QCOMPARE(count.repeats, repeats);
+    // The list stays sound: its tail is its last node.
+    const ZNOTE* last = gNoteList;
+    while (last->next != nullptr)
+        last = last->next;
+    QCOMPARE(gNoteListTail, last);
+}
+
+void TestStaleCopies::addressOnlyBookmarks_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("a live bookmark's address") << "https://kept.example/" << false;
+    QTest::newRow("a live address run on into the next column")
+        << "https://kept.example/cF93C0D98-2883" << false;
+    QTest::newRow("a carved bookmark's address") << "https://gone.example/page" << false;
+    QTest::newRow("a redirect's target inside a live address")
+        << "https://inner.example/p" << false;
+    QTest::newRow("an address of its own") << "https://lost.example/" << true;
+}
+
+void TestStaleCopies::addressOnlyBookmarks()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, stays);
+    AddBookmark(false, QStringLiteral("Kept"), QStringLiteral("https://kept.example/"));
+    AddBookmark(false, QStringLiteral("Nested"),
+                QStringLiteral("https://redirect.example/?to=https://inner.example/p"));
+    AddBookmark(true, QStringLiteral("Gone"), QStringLiteral("https://gone.example/page"));
+    AddBookmark(true, QString(), address);
+    DropStaleCarvedCopies();
+    int addressOnly = 0;
+    for (const StructBookmark* bookmark = gBookmarkList; bookmark; bookmark = bookmark->next)
+        addressOnly += bookmark->title.isEmpty() ? 1 : 0;
+    QCOMPARE(addressOnly, stays ? 1 : 0);
+    QCOMPARE(gBookmarkListTail->title.isEmpty(), stays);
+}
+
+void TestStaleCopies::emptiedDeletedConversationGoes()
+{
+    StructMessage message;
+    message.text = QStringLiteral("See you at eight");
+    message.date = QStringLiteral("01-02-2016 10:00:00");
+    StructConversation* live = AppendNode(gChatList, gChatListTail);
+    live->handleRowId = 3;
+    live->messages.append(message);
+    StructConversation* copy = AppendNode(gChatList, gChatListTail);
+    copy->handleRowId = 3;
+    copy->DeletedFlag = true;
+    StructMessage cut = message;
+    cut.text = QStringLiteral("See you a");
+    copy->messages.append(cut);
+    StructConversation* unknown = AppendNode(gChatList, gChatListTail);
+    unknown->handleRowId = 3;
+    unknown->DeletedFlag = true; // from the chat index: no messages, stays
+    QCOMPARE(DropStaleCarvedCopies().value(QStringLiteral("message")).dropped, 1);
+    QCOMPARE(gChatList, live);
+    QCOMPARE(live->next, unknown);
+    QCOMPARE(gChatListTail, unknown);
+}
+
+QTEST_GUILESS_MAIN(TestStaleCopies)
+#include "tst_stalecopies.moc"
