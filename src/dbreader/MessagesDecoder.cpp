@@ -77,7 +77,11 @@ void LocateAttachmentFile(DatabaseReader& reader, StructAttachment& attachment, 
     if (slash >= 0)
         attachment.fileName = attachment.domainPath.mid(slash + 1);
     const QString folder = gBackupEncrypted ? gDecryptFolder : gScanBackupFolder;
-    attachment.filePath = folder + QStringLiteral("/") + BackupFileName(attachment.domainPath);
+    // Backups name their files in lower case, often in a two-digit sub-folder;
+    // a file that is not there keeps the name it would have.
+    const QString backupName = BackupFileName(attachment.domainPath);
+    const QString found = FindBackupFile(folder, backupName);
+    attachment.filePath = found.isEmpty() ? folder + QStringLiteral("/") + backupName : found;
 }
 
 } // namespace
@@ -116,7 +120,7 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
                 message.subject = ReadTextLineBreaksToBlank(1, type);
                 break;
             case Date:
-                message.date = FormatColumnDateTime(int(type));
+                message.date = FormatColumnDateTime(int(type), DateCount::SecondsOrNanoseconds);
                 break;
             case IsDelivered:
                 message.is_delivered = int32_t(ReadIntegerValue(type));
@@ -143,7 +147,8 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
         attachment->ROWID = rowNumber;
         ForEachColumn(code, cell, [&](int column, uint32_t type) {
             if (column == CreatedDate)
-                attachment->created_date = FormatColumnDateTime(int(type));
+                attachment->created_date =
+                    FormatColumnDateTime(int(type), DateCount::SecondsOrNanoseconds);
             else
                 LocateAttachmentFile(*this, *attachment, ReadTextLineBreaksToBlank(1, type));
         });

@@ -75,7 +75,6 @@ ABPersonLink* gPersonLinkListTail = nullptr;
 StructPhotoAlbum* gPhotoAlbumList = nullptr;
 StructPhotoAlbum* gPhotoAlbumListTail = nullptr;
 
-QList<QString> gRecordRowFields;
 QList<StructFile> gCameraRollFiles;
 QList<StructFile> gCameraRollVideos;
 QList<StructFile> gDeletedThumbnails;
@@ -120,7 +119,6 @@ void ClearResultLists()
     ++gResultListsGeneration;
     // The copies in these lists share chains with the nodes freed below, so
     // they go first.
-    gRecordRowFields.clear();
     gCameraRollFiles.clear();
     gCameraRollVideos.clear();
     gDeletedThumbnails.clear();

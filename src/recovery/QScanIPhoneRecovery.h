@@ -17,7 +17,8 @@
 //   ScanStop.cpp                 Stop, the end of a tool process, the way back to the source
 //   ContactSlots.cpp             the contact rows, lookups and writers (src/contacts does the work)
 //   *SlotsStandIn.cpp            slots that the source, scan, cloud, contact,
-//                                media-view, result-list and save code fill
+//                                media-view, preview, selection and save code fill
+//   src/results/*.cpp            the category tree, the record lists, the scan's end
 #pragma once
 
 #include "dbreader/ContactRecords.h"
@@ -88,6 +89,18 @@ public:
     // started: "AppleMobileBackup" (the device backup) or "backup_tool" (the
     // decryption and the cloud helper). Nothing happens when none runs.
     void EndToolProcess(const QString& toolName);
+
+    // The record lists (results code): the list of a category name ("Contacts",
+    // "Call History", ...; null for another name), one row appended from
+    // gRecordRowFields, and a whole list refilled from the scan's results.
+    QTreeWidget* RecordListOf(const QString& category) const;
+    void AddRecordRow(const QString& category);
+    void FillRecordList(const QString& category);
+    // The record preview and the count labels of a row's list (preview and
+    // selection code), and the media view of a media category (media-view code).
+    void ShowRecordPreview(QTreeWidgetItem* row, int column);
+    void RefreshCategoryCounts(QTreeWidgetItem* row, int column);
+    void FillMediaList(const QString& category);
 
     QTreeWidget* treeWidgetContacts = nullptr;
     QTreeWidget* treeWidgetCalendar = nullptr;
@@ -271,6 +284,10 @@ private:
     void ReturnToSourcePage();
     // Waits until every worker thread has left its run.
     void WaitForThreads();
+    // The first category with results, shown when a scan has ended (results code).
+    void PresentFirstCategory();
+    // Enables the tree, Back, Next and, when `saveable`, Save (results code).
+    void EnableResultControls(bool saveable);
 
     // Local backup source and encrypted backups (LocalBackupSource.cpp, EncryptedBackup.cpp).
     void ReadBackupDetails(QStringList folders);
