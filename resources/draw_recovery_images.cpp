@@ -1,5 +1,6 @@
 // Draws the recovery window's pictures, button faces and animations into
-// images/. The files are kept in the repository; run this again after a change:
+// images/ (after draw_result_icons.cpp, whose backup icon it builds on). The files are
+// kept in the repository; run this again after a change:
 //   g++ -std=c++20 -fPIC draw_recovery_images.cpp $(pkg-config --cflags --libs Qt6Gui) -o
 //   /tmp/draw_recovery_images QT_QPA_PLATFORM=offscreen /tmp/draw_recovery_images images
 #include <QFile>
@@ -335,38 +336,32 @@ void DrawLockIcon()
     Save(image, QStringLiteral("img_ScanInfor.png"));
 }
 
-// The row icons of the backup list: a phone, and for an encrypted backup
-// the same phone with a padlock over its lower right corner.
-void DrawBackupRowIcons()
+// The row icon of an encrypted backup: the plain backup's icon (drawn by
+// draw_result_icons.cpp into the same folder, which must run first) with a
+// padlock over its lower right corner.
+void DrawEncryptedBackupIcon()
 {
-    for (bool encrypted : {false, true}) {
-        QImage image = Canvas(32, 32);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(70, 76, 84), 1.5));
-        painter.setBrush(QColor(236, 240, 244));
-        painter.drawRoundedRect(QRectF(8.5, 2.5, 15, 27), 3, 3);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(60, 140, 210));
-        painter.drawRect(QRectF(10.5, 6, 11, 18));
-        painter.setBrush(QColor(70, 76, 84));
-        painter.drawEllipse(QPointF(16, 26.5), 1.3, 1.3);
-        if (encrypted) {
-            painter.setPen(QPen(QColor(120, 80, 10), 2.2, Qt::SolidLine, Qt::RoundCap));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawArc(QRectF(19, 13, 9, 11), 0, 180 * 16);
-            painter.drawLine(QPointF(19, 18.5), QPointF(19, 21));
-            painter.drawLine(QPointF(28, 18.5), QPointF(28, 21));
-            painter.setPen(QPen(QColor(150, 95, 0), 1.2));
-            painter.setBrush(QColor(245, 175, 30));
-            painter.drawRoundedRect(QRectF(16.5, 20.5, 14, 10), 2, 2);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(110, 70, 0));
-            painter.drawEllipse(QPointF(23.5, 25), 1.6, 1.6);
-        }
-        Save(image, encrypted ? QStringLiteral("IPhoneEncryption.png")
-                              : QStringLiteral("IPhone_iTunes.png"));
-    }
+    QImage image(gOutputFolder + QStringLiteral("/IPhone_iTunes.png"));
+    if (image.isNull())
+        return;
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 4.0, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(QRectF(19, 13, 9, 11), 0, 180 * 16);
+    painter.setPen(QPen(QColor(120, 80, 10), 2.2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(QRectF(19, 13, 9, 11), 0, 180 * 16);
+    painter.drawLine(QPointF(19, 18.5), QPointF(19, 21));
+    painter.drawLine(QPointF(28, 18.5), QPointF(28, 21));
+    painter.setPen(QPen(Qt::white, 1.2));
+    painter.setBrush(QColor(245, 175, 30));
+    painter.drawRoundedRect(QRectF(16.5, 20.5, 14, 10.5), 2, 2);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(110, 70, 0));
+    painter.drawEllipse(QPointF(23.5, 25.2), 1.6, 1.6);
+    painter.end();
+    Save(image, QStringLiteral("IPhoneEncryption.png"));
 }
 
 // The three view buttons: list, timeline and album symbols.
@@ -634,7 +629,7 @@ int main(int argc, char** argv)
     DrawTrustIllustration();
     DrawCloudLogo();
     DrawLockIcon();
-    DrawBackupRowIcons();
+    DrawEncryptedBackupIcon();
     DrawViewButtons();
     DrawFaceSet(QStringLiteral("img_Save"), QStringLiteral("Save"), QColor(40, 150, 70));
     DrawFaceSet(QStringLiteral("img_Stop"), QStringLiteral("Stop"), QColor(200, 60, 50));

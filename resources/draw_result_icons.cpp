@@ -213,8 +213,7 @@ int main(int argc, char** argv)
     Tile(QStringLiteral("icon_icloud.png"), 32, sky, Cloud);
     Tile(QStringLiteral("iCloudBackFile_iPhone.png"), 32, sky.darker(120), Phone);
     Tile(QStringLiteral("icon_itunes.png"), 32, purple, Letters(QStringLiteral("\u266B")));
-    // IPhone_iTunes.png, the local backup's device item, is the backup list's
-    // row picture, drawn by draw_recovery_images.cpp.
+    Tile(QStringLiteral("IPhone_iTunes.png"), 32, purple.darker(120), Phone);
     // Categories.
     Tile(QStringLiteral("photo.png"), 32, QColor(230, 140, 30), Picture);
     Tile(QStringLiteral("PhotoStream.png"), 32, QColor(240, 110, 60), Cloud);

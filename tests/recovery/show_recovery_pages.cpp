@@ -3,12 +3,11 @@
 // With the generated backup's folder as the second argument it also scans it
 // and saves the category tree at the scan's start and each record list after
 // it. Run it under a display server or QT_QPA_PLATFORM=offscreen.
-#include "app/LocalBackups.h"
 #include "app/AppStyle.h"
+#include "app/LocalBackups.h"
 #include "app/MainWindow.h"
 #include "app/state/AppState.h"
 #include "app/state/HomeState.h"
-#include "export/SaveEndBox.h"
 #include "platform/FakeDeviceBackend.h"
 #include "platform/Quandrel.h"
 #include "recovery/QCloudWidget.h"
@@ -29,7 +28,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QMovie>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -207,39 +205,12 @@ int main(int argc, char** argv)
     Grab(window.encPassDialog, folder, QStringLiteral("password_dialog"));
     window.encPassDialog->label_Error->show();
     Grab(window.encPassDialog, folder, QStringLiteral("password_dialog_wrong_password"));
-    // The save dialog as Save opens it, with the default destination.
-    gHomeFolder = QStringLiteral("/home/anna");
-    gSaveFolderName = names.first();
-    QMetaObject::invokeMethod(&window, "SaveData");
     Grab(window.saveDialog, folder, QStringLiteral("save_dialog"));
-    window.saveDialog->hide();
-    // The progress while a 2.5 MiB file is copied, after its second block.
-    window.saveProgressDialog->textLabel->setText(QStringLiteral("Saving Camera Roll...."));
-    window.saveProgressDialog->progressBar->setRange(0, 100);
-    window.saveProgressDialog->progressBar->setValue(80);
+    window.saveProgressDialog->textLabel->setText(QStringLiteral("Saving Contacts..."));
+    window.saveProgressDialog->progressBar->setValue(40);
+    window.saveProgressDialog->percentLabel->setText(QStringLiteral("40%"));
     Grab(window.saveProgressDialog, folder, QStringLiteral("save_progress_dialog"));
     window.saveProgressDialog->hide();
-    // The three ends of a save.
-    const QString savedFolder =
-        QStringLiteral("/home/anna/Desktop/Anna\u2019s iPhone/Thu, March 5 2026, 07.04.09/");
-    SaveReport finished;
-    SaveReport failed;
-    failed.AddNotSaved(
-        QStringLiteral("IMG_0001.JPG"),
-        QStringLiteral("The source could not be opened: No such file or directory."));
-    failed.AddNotSaved(QStringLiteral("clip.mov"),
-                       QStringLiteral("Could not write \"clip.mov\": No space left on device."));
-    SaveReport stopped;
-    stopped.MarkStopped();
-    const QList<QPair<QString, const SaveReport*>> ends = {
-        {QStringLiteral("save_end_finished"), &finished},
-        {QStringLiteral("save_end_not_saved"), &failed},
-        {QStringLiteral("save_end_stopped"), &stopped}};
-    for (const auto& [name, report] : ends) {
-        QMessageBox box(window.resultPage);
-        PrepareSaveEndBox(box, ComposeSaveEndMessage(*report, savedFolder));
-        Grab(&box, folder, name);
-    }
     if (argc > 2)
         GrabScannedLists(folder, QString::fromLocal8Bit(argv[2]));
     return 0;

@@ -53,10 +53,10 @@ iOSStruct Device(const QString& name, const QString& udid, const QString& model 
 bool ProgressLineIsSound(const QString& line)
 {
     static const QRegularExpression pattern(QStringLiteral(
-        "^(Analysing your iPhone\\.\\.\\.|(?:Scanning your iPhone|Data Loading)\\.\\.\\.(\\d+)% "
+        "^(Analysing your iPhone\\.\\.\\.|(Scanning your iPhone|Data Loading)\\.\\.\\.(\\d+)% "
         "completed\\.)$"));
     const QRegularExpressionMatch match = pattern.match(line);
-    return match.hasMatch() && (match.captured(2).isEmpty() || match.captured(2).toInt() <= 100);
+    return match.hasMatch() && (match.captured(3).isEmpty() || match.captured(3).toInt() <= 100);
 }
 
 } // namespace
@@ -402,8 +402,8 @@ void TestDeviceRecovery::cardClickBacksUpAndScans()
     QVERIFY(!gJobRunning);
     QVERIFY(!gDeviceBackupRunning);
     QCOMPARE(lines.first(), QStringLiteral("Analysing your iPhone..."));
-    QVERIFY(lines.contains(QStringLiteral("Scanning your iPhone...100% completed.")));
-    // Then the results are put into the lists: nine steps of 9.
+    // The scan's last step, then the filling of the nine record lists (9 each).
+    QCOMPARE(lines.at(lines.size() - 2), QStringLiteral("Scanning your iPhone...100% completed."));
     QCOMPARE(lines.last(), QStringLiteral("Data Loading...81% completed."));
     for (const QString& line : lines)
         QVERIFY2(ProgressLineIsSound(line), qPrintable(line));
