@@ -77,7 +77,12 @@ void LocateAttachmentFile(DatabaseReader& reader, StructAttachment& attachment, 
     if (slash >= 0)
         attachment.fileName = attachment.domainPath.mid(slash + 1);
     const QString folder = gBackupEncrypted ? gDecryptFolder : gScanBackupFolder;
-    attachment.filePath = folder + QStringLiteral("/") + BackupFileName(attachment.domainPath);
+    // The backup names its files in lower case: the file is looked up as it
+    // lies on disk; one that is not there keeps the name it would have.
+    const QString fileName = BackupFileName(attachment.domainPath);
+    attachment.filePath = FindBackupFile(folder, fileName);
+    if (attachment.filePath.isEmpty())
+        attachment.filePath = folder + QStringLiteral("/") + fileName;
 }
 
 } // namespace
