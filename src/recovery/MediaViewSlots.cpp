@@ -268,31 +268,31 @@ void QScanIPhoneRecovery::StartCategoryFill(const QString& categoryName)
 
 void QScanIPhoneRecovery::FinishCategoryFill()
 {
-    if (!MediaFillRunning()) {
-        scanMovie->stop();
-        progressWait->hide();
-    }
-    resultPage->BackButton->setEnabled(true);
-    resultPage->activateWindow();
-    resultPage->setFocus();
-    resultPage->treeWidget->setFocus(Qt::MouseFocusReason);
-    RefreshSaveFromSelection();
+    OnStopProgress();
 }
 
 void QScanIPhoneRecovery::OnStopProgress()
 {
-    if (MediaFillRunning())
+    // The page is handed back once the list on show is filled; the grouped
+    // views go on building a slice at a time behind it, and saving waits for
+    // them, as the save reads their items.
+    const bool listOnShowReady = !gCameraRollLoadStarted || gListViewFilled;
+    if (!listOnShowReady || (categoryBuilder && categoryBuilder->IsRunning()))
         return;
-    mediaLoadTimer->stop();
-    scanMovie->stop();
-    progressWait->hide();
+    if (progressWait->isVisible()) {
+        scanMovie->stop();
+        progressWait->hide();
+    }
     resultPage->BackButton->setEnabled(true);
-    RefreshSaveFromSelection();
     resultPage->setFocus();
     resultPage->activateWindow();
     resultPage->treeWidget->setFocus(Qt::MouseFocusReason);
     if (gMainWindow)
         gMainWindow->SetMenuActionsEnabled(true);
+    if (MediaFillRunning())
+        return;
+    mediaLoadTimer->stop();
+    RefreshSaveFromSelection();
 }
 
 void QScanIPhoneRecovery::RefreshSaveFromSelection()

@@ -287,7 +287,7 @@ private:
     bool MediaFillRunning() const;
     // Fills one of the four attachment and photo-stream lists.
     void StartCategoryFill(const QString& categoryName);
-    // The steps that end every FillMediaList but "Camera Roll".
+    // The steps that end every FillMediaList but "Camera Roll" (OnStopProgress).
     void FinishCategoryFill();
     // Save and Next from the category tree's check states.
     void RefreshSaveFromSelection();

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -21,19 +22,20 @@ namespace {
 constexpr int kGroupRowHeight = 155;
 constexpr int kGroupColumns = 4;
 
-QString ButtonSheet(const char* image)
-{
-    return QStringLiteral("QPushButton { border-image: url(:/images/%1); }"
-                          "QPushButton:pressed { border-image: url(:/images/%1); }")
-        .arg(QLatin1String(image));
-}
-
+// A flat 15×15 button showing `image`. An icon rather than a style sheet of
+// its own: a sheet per button costs a style pass per group, and a view may
+// hold thousands of groups.
 QPushButton* NewGroupButton(const char* image, QWidget* parent)
 {
+    static QHash<QByteArray, QIcon> icons;
+    auto icon = icons.find(image);
+    if (icon == icons.end())
+        icon = icons.insert(image, QIcon(QStringLiteral(":/images/") + QLatin1String(image)));
     auto* button = new QPushButton(parent);
     button->setFlat(true);
     button->setFixedSize(15, 15);
-    button->setStyleSheet(ButtonSheet(image));
+    button->setIcon(*icon);
+    button->setIconSize(QSize(15, 15));
     return button;
 }
 

@@ -97,13 +97,17 @@ class TestMediaViews : public QObject
         window->FillMediaList(QStringLiteral("Camera Roll"));
         if (!window->progressWait->isVisible() || window->resultPage->BackButton->isEnabled())
             return false;
+        // The dialog goes once the flat list is filled; Save waits for every view.
+        if (!QTest::qWaitFor([] { return gListViewFilled; }, 60000) ||
+            window->progressWait->isVisible() || !window->resultPage->BackButton->isEnabled())
+            return false;
         return QTest::qWaitFor(
                    [] {
                        return gListViewFilled && gTimelineViewFilled && gAlbumViewFilled &&
                               gAppsViewFilled;
                    },
                    60000) &&
-               !window->progressWait->isVisible();
+               window->resultPage->SaveButton->isEnabled();
     }
 
 private slots:

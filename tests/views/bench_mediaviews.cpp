@@ -100,17 +100,20 @@ void Pause(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
 }
 
-// Scrolls from top to bottom and back, a page at a time, twice.
+// Scrolls from top to bottom and back, twice, in at most 150 steps each way
+// (a page per step, or more on a very long view), letting each step paint.
 void ScrollTwice(QScrollBar* bar)
 {
+    const int range = bar->maximum() - bar->minimum();
+    const int step = qMax(qMax(1, bar->pageStep()), range / 150);
     for (int pass = 0; pass < 2; ++pass) {
-        for (int value = bar->minimum(); value <= bar->maximum(); value += bar->pageStep()) {
+        for (int value = bar->minimum(); value <= bar->maximum(); value += step) {
             bar->setValue(value);
-            Pause(1);
+            Pause(2);
         }
-        for (int value = bar->maximum(); value >= bar->minimum(); value -= bar->pageStep()) {
+        for (int value = bar->maximum(); value >= bar->minimum(); value -= step) {
             bar->setValue(value);
-            Pause(1);
+            Pause(2);
         }
     }
 }
@@ -152,8 +155,9 @@ void FillScanLists(const QString& folder, const QStringList& sources, int pictur
 
 void Run(int pictures, const QStringList& sources, const QString& folder)
 {
-    FillScanLists(folder, sources, pictures);
+    // The window's first set-up empties the media maps: they are filled after it.
     auto* window = new QScanIPhoneRecovery(nullptr, 1);
+    FillScanLists(folder, sources, pictures);
     window->resultPage->show();
     window->resultPage->frame2->show();
     auto* tree = window->resultPage->treeWidget;
@@ -186,18 +190,29 @@ void Run(int pictures, const QStringList& sources, const QString& folder)
         },
         600000);
     const double fillStallMs = stalls.LongestMs();
+    std::printf("pictures %d: busy dialog closed %lld ms; longest stall %.1f ms during the load; "
+                "first thumbnail in view %lld ms\n",
+                pictures, busyClosedMs, fillStallMs, firstThumbnailMs);
+    std::fflush(stdout);
 
     stalls.Start();
     ScrollTwice(window->listWidgetCameraRoll->verticalScrollBar());
+    double scrollStallMs = stalls.LongestMs();
     window->listWidgetCameraRoll->hide();
+    qint64 longestShowMs = 0;
     for (QScrollArea* area :
          {window->scrollAreaTimeLine, window->scrollAreaAlbum, window->scrollAreaApps}) {
+        QElapsedTimer showing;
+        showing.start();
         area->show();
+        QCoreApplication::processEvents();
+        longestShowMs = qMax(longestShowMs, showing.elapsed());
         Pause(50);
+        stalls.Start();
         ScrollTwice(area->verticalScrollBar());
+        scrollStallMs = qMax(scrollStallMs, stalls.LongestMs());
         area->hide();
     }
-    const double scrollStallMs = stalls.LongestMs();
     const qint64 memoryAfter = ResidentKiB();
 
     // Close during a load of thumbnails in view.
@@ -214,10 +229,10 @@ void Run(int pictures, const QStringList& sources, const QString& folder)
     const qint64 closeMs = closing.elapsed();
 
     std::printf("pictures %d: busy dialog closed %lld ms; longest stall %.1f ms during the load, "
-                "%.1f ms while scrolling; first thumbnail in view %lld ms; memory growth after "
+                "%.1f ms while scrolling (a grouped view shown in %lld ms); first thumbnail in view %lld ms; memory growth after "
                 "scrolling every view twice %lld MiB; loaders ended after close %lld ms%s; "
                 "items %d flat, %lld timeline groups, %lld albums\n",
-                pictures, busyClosedMs, fillStallMs, scrollStallMs, firstThumbnailMs,
+                pictures, busyClosedMs, fillStallMs, scrollStallMs, longestShowMs, firstThumbnailMs,
                 (memoryAfter - memoryBefore) / 1024, closeMs, ended ? "" : " (NOT ENDED)",
                 window->listWidgetCameraRoll->count(), qlonglong(gTimelineLists.size()),
                 qlonglong(gAlbumLists.size()));
