@@ -75,7 +75,7 @@ int32_t DecodeCarvedMessage(DatabaseReader& reader)
             message.subject = ReadText(reader, type);
             break;
         case Date:
-            message.date = reader.FormatColumnDateTime(int(type));
+            message.date = reader.FormatColumnDateTime(int(type), DateCount::SecondsOrNanoseconds);
             break;
         case IsDelivered:
             message.is_delivered = ReadInt32(reader, type);
@@ -267,8 +267,8 @@ int32_t DecodeCarvedFullTextRow(DatabaseReader& reader)
         rowId = (rowId << 7) | (uint8_t(byte) & 0x7F);
 
     gDatabaseFile.Seek(start + 1);
-    QList<int64_t> types;
-    if (!ReadSerialTypes(types, reader.columnCounts[30] + 1, true))
+    QList<int64_t> types; // every column's, the docid's NULL first
+    if (!ReadSerialTypes(types, reader.columnCounts[30], true))
         return 0;
     ABPersonFullTextSearch_content* row = reader.AppendABPersonFullTextSearchContent();
     row->Docid = int32_t(rowId);

@@ -135,9 +135,12 @@ int32_t DecodeCarvedCalendarItem(DatabaseReader& reader)
 int32_t DecodeCarvedBookmark(DatabaseReader& reader)
 {
     const qint64 start = gDatabaseFile.Pos();
+    // The device adds the table's newest column by ALTER TABLE, so records
+    // written before hold one column fewer than the statement declares: the
+    // types of all but the last column, then the last one's byte unless it
+    // looks like content.
     QList<int64_t> types{0};
-    ReadSerialTypes(types, reader.columnCounts[12] - 1, false);
-    // One byte more belongs to the header unless it looks like content.
+    ReadSerialTypes(types, reader.columnCounts[12] - 2, false);
     if (gDatabaseFile.ReadByte() > 15)
         gDatabaseFile.Seek(gDatabaseFile.Pos() - 1);
     StructBookmark* bookmark = reader.AppendBookmark();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "dbreader/DatabaseStream.h"
+#include "dbreader/DateText.h"
 #include "dbreader/RecordFormat.h"
 #include "dbreader/RecordTypes.h"
 #include "dbreader/TableCatalog.h"
@@ -116,8 +117,9 @@ public:
     // ---- Dates and texts of columns (DateText.cpp, BackupFileName.cpp) ----
     // The column at the position of gDatabaseFile as a date text; "" for the
     // constants 0 and 1 and for what is no date. Moves past the column's
-    // bytes when it has at most 8.
-    QString FormatColumnDateTime(int serialType);
+    // bytes when it has at most 8. count says whether a large value is
+    // nanoseconds (the messages database's date columns).
+    QString FormatColumnDateTime(int serialType, DateCount count = DateCount::Seconds);
     // The column's first 20 bytes as decimal pairs ("%02d" each); moves past
     // all its bytes.
     QString BytesToDigitPairs(int serialType);
@@ -278,8 +280,11 @@ public:
     // An integer column; a REAL stored there gives its value truncated
     // toward zero.
     int64_t ReadIntegerValue(uint32_t serialType);
-    // A text column that may run into overflow pages.
-    QString ReadLongText(uint32_t serialType, const LiveCell& cell);
+    // A text column that may run into overflow pages. A text held in the
+    // cell has its line breaks turned into blanks unless lineBreaks is Keep;
+    // one that runs on keeps them.
+    QString ReadLongText(uint32_t serialType, const LiveCell& cell,
+                         LineBreaks lineBreaks = LineBreaks::CrAndLfToBlank);
     // Decoders of one cell per group of tables.
     void DecodeLiveCell(uint8_t code, LiveCell& cell);
     void DecodeMessagesCell(uint8_t code, const LiveCell& cell);

@@ -75,6 +75,29 @@ QString ColumnDateFromReal(double value)
     return WholeSeconds(value, &seconds) ? ColumnDateFromInteger(seconds, 8) : QString();
 }
 
+int64_t MessageDateSeconds(int64_t value)
+{
+    constexpr int64_t kNanosecondsPerSecond = 1000000000;
+    if (value > -kSmallestNanosecondDate && value < kSmallestNanosecondDate) {
+        return value;
+    }
+    const int64_t seconds = value / kNanosecondsPerSecond;
+    return value % kNanosecondsPerSecond < 0 ? seconds - 1 : seconds;
+}
+
+QString MessageColumnDateFromInteger(int64_t value, int byteWidth)
+{
+    const int64_t seconds = MessageDateSeconds(value);
+    // A nanosecond count takes 8 bytes; its seconds are a date like any other.
+    return ColumnDateFromInteger(seconds, seconds == value ? byteWidth : 8);
+}
+
+QString MessageColumnDateFromReal(double value)
+{
+    const bool nanoseconds = std::fabs(value) >= double(kSmallestNanosecondDate);
+    return ColumnDateFromReal(nanoseconds ? value / 1e9 : value);
+}
+
 QString FormatAppleDate(double value)
 {
     int64_t seconds = 0;
@@ -132,7 +155,7 @@ QString DigitPairs(const QByteArray& bytes)
     return text;
 }
 
-QString DatabaseReader::FormatColumnDateTime(int serialType)
+QString DatabaseReader::FormatColumnDateTime(int serialType, DateCount count)
 {
     if (serialType == 8 || serialType == 9) {
         return QString();
@@ -146,15 +169,18 @@ QString DatabaseReader::FormatColumnDateTime(int serialType)
     const qint64 start = gDatabaseFile.Pos();
     const uint64_t bits = ReadBigEndian(gDatabaseFile, uint8_t(length));
     gDatabaseFile.Seek(start + length);
+    const bool maybeNanoseconds = count == DateCount::SecondsOrNanoseconds;
     if (serialType == 7) {
-        return ColumnDateFromReal(std::bit_cast<double>(bits));
+        const double real = std::bit_cast<double>(bits);
+        return maybeNanoseconds ? MessageColumnDateFromReal(real) : ColumnDateFromReal(real);
     }
     if (serialType < 1 || serialType > 6) {
         return QString(); // NULL, a text or a blob: no date
     }
     const int unusedBits = 64 - 8 * int(length);
     const int64_t value = static_cast<int64_t>(bits << unusedBits) >> unusedBits;
-    return ColumnDateFromInteger(value, int(length));
+    return maybeNanoseconds ? MessageColumnDateFromInteger(value, int(length))
+                            : ColumnDateFromInteger(value, int(length));
 }
 
 QString DatabaseReader::BytesToDigitPairs(int serialType)

@@ -1,7 +1,8 @@
 // Date texts and small text conversions of database columns.
 //
 // Device databases count dates in seconds, most from 2001-01-01 00:00:00 UTC,
-// some from 1970-01-01. A value whose date, counted from 1970, falls in or
+// some from 1970-01-01; the messages database of iOS 11 and later counts
+// them in nanoseconds since 2001. A value whose date, counted from 1970, falls in or
 // before the year 2000 (local time) is taken as a count from 2001; any later
 // one as a count from 1970. Dates are shown in the process's local time zone
 // (TZ), fractional seconds dropped; a date that cannot be shown (out of the
@@ -32,6 +33,27 @@ QString FormatLocalTime(int64_t unixSeconds, const char* format);
 QString ColumnDateFromInteger(int64_t value, int byteWidth);
 // A date column holding a real: as an 8-byte integer of its whole seconds.
 QString ColumnDateFromReal(double value);
+
+// How a date column counts its time.
+enum class DateCount
+{
+    Seconds,
+    // The messages database: seconds, or nanoseconds from iOS 11 on.
+    SecondsOrNanoseconds,
+};
+// No count of seconds of a date before the year 4001 reaches 10^11, and every
+// message a phone holds is later than mid-2007, 2.0 * 10^17 nanoseconds after
+// 2001: a messages-database value of 10^17 (March 2004 in nanoseconds) or
+// more, of either sign, counts nanoseconds. A value in between is neither
+// and, taken as seconds, shows no date.
+constexpr int64_t kSmallestNanosecondDate = 100000000000000000LL;
+// A messages-database date value in seconds: a nanosecond count divided by
+// 10^9 (toward the earlier second), any other value as it is.
+int64_t MessageDateSeconds(int64_t value);
+// A messages-database date column holding an integer of byteWidth bytes.
+QString MessageColumnDateFromInteger(int64_t value, int byteWidth);
+// A messages-database date column holding a real.
+QString MessageColumnDateFromReal(double value);
 
 // An address-book date: "%m-%d-%Y", "%m-%d" for negative values, "" for 0 and 1.
 QString FormatAppleDate(double value);

@@ -94,12 +94,14 @@ int64_t DatabaseReader::ReadIntegerValue(uint32_t serialType)
     return serialType == 7 ? ReadRealColumn(serialType) : ReadIntegerColumn(serialType);
 }
 
-QString DatabaseReader::ReadLongText(uint32_t serialType, const LiveCell& cell)
+QString DatabaseReader::ReadLongText(uint32_t serialType, const LiveCell& cell,
+                                     LineBreaks lineBreaks)
 {
     const qint64 inPage = gDatabaseFile.Pos() - cell.pageOffset;
     const qint64 length = qint64(SerialTypeLength(serialType));
     if (cell.inPageBound == 0 || inPage + length <= qint64(cell.inPageBound) - 4)
-        return ReadTextLineBreaksToBlank(1, serialType);
+        return lineBreaks == LineBreaks::Keep ? ReadUtf8Text(1, serialType)
+                                              : ReadTextLineBreaksToBlank(1, serialType);
     return ReadSpilledText(cell.inPageBound, serialType);
 }
 

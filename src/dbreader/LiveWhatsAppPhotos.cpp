@@ -261,9 +261,8 @@ void DatabaseReader::DecodeWhatsAppPhotosCell(uint8_t code, const LiveCell& cell
     }
     case 27: { // Z_nnASSETS, the album-asset join
         StructAlbumAsset* member = AppendAlbumAsset();
-        // The store writes "( Z_16ALBUMS INTEGER, ..." with a blank after the
-        // parenthesis, which hides the album column's name from the column
-        // map; it is then the first column, as in every such table.
+        // An album column under none of the known names is the first
+        // column, as in every such table.
         const bool albumUnnamed = ColumnOrdinal(code, AlbumOfAsset) < 0;
         for (int i = 0; i < cell.serialTypes.size(); ++i) {
             const uint32_t type = cell.serialTypes[i];

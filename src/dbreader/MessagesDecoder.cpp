@@ -77,12 +77,11 @@ void LocateAttachmentFile(DatabaseReader& reader, StructAttachment& attachment, 
     if (slash >= 0)
         attachment.fileName = attachment.domainPath.mid(slash + 1);
     const QString folder = gBackupEncrypted ? gDecryptFolder : gScanBackupFolder;
-    // The backup names its files in lower case: the file is looked up as it
-    // lies on disk; one that is not there keeps the name it would have.
-    const QString fileName = BackupFileName(attachment.domainPath);
-    attachment.filePath = FindBackupFile(folder, fileName);
-    if (attachment.filePath.isEmpty())
-        attachment.filePath = folder + QStringLiteral("/") + fileName;
+    // Backups name their files in lower case, often in a two-digit sub-folder;
+    // a file that is not there keeps the name it would have.
+    const QString backupName = BackupFileName(attachment.domainPath);
+    const QString found = FindBackupFile(folder, backupName);
+    attachment.filePath = found.isEmpty() ? folder + QStringLiteral("/") + backupName : found;
 }
 
 } // namespace
@@ -121,7 +120,7 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
                 message.subject = ReadTextLineBreaksToBlank(1, type);
                 break;
             case Date:
-                message.date = FormatColumnDateTime(int(type));
+                message.date = FormatColumnDateTime(int(type), DateCount::SecondsOrNanoseconds);
                 break;
             case IsDelivered:
                 message.is_delivered = int32_t(ReadIntegerValue(type));
@@ -148,7 +147,8 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
         attachment->ROWID = rowNumber;
         ForEachColumn(code, cell, [&](int column, uint32_t type) {
             if (column == CreatedDate)
-                attachment->created_date = FormatColumnDateTime(int(type));
+                attachment->created_date =
+                    FormatColumnDateTime(int(type), DateCount::SecondsOrNanoseconds);
             else
                 LocateAttachmentFile(*this, *attachment, ReadTextLineBreaksToBlank(1, type));
         });

@@ -1,5 +1,8 @@
 // The process-wide result lists of a scan and the one function that empties them.
 #include "dbreader/ResultLists.h"
+#include "dbreader/ResultListsGeneration.h"
+
+std::atomic<uint64_t> gResultListsGeneration{0};
 
 StructConversation* gChatList = nullptr;
 StructConversation* gChatListTail = nullptr;
@@ -72,7 +75,6 @@ ABPersonLink* gPersonLinkListTail = nullptr;
 StructPhotoAlbum* gPhotoAlbumList = nullptr;
 StructPhotoAlbum* gPhotoAlbumListTail = nullptr;
 
-QList<QString> gRecordRowFields;
 QList<StructFile> gCameraRollFiles;
 QList<StructFile> gCameraRollVideos;
 QList<StructFile> gDeletedThumbnails;
@@ -114,9 +116,9 @@ void FreeRecord(StructWhatsAppChat* node)
 
 void ClearResultLists()
 {
+    ++gResultListsGeneration;
     // The copies in these lists share chains with the nodes freed below, so
     // they go first.
-    gRecordRowFields.clear();
     gCameraRollFiles.clear();
     gCameraRollVideos.clear();
     gDeletedThumbnails.clear();

@@ -86,8 +86,6 @@ extern StructPhotoAlbum* gPhotoAlbumList; // albums of the media views (result a
 extern StructPhotoAlbum* gPhotoAlbumListTail;
 
 // ---- Lists of the scan: written by the scan thread, read after its end ----
-// Field texts of one result row being put into a record view.
-extern QList<QString> gRecordRowFields;
 // Camera-roll photos found in the backup or the cloud download.
 extern QList<StructFile> gCameraRollFiles;
 // Camera-roll videos copied out to the video work folder.

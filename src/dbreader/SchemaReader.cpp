@@ -128,10 +128,8 @@ void DatabaseReader::ReadSchema(uint8_t mode, uint8_t kind)
             LiveCell cell;
             cell.pageOffset = pageOffset;
             cell.inPageBound = row.inPageBound;
-            QString statement = ReadLongText(row.sqlSerialType, cell);
-            statement.replace(QLatin1Char('\r'), QLatin1Char(' '));
-            statement.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            ParseCreateTable(statement, code);
+            // Line breaks stay: they end "--" comments.
+            ParseCreateTable(ReadLongText(row.sqlSerialType, cell, LineBreaks::Keep), code);
             if (++found >= wanted)
                 return;
         }

@@ -1,23 +1,21 @@
-// The known databases and tables, and the column-list splitting of CREATE
-// TABLE statements.
+// The known databases and tables, and the column maps of their CREATE TABLE
+// statements.
 #include "dbreader/TableCatalog.h"
+
+#include "dbreader/CreateTableColumns.h"
 
 #include <array>
 
 namespace {
 
-// Bookmarks statements put a comma and 59 blanks between column definitions.
-const QString kBookmarksSeparator = QStringLiteral(",") + QString(59, QLatin1Char(' '));
-
 TableCatalogEntry Entry(QStringList names, uint8_t kind, QList<QStringList> columns,
-                        QString separator = QStringLiteral(", "), uint8_t otherKind = 0)
+                        uint8_t otherKind = 0)
 {
     TableCatalogEntry entry;
     entry.tableNames = std::move(names);
     entry.kind = kind;
     entry.otherKind = otherKind;
     entry.columns = std::move(columns);
-    entry.separator = std::move(separator);
     return entry;
 }
 
@@ -34,7 +32,6 @@ std::array<TableCatalogEntry, kLastTableCode + 1> BuildCatalog()
 {
     using namespace DatabaseKind;
     std::array<TableCatalogEntry, kLastTableCode + 1> catalog;
-    const QString comma = QStringLiteral(",");
     catalog[1] = Entry({"Message"}, Messages,
                        Columns({"TEXT", "handle_id", "subject", "date", "is_delivered", "is_sent",
                                 "is_from_me", "cache_roomnames"}));
@@ -77,8 +74,7 @@ std::array<TableCatalogEntry, kLastTableCode + 1> BuildCatalog()
               Columns({"summary", "location_id", "description", "start_date", "end_date",
                        "entity_type", "calendar_id", "priority", "completion_date", "url",
                        "travel_time", "organizer_id", "self_attendee_id", "availability"}));
-    catalog[12] =
-        Entry({"bookmarks"}, WebBookmarks, Columns({"type", "title", "url"}), kBookmarksSeparator);
+    catalog[12] = Entry({"bookmarks"}, WebBookmarks, Columns({"type", "title", "url"}));
     catalog[13] = Entry({"Calendar"}, Calendar, Columns({"title"}));
     catalog[14] = Entry({"Alarm"}, Calendar, Columns({"calendaritem_owner_id", "location_id"}));
     catalog[15] = Entry({"Location"}, Calendar, Columns({"title"}));
@@ -90,19 +86,19 @@ std::array<TableCatalogEntry, kLastTableCode + 1> BuildCatalog()
     catalog[20] = Entry({"chat_handle_join"}, Messages, Columns({"chat_id", "handle_id"}));
     catalog[21] = Entry({"ZWACHATSESSION"}, WhatsApp,
                         Columns({"ZPARTNERNAME", "ZCONTACTJID", "ZCONTACTABID", "ZGROUPINFO"}),
-                        QStringLiteral(", "), SecondWhatsApp);
+                        SecondWhatsApp);
     catalog[22] =
         Entry({"ZWAGROUPMEMBER"}, WhatsApp,
               Columns({"ZCHATSESSION", "ZCONTACTABID", "ZCONTACTNAME", "ZISADMIN", "ZMEMBERJID"}),
-              QStringLiteral(", "), SecondWhatsApp);
+              SecondWhatsApp);
     catalog[23] = Entry({"ZWAMESSAGE"}, WhatsApp,
                         Columns({"ZCHATSESSION", "ZGROUPEVENTTYPE", "ZGROUPMEMBER", "ZISFROMME",
                                  "ZMEDIAITEM", "ZMESSAGEDATE", "ZMESSAGETYPE", "ZSORT", "ZTEXT",
                                  "ZFROMJID", "ZPUSHNAME", "ZTOJID"}),
-                        QStringLiteral(", "), SecondWhatsApp);
-    catalog[24] = Entry({"ZWAMEDIAITEM"}, WhatsApp,
-                        Columns({"ZXMPPTHUMBPATH", "ZVCARDNAME", "ZVCARDSTRING", "ZTITLE"}),
-                        QStringLiteral(", "), SecondWhatsApp);
+                        SecondWhatsApp);
+    catalog[24] =
+        Entry({"ZWAMEDIAITEM"}, WhatsApp,
+              Columns({"ZXMPPTHUMBPATH", "ZVCARDNAME", "ZVCARDSTRING", "ZTITLE"}), SecondWhatsApp);
     catalog[25] = Entry(
         {"ZGENERICASSET"}, PhotoLibrary,
         Columns({"ZDATECREATED", "ZMODIFICATIONDATE", "ZDIRECTORY", "ZFILENAME", "ZKINDSUBTYPE",
@@ -113,21 +109,20 @@ std::array<TableCatalogEntry, kLastTableCode + 1> BuildCatalog()
     catalog[27] = Entry({"Z_16ASSETS", "Z_11ASSETS", "Z_17ASSETS", "Z_15ASSETS"}, PhotoLibrary,
                         {{"Z_16ALBUMS", "Z_11ALBUMS", "Z_17ALBUMS", "Z_15ALBUMS"},
                          {"Z_23ASSETS", "Z_17ASSETS", "Z_24ASSETS", "Z_22ASSETS"}});
-    catalog[28] = Entry({"history_items"}, WebHistory, Columns({"url"}), comma);
-    catalog[29] = Entry({"history_visits"}, WebHistory, Columns({"history_item", "title"}), comma);
+    catalog[28] = Entry({"history_items"}, WebHistory, Columns({"url"}));
+    catalog[29] = Entry({"history_visits"}, WebHistory, Columns({"history_item", "title"}));
     catalog[30] =
         Entry({"ABPersonFullTextSearch_content"}, Contacts,
               Columns({"c0First", "c1Last", "c2Middle", "c6Organization", "c7Department",
                        "c15Phone", "c16Email", "c17Address", "c18SocialProfile", "c19URL"}));
     catalog[31] = Entry({"ZCALLRECORD"}, CallRecords,
                         Columns({"ZORIGINATED", "ZDATE", "ZDURATION", "ZADDRESS", "ZLOCATION"}));
-    catalog[31].uniqueEndsColumns = false;
     catalog[32] = Entry({"ABMultiValueLabel"}, Contacts, Columns({"value"}));
     catalog[33] = Entry({"ABMultiValueEntryKey"}, Contacts, Columns({"value"}));
     catalog[34] = Entry({"ABPersonLink"}, Contacts,
                         Columns({"PreferredImagePersonID", "PreferredNamePersonID"}));
     catalog[35] = Entry({"ZWAGROUPINFO"}, WhatsApp, Columns({"ZCHATSESSION", "ZPICTUREPATH"}),
-                        QStringLiteral(", "), SecondWhatsApp);
+                        SecondWhatsApp);
     catalog[41] = Entry({"ZNOTEATTACHMENT"}, Notes, Columns({"ZNOTE", "ZCONTENTID"}));
     catalog[42] = Entry({"ZICNOTEDATA"}, NewerNotes, Columns({"Z_PK", "ZDATA", "ZNOTE"}));
     catalog[43] = Entry({"ZICCLOUDSYNCINGOBJECT"}, NewerNotes,
@@ -245,35 +240,25 @@ ColumnOrdinalTable AbsentColumnOrdinals()
 
 bool ParseColumnList(const QString& statement, uint8_t code, ColumnMap& map)
 {
+    // The device's statements all begin so; SQLite writes every statement
+    // it keeps in its schema that way.
     if (statement.size() < 6 ||
         QStringView(statement).left(6).compare(u"create", Qt::CaseInsensitive) != 0)
         return false;
+    QStringList names;
+    if (!DeclaredColumnNames(statement, names))
+        return false;
     const TableCatalogEntry& entry = CatalogEntry(code);
-    const qsizetype open = statement.indexOf(QLatin1Char('('));
-    const QString columnList = open < 0 ? statement : statement.mid(open + 1);
-    const QStringList parts = entry.separator.isEmpty()
-                                  ? QStringList{columnList}
-                                  : columnList.split(entry.separator, Qt::KeepEmptyParts);
-
     map.ordinals = QList<int>(entry.columns.size(), -1);
-    map.columnCount = 0;
-    for (const QString& part : parts) {
-        const qsizetype blank = part.indexOf(QLatin1Char(' '));
-        QString word = blank < 0 ? part : part.left(blank);
-        word.remove(QLatin1Char('\''));
+    map.columnCount = int(names.size());
+    for (qsizetype position = 0; position < names.size(); ++position) {
         for (qsizetype column = 0; column < entry.columns.size(); ++column) {
-            if (entry.columns[column].contains(word, Qt::CaseInsensitive)) {
-                map.ordinals[column] = map.columnCount;
+            if (map.ordinals[column] < 0 &&
+                entry.columns[column].contains(names[position], Qt::CaseInsensitive)) {
+                map.ordinals[column] = int(position);
                 break;
             }
         }
-        // A table-level UNIQUE constraint (and the full-text table's trailing
-        // helper column) closes the list of real columns.
-        if (entry.uniqueEndsColumns &&
-            (word.contains(QLatin1String("UNIQUE")) ||
-             word.contains(QLatin1String("c23SupplementalCompositeNameTerms"))))
-            break;
-        ++map.columnCount;
     }
     return true;
 }

@@ -2,7 +2,7 @@
 // DatabaseKind numbers (one per database file of a backup), the TableCode
 // numbers (one per known table), the names under which a table's schema row
 // is recognised, the columns looked up in its CREATE TABLE statement, and the
-// splitting of that statement into the table's column map.
+// column map that statement gives.
 #pragma once
 
 #include <QList>
@@ -59,10 +59,6 @@ struct TableCatalogEntry
     // Each looked-up column: the names that count as that column. The entry's
     // index is the column's index in the table's column map.
     QList<QStringList> columns;
-    // What separates two column definitions in its CREATE TABLE statement.
-    QString separator;
-    // True when a part that holds "UNIQUE" ends the column list.
-    bool uniqueEndsColumns = true;
 };
 
 // The entry of a code 1-35 or 41-46; an empty entry for any other number.
@@ -92,10 +88,10 @@ uint8_t MatchTableName(const QString& name, uint8_t kind);
 // The column map of one CREATE TABLE statement.
 struct ColumnMap
 {
-    // Position of each looked-up column in the column list, -1 when the
-    // statement does not name it.
+    // Position of each looked-up column among the declared columns, -1 when
+    // the statement does not name it.
     QList<int> ordinals;
-    // Number of parts counted: the table's column count.
+    // Number of declared columns (table constraints are none).
     int columnCount = 0;
 };
 
@@ -104,6 +100,7 @@ using ColumnOrdinalTable = std::array<std::array<int, kMostLookedUpColumns>, kLa
 // A table in which every column is absent.
 ColumnOrdinalTable AbsentColumnOrdinals();
 
-// Splits a CREATE TABLE statement of a code into its column map. False (and
-// nothing to store) when the statement does not begin with "create".
+// The column map of a code's CREATE TABLE statement. False (and nothing to
+// store) when the statement does not begin with "create" or holds no
+// readable column list: the table's columns stay absent, never shifted.
 bool ParseColumnList(const QString& statement, uint8_t code, ColumnMap& map);

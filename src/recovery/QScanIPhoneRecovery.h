@@ -15,8 +15,10 @@
 //   DeviceSource.cpp             the device cards, device changes, a card click
 //   ScanProgress.cpp             the scan start, the end of a backup or decryption, progress, help
 //   ScanStop.cpp                 Stop, the end of a tool process, the way back to the source
+//   ContactSlots.cpp             the contact rows, lookups and writers (src/contacts does the work)
 //   *SlotsStandIn.cpp            slots that the source, scan, cloud, contact,
-//                                media-view, result-list and save code fill
+//                                media-view, preview, selection and save code fill
+//   src/results/*.cpp            the category tree, the record lists, the scan's end
 #pragma once
 
 #include "dbreader/ContactRecords.h"
@@ -93,6 +95,17 @@ public:
     // started: "AppleMobileBackup" (the device backup) or "backup_tool" (the
     // decryption and the cloud helper). Nothing happens when none runs.
     void EndToolProcess(const QString& toolName);
+
+    // The record lists (results code): the list of a category name ("Contacts",
+    // "Call History", ...; null for another name), one row appended from
+    // gRecordRowFields, and a whole list refilled from the scan's results.
+    QTreeWidget* RecordListOf(const QString& category) const;
+    void AddRecordRow(const QString& category);
+    void FillRecordList(const QString& category);
+    // The record preview and the count labels of a row's list (preview and
+    // selection code).
+    void ShowRecordPreview(QTreeWidgetItem* row, int column);
+    void RefreshCategoryCounts(QTreeWidgetItem* row, int column);
 
     // The one entry of the media lists: "Camera Roll" starts the Camera Roll
     // load (flat list, timeline, album and apps library); "Photo Stream",
@@ -192,6 +205,11 @@ private slots:
     QString ContactDetailTosave(ABPersonData* person);
     QString LinkImagePath(int personId);
     QString GetAddressLabel(int entryId);
+    QString ComposeContactName(QString prefix, QString first, QString middle, QString last,
+                               QString suffix, bool nonameWhenEmpty);
+    QString FindContactNameByNumber(QString handle);
+    int FindContactByValue(QString handle);
+    QString GetContactMultiValue(int personId, int property, bool deletedFlag);
     void WriteContactInHtmlFile(bool deletedContact);
     void WriteContactInVCFFile(QString folder, QString fileName, bool deletedContact);
     void StartRecovery(QListWidgetItem* item);
@@ -280,6 +298,10 @@ private:
     void ReturnToSourcePage();
     // Waits until every worker thread has left its run.
     void WaitForThreads();
+    // The first category with results, shown when a scan has ended (results code).
+    void PresentFirstCategory();
+    // Enables the tree, Back, Next and, when `saveable`, Save (results code).
+    void EnableResultControls(bool saveable);
 
     // Media views (MediaViewSlots.cpp, MediaGroupSlots.cpp).
     void ShowMediaBusyDialog();

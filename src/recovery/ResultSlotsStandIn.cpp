@@ -1,57 +1,35 @@
-// The result-list slots the window carries. The results presentation fills
-// them; for now the start of a scan shows the source in the category tree and
-// its end hands the window back to the user.
+// The selection slots the window carries, and the recount of a record list's
+// labels; the selection code fills them.
 #include "recovery/QScanIPhoneRecovery.h"
 
-#include "app/MainWindow.h"
-#include "app/state/HomeState.h"
 #include "recovery/QIPhonePreviewWdgt.h"
-#include "recovery/state/RecoveryState.h"
-#include "recovery/state/RecoveryWindowState.h"
 
-#include <QMessageBox>
 #include <QTreeWidget>
 
-namespace {
-
-QString SourceRootText()
+void QScanIPhoneRecovery::RefreshCategoryCounts(QTreeWidgetItem* row, int column)
 {
-    if (gRecoverFromDevice)
-        return QStringLiteral("iPhone");
-    if (gRecoveryPageMode == kRecoveryPageCloud)
-        return QStringLiteral("iCloud backup");
-    return QStringLiteral("iTunes backup");
-}
-
-} // namespace
-
-void QScanIPhoneRecovery::ScanProcessStarted()
-{
-    gCategoriesWithItems = gCategoriesWithoutItems = 0;
-    gCompletingScan = false;
-    QTreeWidget* tree = resultPage->treeWidget;
-    tree->clear();
-    auto* root = new QTreeWidgetItem(tree, {SourceRootText()});
-    new QTreeWidgetItem(root, {gScanSourceName});
-    root->setExpanded(true);
-    if (gMainWindow)
-        gMainWindow->SetMenuActionsEnabled(false);
-}
-
-void QScanIPhoneRecovery::ScanProcessCompleted()
-{
-    if (gStopRequested || gStopConfirmPending) {
-        if (gStopConfirmBox && gStopConfirmBox->isVisible())
-            gStopConfirmBox->close();
-        gStopRequested = false;
-        gStopConfirmPending = false;
+    Q_UNUSED(column);
+    QTreeWidget* list = row ? row->treeWidget() : nullptr;
+    if (!list)
+        return;
+    int visible = 0;
+    int selected = 0;
+    int deleted = 0;
+    for (int index = 0; index < list->topLevelItemCount(); ++index) {
+        const QTreeWidgetItem* item = list->topLevelItem(index);
+        if (item->isHidden())
+            continue;
+        ++visible;
+        if (item->checkState(1) == Qt::Checked)
+            ++selected;
+        if (item->text(0) == QLatin1String("Y"))
+            ++deleted;
     }
-    gCompletingScan = true;
-    gProgressValue = 0;
-    gJobRunning = false;
-    if (gMainWindow)
-        gMainWindow->SetMenuActionsEnabled(true);
-    gCompletingScan = false;
+    resultPage->SelectedItemsLabel->setText(QStringLiteral("Total selected items : ") +
+                                            QString::number(selected));
+    resultPage->DeletedItemsLabel->setText(QStringLiteral("Total deleted items : ") +
+                                           QString::number(deleted));
+    resultPage->InfoLabel->setText(QStringLiteral("Total items : ") + QString::number(visible));
 }
 
 void QScanIPhoneRecovery::OnAddSelectedItemsInTree(QTreeWidgetItem* item, int column)

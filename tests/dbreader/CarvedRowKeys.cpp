@@ -83,6 +83,20 @@ QString Date(const Column& column)
     return QString();
 }
 
+// A date of the messages database: a count of 10^17 or more, of either sign,
+// is nanoseconds, whose whole seconds (toward the earlier one) are the date.
+QString MessageDate(const Column& column)
+{
+    constexpr qint64 kNanosecondCounts = 100000000000000000LL;
+    if (column.type != QLatin1String("integer"))
+        return Date(column);
+    const qint64 value = column.value.toInteger();
+    if (value > -kNanosecondCounts && value < kNanosecondCounts)
+        return Date(column);
+    const qint64 seconds = value / 1000000000 - (value % 1000000000 < 0 ? 1 : 0);
+    return ColumnDateFromInteger(seconds, 8);
+}
+
 QString Hex(const Column& column)
 {
     const QByteArray bytes = QByteArray::fromHex(column.value.toString().toLatin1());
@@ -97,7 +111,7 @@ QString ExpectedCarvedKey(const QString& table, const QJsonObject& row, const QS
         return ValueOf(row, columns, QString::fromLatin1(name));
     };
     if (table == QLatin1String("message"))
-        return Join({Text(at("text")), Text(at("subject")), Date(at("date")),
+        return Join({Text(at("text")), Text(at("subject")), MessageDate(at("date")),
                      Integer(at("handle_id")), Integer(at("is_delivered")),
                      Integer(at("is_from_me")), Integer(at("is_sent"))});
     if (table == QLatin1String("ABPerson"))

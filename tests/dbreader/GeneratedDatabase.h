@@ -51,22 +51,30 @@ inline QJsonDocument LoadJson(const QString& path)
     return QJsonDocument::fromJson(file.readAll());
 }
 
-// The backup database of one DatabaseKind and its expected JSON.
+// Index of the generated backup's databases.
+inline const QString kBackupDatabases = QStringLiteral("databases.json");
+// Index of the databases whose CREATE TABLE statements are written over
+// several lines and whose message dates count nanoseconds.
+inline const QString kSchemaFormDatabases = QStringLiteral("schema_forms.json");
+
+// The database of one DatabaseKind listed in an index of expected/ (the
+// backup's unless told otherwise) and its expected JSON.
 struct GeneratedDatabase
 {
     QString path;
     QJsonObject expected;
 
-    bool Load(int kind)
+    bool Load(int kind, const QString& indexName = kBackupDatabases)
     {
         const QString folder = TestDataFolder();
         const QJsonArray index =
-            LoadJson(folder + QStringLiteral("/expected/databases.json")).array();
+            LoadJson(folder + QStringLiteral("/expected/") + indexName).array();
         for (const QJsonValue& entry : index) {
             if (entry[QStringLiteral("kind")].toInt() != kind)
                 continue;
-            path = folder + QStringLiteral("/backup/") +
-                   entry[QStringLiteral("backupFile")].toString();
+            path = folder + QLatin1Char('/') +
+                   entry[QStringLiteral("folder")].toString(QStringLiteral("backup")) +
+                   QLatin1Char('/') + entry[QStringLiteral("backupFile")].toString();
             expected = LoadJson(folder + QStringLiteral("/expected/") +
                                 entry[QStringLiteral("expected")].toString())
                            .object();

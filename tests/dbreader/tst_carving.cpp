@@ -29,10 +29,11 @@ QJsonObject ReadJson(const QString& path)
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-// Reads the backup database of a kind and returns its expected content.
-QJsonObject ScanDatabase(uint8_t kind)
+// Reads the database of a kind listed in an index of expected/ and returns
+// its expected content.
+QJsonObject ScanDatabase(uint8_t kind, const QString& indexName)
 {
-    QFile indexFile(TestData() + QStringLiteral("expected/databases.json"));
+    QFile indexFile(TestData() + QStringLiteral("expected/") + indexName);
     indexFile.open(QIODevice::ReadOnly);
     const QJsonArray databases = QJsonDocument::fromJson(indexFile.readAll()).array();
     for (const QJsonValue& entry : databases) {
@@ -40,8 +41,9 @@ QJsonObject ScanDatabase(uint8_t kind)
         if (database[QStringLiteral("kind")].toInt() != kind)
             continue;
         ClearResultLists();
-        gDatabaseFile.Open(TestData() + QStringLiteral("backup/") +
-                           database[QStringLiteral("backupFile")].toString());
+        gDatabaseFile.Open(TestData() +
+                           database[QStringLiteral("folder")].toString(QStringLiteral("backup")) +
+                           QLatin1Char('/') + database[QStringLiteral("backupFile")].toString());
         DatabaseReader reader;
         reader.WalkDatabaseFile(kind);
         gDatabaseFile.Close();
@@ -108,28 +110,37 @@ void TestCarving::intactDeletedRowsComeBack_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("table");
-    QTest::newRow("message") << 1 << QStringLiteral("message");
-    QTest::newRow("ABPerson") << 2 << QStringLiteral("ABPerson");
-    QTest::newRow("ABMultiValue") << 2 << QStringLiteral("ABMultiValue");
-    QTest::newRow("ABPersonSearchKey") << 2 << QStringLiteral("ABPersonSearchKey");
+    QTest::addColumn<QString>("index");
+    const QString backup = QStringLiteral("databases.json");
+    QTest::newRow("message") << 1 << QStringLiteral("message") << backup;
+    QTest::newRow("ABPerson") << 2 << QStringLiteral("ABPerson") << backup;
+    QTest::newRow("ABMultiValue") << 2 << QStringLiteral("ABMultiValue") << backup;
+    QTest::newRow("ABPersonSearchKey") << 2 << QStringLiteral("ABPersonSearchKey") << backup;
     QTest::newRow("ABPersonFullTextSearch_content")
-        << 2 << QStringLiteral("ABPersonFullTextSearch_content");
-    QTest::newRow("call") << 3 << QStringLiteral("call");
-    QTest::newRow("ZCALLRECORD") << 12 << QStringLiteral("ZCALLRECORD");
-    QTest::newRow("ZNOTE") << 4 << QStringLiteral("ZNOTE");
-    QTest::newRow("ZNOTEBODY") << 4 << QStringLiteral("ZNOTEBODY");
-    QTest::newRow("ZICNOTEDATA") << 14 << QStringLiteral("ZICNOTEDATA");
-    QTest::newRow("CalendarItem") << 5 << QStringLiteral("CalendarItem");
-    QTest::newRow("bookmarks") << 6 << QStringLiteral("bookmarks");
-    QTest::newRow("ZWAMESSAGE second store") << 13 << QStringLiteral("ZWAMESSAGE");
-    QTest::newRow("ZWAMESSAGE first store") << 9 << QStringLiteral("ZWAMESSAGE");
+        << 2 << QStringLiteral("ABPersonFullTextSearch_content") << backup;
+    QTest::newRow("call") << 3 << QStringLiteral("call") << backup;
+    QTest::newRow("ZCALLRECORD") << 12 << QStringLiteral("ZCALLRECORD") << backup;
+    QTest::newRow("ZNOTE") << 4 << QStringLiteral("ZNOTE") << backup;
+    QTest::newRow("ZNOTEBODY") << 4 << QStringLiteral("ZNOTEBODY") << backup;
+    QTest::newRow("ZICNOTEDATA") << 14 << QStringLiteral("ZICNOTEDATA") << backup;
+    QTest::newRow("CalendarItem") << 5 << QStringLiteral("CalendarItem") << backup;
+    QTest::newRow("bookmarks") << 6 << QStringLiteral("bookmarks") << backup;
+    QTest::newRow("ZWAMESSAGE second store") << 13 << QStringLiteral("ZWAMESSAGE") << backup;
+    QTest::newRow("ZWAMESSAGE first store") << 9 << QStringLiteral("ZWAMESSAGE") << backup;
+    // Tables declared over several lines, message dates in nanoseconds.
+    const QString schemaForms = QStringLiteral("schema_forms.json");
+    QTest::newRow("message, over lines") << 1 << QStringLiteral("message") << schemaForms;
+    QTest::newRow("ZNOTE, over lines") << 4 << QStringLiteral("ZNOTE") << schemaForms;
+    QTest::newRow("ZNOTEBODY, over lines") << 4 << QStringLiteral("ZNOTEBODY") << schemaForms;
+    QTest::newRow("ZWAMESSAGE, over lines") << 9 << QStringLiteral("ZWAMESSAGE") << schemaForms;
 }
 
 void TestCarving::intactDeletedRowsComeBack()
 {
     QFETCH(int, kind);
     QFETCH(QString, table);
-    const QJsonObject expected = ScanDatabase(uint8_t(kind));
+    QFETCH(QString, index);
+    const QJsonObject expected = ScanDatabase(uint8_t(kind), index);
     const QJsonObject tableInfo = expected[QStringLiteral("tables")].toObject()[table].toObject();
     QStringList columns;
     for (const QJsonValue& column : tableInfo[QStringLiteral("columns")].toArray())

@@ -36,8 +36,9 @@ QJsonObject ReadJson(const QString& relative)
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-// The engine's own local-time text of a count of seconds since 2001; no
-// date (NULL, 0 or 1) gives an empty text.
+// The engine's own local-time text of a count of seconds since 2001 (of
+// nanoseconds, as the messages database keeps them from iOS 11 on, for a
+// count of 10^17 or more); no date (NULL, 0 or 1) gives an empty text.
 QString EngineDate(const QVariant& value)
 {
     const qint64 secondsSince2001 = value.toLongLong();
@@ -47,8 +48,8 @@ QString EngineDate(const QVariant& value)
     sqlite3_open(":memory:", &db);
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db,
-                       "SELECT strftime('%m-%d-%Y %H:%M:%S', ? + 978307200, 'unixepoch', "
-                       "'localtime')",
+                       "SELECT strftime('%m-%d-%Y %H:%M:%S', CASE WHEN abs(?1) >= 1e17 THEN "
+                       "?1 / 1000000000 ELSE ?1 END + 978307200, 'unixepoch', 'localtime')",
                        -1, &statement, nullptr);
     if (value.typeId() == QMetaType::Double)
         sqlite3_bind_double(statement, 1, value.toDouble());
@@ -180,6 +181,10 @@ private slots:
             << QStringLiteral("variants/sms_1024.db") << QStringLiteral("sms_1024.json");
         QTest::addRow("65536-byte pages (page size field 1)")
             << QStringLiteral("variants/sms_65536.db") << QStringLiteral("sms_65536.json");
+        // HomeDomain-Library/SMS/sms.db, as a backup names it.
+        QTest::addRow("tables declared over several lines, dates in nanoseconds")
+            << QStringLiteral("schema_forms/3d0d7e5fb2ce288813306e4d4636395e047a3d28")
+            << QStringLiteral("schema_forms_sms.json");
     }
 
     void messagesMatchTheEngine()
@@ -466,20 +471,31 @@ private slots:
         QTest::addRow("UNIQUE as a column constraint does not")
             << 2 << "CREATE TABLE handle (ROWID INTEGER, guid TEXT UNIQUE NOT NULL, id TEXT)"
             << QList<int>{2} << 3;
-        QTest::addRow("quoted full-text columns, helper column ends them")
+        QTest::addRow("quoted full-text columns, each one counted")
             << 30
             << "CREATE TABLE 'ABPersonFullTextSearch_content'(docid INTEGER PRIMARY KEY, "
                "'c0First', 'c1Last', 'c23SupplementalCompositeNameTerms', 'c2Middle')"
-            << QList<int>{1, 2, -1, -1, -1, -1, -1, -1, -1, -1} << 3;
+            << QList<int>{1, 2, 4, -1, -1, -1, -1, -1, -1, -1} << 5;
         QTest::addRow("bare commas for the history tables")
             << 29 << "CREATE TABLE history_visits (id INTEGER,history_item INTEGER,title TEXT)"
             << QList<int>{1, 2} << 3;
-        QTest::addRow("blanks after the commas leave only the first part found")
+        QTest::addRow("blanks after the commas")
             << 29 << "CREATE TABLE history_visits (id INTEGER, history_item INTEGER, title TEXT)"
-            << QList<int>{-1, -1} << 3;
-        QTest::addRow("bookmarks without their long separator are one part")
+            << QList<int>{1, 2} << 3;
+        QTest::addRow("bookmarks with a comma and one blank")
             << 12 << "CREATE TABLE bookmarks (type INTEGER, title TEXT, url TEXT)"
-            << QList<int>{0, -1, -1} << 1;
+            << QList<int>{0, 1, 2} << 3;
+        QTest::addRow("bookmarks with a comma, a line break and 58 blanks")
+            << 12
+            << QStringLiteral("CREATE TABLE bookmarks (id INTEGER,\n%1type INTEGER,\n%1title "
+                              "TEXT,\n%1url TEXT)")
+                   .arg(QString(58, QLatin1Char(' ')))
+            << QList<int>{1, 2, 3} << 4;
+        QTest::addRow("an album join table with a blank after the parenthesis")
+            << 27
+            << "CREATE TABLE Z_16ASSETS ( Z_16ALBUMS INTEGER, Z_23ASSETS INTEGER, "
+               "Z_FOK_23ASSETS INTEGER, PRIMARY KEY (Z_16ALBUMS, Z_23ASSETS) )"
+            << QList<int>{0, 1} << 3;
         QTest::addRow("a missing column is absent, not column 0")
             << 3 << "create table attachment (ROWID INTEGER, filename TEXT)" << QList<int>{-1, 1}
             << 2;
@@ -489,8 +505,6 @@ private slots:
                "subject TEXT, date INTEGER, is_delivered INTEGER, is_sent INTEGER, is_from_me "
                "INTEGER, cache_roomnames TEXT)"
             << QList<int>{2, 3, 4, 5, 6, 7, 8, 9} << 10;
-        QTest::addRow("a statement without a parenthesis is split whole")
-            << 19 << "CREATE TABLE chat room_name" << QList<int>{-1} << 1;
     }
 
     void columnMap()
@@ -510,6 +524,7 @@ private slots:
         ColumnMap map;
         QVERIFY(!ParseColumnList(QStringLiteral(" CREATE TABLE chat (room_name TEXT)"), 19, map));
         QVERIFY(!ParseColumnList(QStringLiteral("creat"), 19, map));
+        QVERIFY(!ParseColumnList(QStringLiteral("CREATE TABLE chat room_name"), 19, map));
         DatabaseReader reader;
         reader.ParseCreateTable(QStringLiteral("CREATE TABLE chat (ROWID, room_name TEXT)"), 19);
         reader.ParseCreateTable(QStringLiteral("SELECT 1"), 19);

@@ -94,6 +94,20 @@ QByteArray RealBytes(double value)
 
 constexpr qint64 k2001 = 978307200;
 
+// The date text of a column of serialType holding bytes, read as a store
+// that counts its dates so does; a read that does not end right behind the
+// column gives a text saying so.
+QString ReadColumnDate(int serialType, const QByteArray& bytes, DateCount count)
+{
+    gDatabaseFile.OpenBytes("ab" + bytes + "cd");
+    gDatabaseFile.Seek(2);
+    DatabaseReader reader;
+    const QString text = reader.FormatColumnDateTime(serialType, count);
+    const bool behindTheColumn = gDatabaseFile.Pos() == 2 + bytes.size();
+    gDatabaseFile.Close();
+    return behindTheColumn ? text : QStringLiteral("read ended elsewhere");
+}
+
 } // namespace
 
 class TestDateText : public QObject
@@ -187,12 +201,63 @@ private slots:
         const QString expected = Expected(value, offset, form);
         QVERIFY(form == "empty" || !expected.isEmpty());
 
-        gDatabaseFile.OpenBytes("ab" + bytes + "cd");
-        gDatabaseFile.Seek(2);
-        DatabaseReader reader;
-        QCOMPARE(reader.FormatColumnDateTime(serialType), expected);
-        QCOMPARE(gDatabaseFile.Pos(), qint64(2 + bytes.size()));
-        gDatabaseFile.Close();
+        QCOMPARE(ReadColumnDate(serialType, bytes, DateCount::Seconds), expected);
+    }
+
+    // The messages database's date columns: seconds, or from iOS 11 on
+    // nanoseconds since 2001. The engine is given the seconds (as SQL) the
+    // value stands for.
+    void messageDates_data()
+    {
+        QTest::addColumn<int>("serialType");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("nanoseconds");
+        auto integer = [](const char* name, qint64 stored, int serialType, int width,
+                          const char* seconds, qint64 offset, const char* form, bool nanoseconds) {
+            QTest::newRow(name) << serialType << BigEndian(stored, width)
+                                << QString::fromLatin1(seconds) << offset
+                                << QString::fromLatin1(form) << nanoseconds;
+        };
+        integer("seconds, 2019", 588813210, 4, 4, "588813210", k2001, "full", false);
+        integer("nanoseconds, 2019", 588813210539788032LL, 6, 8, "588813210", k2001, "full", true);
+        integer("nanoseconds, 2024 leap day, last nanosecond of the second", 730873800999999999LL,
+                6, 8, "730873800", k2001, "full", true);
+        integer("nanoseconds, the smallest so taken (2004)", 100000000000000000LL, 6, 8,
+                "100000000", k2001, "full", true);
+        integer("one below: no date as seconds either", 99999999999999999LL, 6, 8, "0", 0, "empty",
+                false);
+        integer("10^15 in 8 bytes: no date", 1000000000000000LL, 6, 8, "0", 0, "empty", false);
+        integer("10^12 in 6 bytes: no date", 1000000000000LL, 5, 6, "0", 0, "empty", false);
+        integer("zero in 8 bytes", 0, 6, 8, "0", 0, "empty", false);
+        QTest::newRow("the constant 0")
+            << 8 << QByteArray() << "0" << qint64(0) << "empty" << false;
+        integer("negative seconds", -256, 4, 4, "-256", k2001, "yearless", false);
+        integer("negative nanoseconds, toward the earlier second", -200000000000000001LL, 6, 8,
+                "-200000001", k2001, "yearless", true);
+        QTest::newRow("real nanoseconds")
+            << 7 << RealBytes(588813210.5e9) << "588813210" << k2001 << "full" << true;
+        QTest::newRow("real seconds")
+            << 7 << RealBytes(300000000.5) << "300000000" << k2001 << "full" << false;
+    }
+
+    void messageDates()
+    {
+        QFETCH(int, serialType);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, value);
+        QFETCH(qint64, offset);
+        QFETCH(QString, form);
+        QFETCH(bool, nanoseconds);
+        const QString expected = Expected(value, offset, form);
+        QVERIFY(form == "empty" || !expected.isEmpty());
+
+        QCOMPARE(ReadColumnDate(serialType, bytes, DateCount::SecondsOrNanoseconds), expected);
+        // Every other store counts seconds: a nanosecond count is no date there.
+        QCOMPARE(ReadColumnDate(serialType, bytes, DateCount::Seconds),
+                 nanoseconds ? QString() : expected);
     }
 
     void constantsAndLongColumnsReadNothing_data()

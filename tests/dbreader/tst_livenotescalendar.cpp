@@ -72,10 +72,18 @@ private slots:
 
     void cleanup() { ClearResultLists(); }
 
+    void oldNoteStore_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::newRow("backup") << kBackupDatabases;
+        QTest::newRow("tables declared over several lines") << kSchemaFormDatabases;
+    }
+
     void oldNoteStore()
     {
+        QFETCH(QString, index);
         GeneratedDatabase database;
-        QVERIFY(database.Load(4));
+        QVERIFY(database.Load(4, index));
         database.Walk(4);
 
         ColumnFields<ZNOTE> noteFields;

@@ -133,15 +133,19 @@ private slots:
     void whatsAppStores_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::newRow("first store") << 9;
-        QTest::newRow("second store") << 13;
+        QTest::addColumn<QString>("index");
+        QTest::newRow("first store") << 9 << kBackupDatabases;
+        QTest::newRow("second store") << 13 << kBackupDatabases;
+        QTest::newRow("first store, tables declared over several lines")
+            << 9 << kSchemaFormDatabases;
     }
 
     void whatsAppStores()
     {
         QFETCH(int, kind);
+        QFETCH(QString, index);
         GeneratedDatabase database;
-        QVERIFY(database.Load(kind));
+        QVERIFY(database.Load(kind, index));
         database.Walk(kind);
         CompareWhatsAppStore(database, kind == 13);
         if (QTest::currentTestFailed())

@@ -40,7 +40,12 @@ PEOPLE = ["+15551230001", "+15551230002", "+447700900123", "ana@example.com", "+
 DATE_BASE = 473385600  # seconds since 2001-01-01, early 2016
 
 
-def build(w, rng, attachments, bulk_messages=560, bulk_text=700):
+def build(w, rng, attachments, bulk_messages=560, bulk_text=700, nanoseconds=False):
+    """nanoseconds: the message dates count nanoseconds, as from iOS 11 on
+    (the deleted rows of every serial-type width keep their raw values)."""
+    def when(seconds):
+        return seconds * 1000000000 + 539788032 if nanoseconds else seconds
+
     for statement in SCHEMA:
         w.sql(statement)
     w.insert("_SqliteDatabaseProperties", {"key": "counter_in_all", "value": "0"})
@@ -62,23 +67,24 @@ def build(w, rng, attachments, bulk_messages=560, bulk_text=700):
     for i, text in enumerate(SAMPLE_TEXTS):
         h = handles[i % len(handles)]
         messages.append({"guid": guid(rng), "text": text, "handle_id": h, "subject": "Re: plans" if i % 5 == 0 else None,
-                         "service": "SMS", "date": DATE_BASE + i * 3607, "date_read": DATE_BASE + i * 3607 + 60,
+                         "service": "SMS", "date": when(DATE_BASE + i * 3607),
+                         "date_read": when(DATE_BASE + i * 3607 + 60),
                          "is_delivered": 1, "is_from_me": i % 2, "is_sent": i % 2, "is_read": 1})
     for i in range(4):
         messages.append({"guid": guid(rng), "text": "Group line %d\r\nwith a break" % i, "handle_id": 0,
-                         "cache_roomnames": "chat915472" if i != 2 else "CHAT915472", "date": DATE_BASE + 90000 + i,
+                         "cache_roomnames": "chat915472" if i != 2 else "CHAT915472", "date": when(DATE_BASE + 90000 + i),
                          "is_from_me": 1 if i == 1 else 0, "is_sent": 1, "is_delivered": 1})
     messages.append({"guid": guid(rng), "text": long_text(rng, 5200), "handle_id": handles[1],
-                     "date": DATE_BASE + 100000, "is_delivered": 1})
+                     "date": when(DATE_BASE + 100000), "is_delivered": 1})
     messages.append({"guid": guid(rng), "text": long_text(rng, 2100), "handle_id": handles[2],
-                     "date": DATE_BASE + 100100, "is_delivered": 1})
+                     "date": when(DATE_BASE + 100100), "is_delivered": 1})
     messages.append({"guid": guid(rng)})  # nearly every column NULL or default
     message_ids = w.insert_many("message", messages)
     for m in message_ids[:len(SAMPLE_TEXTS)]:
         w.insert("chat_message_join", {"chat_id": chats[0], "message_id": m})
     # A row number that needs a two-byte varint.
     wide = w.insert("message", {"ROWID": 200, "guid": guid(rng), "text": "Row two hundred", "handle_id": handles[0],
-                                "date": DATE_BASE + 200000, "is_delivered": 1, "cache_has_attachments": 1})
+                                "date": when(DATE_BASE + 200000), "is_delivered": 1, "cache_has_attachments": 1})
 
     for i, name in enumerate(attachments):
         a = w.insert("attachment", {"guid": guid(rng), "created_date": DATE_BASE + 5000 + i,
@@ -98,16 +104,16 @@ def build(w, rng, attachments, bulk_messages=560, bulk_text=700):
                        "subject": "gone" if i % 3 == 0 else None})
     carved_ids = w.insert_many("message", carved)
     keep_between = w.insert_many("message", [{"guid": guid(rng), "text": "Kept %d" % i, "handle_id": handles[0],
-                                              "date": DATE_BASE + 300000 + i} for i in range(len(carved_ids))])
+                                              "date": when(DATE_BASE + 300000 + i)} for i in range(len(carved_ids))])
     # The same widths again, spread over several pages between kept rows.
     spread = w.insert_spread("message", [dict(row, guid=guid(rng), text="Spread " + row["text"]) for row in carved],
                              lambda i: {"guid": guid(rng), "text": "Filler %d " % i + long_text(rng, 1200),
-                                        "handle_id": handles[1], "date": DATE_BASE + 310000 + i})
+                                        "handle_id": handles[1], "date": when(DATE_BASE + 310000 + i)})
     # A row too big to share the page closes it: later rows go to a new page
     # and leave the freeblocks below alone.
     page_size = w.sql("PRAGMA page_size").fetchone()[0]
     w.insert("message", {"guid": guid(rng), "text": long_text(rng, page_size - 300), "handle_id": handles[0],
-                         "date": DATE_BASE + 350000})
+                         "date": when(DATE_BASE + 350000)})
     w.delete("message", carved_ids[:-1], "one-at-a-time")
     w.delete("message", spread, "one-at-a-time")
     w.delete("message", keep_between[-1:], "one-at-a-time")  # the page's lowest cell: the gap grows
@@ -121,14 +127,14 @@ def build(w, rng, attachments, bulk_messages=560, bulk_text=700):
     # A deleted row partly overwritten: the new, shorter row is placed at the
     # end of the freeblock the deleted one left.
     victim = w.insert("message", {"guid": guid(rng), "text": "Overwritten soon: " + "x" * 300,
-                                  "handle_id": handles[3], "date": DATE_BASE + 400000})
+                                  "handle_id": handles[3], "date": when(DATE_BASE + 400000)})
     w.delete("message", [victim], "one-at-a-time")
-    w.insert("message", {"guid": guid(rng), "text": "Newer row", "handle_id": handles[3], "date": DATE_BASE + 400001})
+    w.insert("message", {"guid": guid(rng), "text": "Newer row", "handle_id": handles[3], "date": when(DATE_BASE + 400001)})
 
     # Deleted in bulk: whole leaf pages go to the freelist.
     bulk = w.insert_many("message", [{"guid": guid(rng), "text": "Bulk %04d " % i + long_text(rng, bulk_text),
-                                      "handle_id": handles[i % 4], "date": DATE_BASE + 500000 + i * 61,
+                                      "handle_id": handles[i % 4], "date": when(DATE_BASE + 500000 + i * 61),
                                       "is_delivered": 1} for i in range(bulk_messages)])
     w.insert("message", {"guid": guid(rng), "text": "After the bulk", "handle_id": handles[0],
-                         "date": DATE_BASE + 900000})
+                         "date": when(DATE_BASE + 900000)})
     w.delete("message", bulk, "bulk")

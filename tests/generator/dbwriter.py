@@ -23,7 +23,7 @@ def encode(value):
 
 
 class DatabaseWriter:
-    def __init__(self, path, page_size=4096):
+    def __init__(self, path, page_size=4096, schema_forms=None):
         if os.path.exists(path):
             os.remove(path)
         self.path = path
@@ -38,8 +38,12 @@ class DatabaseWriter:
         self.notes = []
         # Further expected values a builder adds to the database's JSON.
         self.extra = {}
+        # Rewrites the CREATE TABLE statements (schema_forms.SchemaForms), if set.
+        self.schema_forms = schema_forms
 
     def sql(self, statement, args=()):
+        if self.schema_forms and statement.startswith("CREATE TABLE"):
+            return self.schema_forms.run(self.conn, statement)
         return self.conn.execute(statement, args)
 
     def insert(self, table, row):

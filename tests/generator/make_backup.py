@@ -19,6 +19,7 @@ import db_notes_calendar  # noqa: E402
 import db_whatsapp_photos  # noqa: E402
 import media  # noqa: E402
 from dbwriter import DatabaseWriter  # noqa: E402
+from schema_forms import SchemaForms  # noqa: E402
 
 DEVICE = {"name": "Test iPhone", "productType": "iPhone8,1", "productVersion": "9.3.5", "serial": "F00TESTSERIAL",
           "udid": "0123456789abcdef0123456789abcdef01234567", "itunesVersion": "12.5.1", "build": "13G36"}
@@ -87,8 +88,8 @@ def expected_tables(w):
     return tables
 
 
-def write_database(path, builder, seed, page_size=4096):
-    w = DatabaseWriter(path, page_size)
+def write_database(path, builder, seed, page_size=4096, schema_forms=None):
+    w = DatabaseWriter(path, page_size, schema_forms)
     builder(w, random.Random(seed))
     tables = expected_tables(w)
     info = w.close()
@@ -388,6 +389,36 @@ def write_media_views_backup(out):
 # ---- End of the media views backup -------------------------------------------
 
 
+# The databases of a newer device: their CREATE TABLE statements written over
+# several lines (schema_forms), the message dates in nanoseconds.
+# (DatabaseKind, file stem, domain, relative path, builder, tables renamed and
+# grown by ALTER TABLE)
+SCHEMA_FORM_DATABASES = [
+    (1, "sms", "HomeDomain", "Library/SMS/sms.db",
+     lambda w, rng: db_messages.build(w, rng, SMS_ATTACHMENTS, bulk_text=3000, nanoseconds=True),
+     ["handle"], ["message"]),
+    (4, "notes", "HomeDomain", "Library/Notes/notes.sqlite", db_notes_calendar.build_notes, ["ZNOTE"], ["ZNOTEBODY"]),
+    (9, "whatsapp", "AppDomain-net.whatsapp.WhatsApp", "Documents/ChatStorage.sqlite",
+     lambda w, rng: db_whatsapp_photos.build_whatsapp(w, rng, False, WHATSAPP_MEDIA), ["ZWAMESSAGE"],
+     ["ZWACHATSESSION"]),
+]
+
+
+def write_schema_forms(out, expected_dir):
+    folder = os.path.join(out, "schema_forms")
+    os.makedirs(folder, exist_ok=True)
+    index = []
+    for kind, stem, domain, path, builder, renamed, grown in SCHEMA_FORM_DATABASES:
+        name = backup_name(domain, path)
+        info = write_database(os.path.join(folder, name), builder, seed=kind,
+                              schema_forms=SchemaForms(renamed, grown))
+        info.update({"kind": kind, "domain": domain, "relativePath": path, "backupFile": name})
+        write_json(os.path.join(expected_dir, "schema_forms_" + stem + ".json"), info)
+        index.append({"kind": kind, "expected": "schema_forms_" + stem + ".json", "backupFile": name,
+                      "folder": "schema_forms", "domain": domain, "relativePath": path})
+    write_json(os.path.join(expected_dir, "schema_forms.json"), index)
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: make_backup.py OUTPUT_FOLDER", file=sys.stderr)
@@ -398,6 +429,7 @@ def main():
     expected_dir = os.path.join(out, "expected")
     write_backup(out, expected_dir)
     write_variants(out, expected_dir)
+    write_schema_forms(out, expected_dir)
     write_damaged(out)
     write_media_views_backup(out)
     with open(os.path.join(out, "stamp"), "w") as f:

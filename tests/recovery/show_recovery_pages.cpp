@@ -1,6 +1,9 @@
 // Saves a picture of every page and dialog of the recovery window into the
 // folder given as the first argument (for looking at the layout; not a test).
-// Run it under a display server or QT_QPA_PLATFORM=offscreen.
+// With the generated backup's folder as the second argument it also scans it
+// and saves the category tree at the scan's start and each record list after
+// it. Run it under a display server or QT_QPA_PLATFORM=offscreen.
+#include "app/LocalBackups.h"
 #include "app/MainWindow.h"
 #include "app/state/AppState.h"
 #include "app/state/HomeState.h"
@@ -22,6 +25,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMovie>
 #include <QTemporaryDir>
@@ -35,6 +39,50 @@ void Grab(QWidget* widget, const QString& folder, const QString& name)
     widget->show();
     QApplication::processEvents();
     widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Scans the backup in `backupFolder` through a new window as a user would and
+// saves the start tree and the nine record lists.
+void GrabScannedLists(const QString& folder, const QString& backupFolder)
+{
+    gLocalBackupFolders = {backupFolder};
+    ReadLocalBackupInfo(gLocalBackupFolders);
+    QScanIPhoneRecovery window(nullptr, 1);
+    window.show();
+    emit window.treeWidget->itemClicked(window.treeWidget->topLevelItem(0), 0);
+    window.StartScanButton->click();
+    Grab(window.resultPage, folder, QStringLiteral("result_page_start_tree"));
+    QElapsedTimer waited;
+    waited.start();
+    while ((window.scanThread.isRunning() || !window.resultPage->treeWidget->isEnabled()) &&
+           waited.elapsed() < 300000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QList<std::pair<QString, QTreeWidget*>> lists = {
+        {"contacts", window.treeWidgetContacts},
+        {"call_history", window.treeWidgetCallHistory},
+        {"messages", window.treeWidgetMessages},
+        {"whatsapp", window.treeWidgetWhatsApp},
+        {"notes", window.treeWidgetNotes},
+        {"calendar", window.treeWidgetCalendar},
+        {"reminders", window.treeWidgetReminders},
+        {"safari_bookmarks", window.treeWidgetSafariBookmarks},
+        {"voice_memos", window.treeWidgetVoiceMemos}};
+    for (const auto& [name, list] : lists) {
+        for (const auto& other : lists)
+            other.second->hide();
+        for (QListWidget* media :
+             {window.listWidgetCameraRoll, window.listWidgetPhotoStream,
+              window.listWidgetMessageAttachments, window.listWidgetWhatsAppAttachments})
+            media->hide();
+        const bool inSecondFrame = list == window.treeWidgetVoiceMemos;
+        window.resultPage->frame->setVisible(!inSecondFrame);
+        window.resultPage->frame2->setVisible(inSecondFrame);
+        list->show();
+        if (list->topLevelItemCount() > 0)
+            window.RefreshCategoryCounts(list->topLevelItem(0), 1);
+        Grab(window.resultPage, folder, QStringLiteral("result_list_") + name);
+    }
+    window.EndRunningJobs();
 }
 
 } // namespace
@@ -116,5 +164,8 @@ int main(int argc, char** argv)
     window.saveProgressDialog->progressBar->setValue(40);
     window.saveProgressDialog->percentLabel->setText(QStringLiteral("40%"));
     Grab(window.saveProgressDialog, folder, QStringLiteral("save_progress_dialog"));
+    window.saveProgressDialog->hide();
+    if (argc > 2)
+        GrabScannedLists(folder, QString::fromLocal8Bit(argv[2]));
     return 0;
 }

@@ -89,13 +89,16 @@ class TestMediaViews : public QObject
         return true;
     }
 
-    // The Camera Roll load to its end; false when the busy dialog stays up.
+    // The Camera Roll load to its end (the scan's completion has started it
+    // already when the scan found camera-roll files); false when the busy
+    // dialog stays up or Save never comes back.
     bool LoadCameraRoll()
     {
-        AddCategoryLeaves(window->resultPage->treeWidget,
-                          {{"Camera Roll", Qt::Checked}, {"Apps Library", Qt::Checked}});
         window->FillMediaList(QStringLiteral("Camera Roll"));
-        if (!window->progressWait->isVisible() || window->resultPage->BackButton->isEnabled())
+        if (!gCameraRollLoadStarted)
+            return false;
+        if (!gListViewFilled &&
+            (!window->progressWait->isVisible() || window->resultPage->BackButton->isEnabled()))
             return false;
         // The dialog goes once the flat list is filled; Save waits for every view.
         if (!QTest::qWaitFor([] { return gListViewFilled; }, 60000) ||
@@ -241,6 +244,8 @@ private slots:
     void attachmentListsAndClosingSteps()
     {
         QVERIFY(Scan(TestData("backup")));
+        // The scan's completion has started the Camera Roll load: it ends first.
+        QVERIFY(LoadCameraRoll());
         AddCategoryLeaves(window->resultPage->treeWidget, {{"Message Attachments", Qt::Checked},
                                                            {"Photo Stream", Qt::Checked},
                                                            {"WhatsApp Attachments", Qt::Unchecked},

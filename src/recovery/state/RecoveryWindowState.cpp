@@ -28,6 +28,7 @@ QMessageBox* gStopConfirmBox = nullptr;
 QList<ContactDetailsToShow> gContactDetails;
 QStringList gContactFieldKeys;
 QStringList gLinkedValues;
+bool gContactsHtmlStarted = false;
 
 QList<QListWidget*> gTimelineLists;
 QList<QCheckBox*> gTimelineCheckBoxes;
@@ -84,6 +85,7 @@ void ResetRecoveryWindowState()
     gContactDetails.clear();
     gContactFieldKeys.clear();
     gLinkedValues.clear();
+    gContactsHtmlStarted = false;
     gTimelineLists.clear();
     gTimelineCheckBoxes.clear();
     gTimelineLabels.clear();

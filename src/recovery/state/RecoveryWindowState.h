@@ -75,6 +75,9 @@ struct ContactDetailsToShow
 extern QList<ContactDetailsToShow> gContactDetails;
 extern QStringList gContactFieldKeys;
 extern QStringList gLinkedValues;
+// The contacts page of the running save has its head (the page writer sets
+// it, the save clears it when its contacts are done).
+extern bool gContactsHtmlStarted;
 
 // --- Shared with the media views (the views fill them; the window empties them) ---
 

@@ -1,0 +1,128 @@
+// HTML escaping, the two page encodings and the all-or-nothing page write.
+#include "export/HtmlPage.h"
+
+#include "export/ExportFiles.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+// The code points of the bytes 0x80 to 0x9F in Windows-1252; 0 where the code
+// page leaves the byte undefined.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The Windows-1252 byte of `code`, or -1 when the code page lacks it.
+int windows1252Byte(char32_t code)
+{
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
+        return static_cast<int>(code);
+    for (int index = 0; index < 32; ++index) {
+        if (kWindows1252High[index] != 0 && kWindows1252High[index] == code)
+            return 0x80 + index;
+    }
+    return -1;
+}
+
+QByteArray encodeWindows1252(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const QChar c = text.at(index);
+        char32_t code = c.unicode();
+        if (c.isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, text.at(index + 1));
+            ++index;
+        } else if (c.isSurrogate()) {
+            code = QChar::ReplacementCharacter;
+        }
+        const int byte = windows1252Byte(code);
+        if (byte >= 0)
+            bytes.append(static_cast<char>(byte));
+        else
+            bytes.append("&#" + QByteArray::number(static_cast<quint32>(code)) + ';');
+    }
+    return bytes;
+}
+} // namespace
+
+QString HtmlEscape(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + text.size() / 8);
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'&':
+            escaped += QLatin1String("&amp;");
+            break;
+        case u'<':
+            escaped += QLatin1String("&lt;");
+            break;
+        case u'>':
+            escaped += QLatin1String("&gt;");
+            break;
+        case u'"':
+            escaped += QLatin1String("&quot;");
+            break;
+        case u'\'':
+            escaped += QLatin1String("&#39;");
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+QByteArray EncodePageText(const QString& text, PageEncoding encoding)
+{
+    return encoding == PageEncoding::Utf8 ? WithoutLoneSurrogates(text).toUtf8()
+                                          : encodeWindows1252(text);
+}
+
+QString WithoutLoneSurrogates(const QString& text)
+{
+    // QString::toUtf8 would write a lone surrogate as "?".
+    QString whole = text;
+    for (qsizetype index = 0; index < whole.size(); ++index) {
+        const QChar c = whole.at(index);
+        if (c.isHighSurrogate() && index + 1 < whole.size() && whole.at(index + 1).isLowSurrogate())
+            ++index;
+        else if (c.isSurrogate())
+            whole[index] = QChar(QChar::ReplacementCharacter);
+    }
+    return whole;
+}
+
+QString WritePageFile(const QString& path, const QString& text, PageEncoding encoding)
+{
+    const QByteArray bytes = EncodePageText(text, encoding);
+    // mkostemp creates the file new with mode 0600.
+    QByteArray temporary = QFile::encodeName(ParentFolderOf(path)) + "/.kestrune-page-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("Could not create a page in \"%1\": %2.")
+            .arg(ParentFolderOf(path), QString::fromLocal8Bit(std::strerror(errno)));
+    const bool written = WriteFully(fd, bytes.constData(), bytes.size());
+    int error = errno;
+    const bool closed = ::close(fd) == 0;
+    if (written && !closed)
+        error = errno;
+    if (written && closed &&
+        ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0)
+        return {};
+    if (written && closed)
+        error = errno;
+    ::unlink(temporary.constData());
+    return QStringLiteral("Could not write the page \"%1\": %2.")
+        .arg(path, QString::fromLocal8Bit(std::strerror(error)));
+}

@@ -1,0 +1,89 @@
+// The record lists of the window: one row added, a whole list refilled.
+#include "recovery/QScanIPhoneRecovery.h"
+
+#include "recovery/state/RecoveryWindowState.h"
+#include "results/MyTreeWidgetItem.h"
+#include "results/RecordListFill.h"
+#include "results/RecordRows.h"
+#include "results/ResultsState.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTreeWidget>
+
+namespace {
+
+// The filter flags' index of each list; Voice Memos has none.
+int FilterIndexOf(const QString& category)
+{
+    static const char* const kFilteredLists[kRecordListFilterCount] = {
+        "Contacts", "Messages",  "Call History",     "Calendar",
+        "Notes",    "Reminders", "Safari Bookmarks", "WhatsApp"};
+    for (int index = 0; index < kRecordListFilterCount; ++index) {
+        if (category == QLatin1String(kFilteredLists[index]))
+            return index;
+    }
+    return -1;
+}
+
+} // namespace
+
+QTreeWidget* QScanIPhoneRecovery::RecordListOf(const QString& category) const
+{
+    const std::pair<const char*, QTreeWidget*> lists[] = {
+        {"Contacts", treeWidgetContacts},
+        {"Calendar", treeWidgetCalendar},
+        {"Notes", treeWidgetNotes},
+        {"Reminders", treeWidgetReminders},
+        {"Safari Bookmarks", treeWidgetSafariBookmarks},
+        {"Voice Memos", treeWidgetVoiceMemos},
+        {"Call History", treeWidgetCallHistory},
+        {"Messages", treeWidgetMessages},
+        {"WhatsApp", treeWidgetWhatsApp},
+    };
+    for (const auto& [name, list] : lists) {
+        if (category == QLatin1String(name))
+            return list;
+    }
+    return nullptr;
+}
+
+void QScanIPhoneRecovery::AddRecordRow(const QString& category)
+{
+    const RecordListLayout* layout = FindRecordListLayout(category);
+    QTreeWidget* list = RecordListOf(category);
+    if (!layout || !list)
+        return;
+    ApplyRecordListLayout(list, *layout);
+    list->addTopLevelItem(NewRecordRow(*layout, gRecordRowFields, RecordRowLookOf(*layout)));
+}
+
+void QScanIPhoneRecovery::FillRecordList(const QString& category)
+{
+    const RecordListLayout* layout = FindRecordListLayout(category);
+    QTreeWidget* list = RecordListOf(category);
+    if (!layout || !list)
+        return;
+    list->clear();
+    ApplyRecordListLayout(list, *layout);
+
+    // Rows are made apart from the list and go in together, so the list lays
+    // out and sorts once instead of at every event pass.
+    const RecordRowLook look = RecordRowLookOf(*layout);
+    QList<QTreeWidgetItem*> rows;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    CollectRecordRows(category, WindowRecordRowLookups(), [&](const QStringList& fields) {
+        gRecordRowFields = fields;
+        rows.append(NewRecordRow(*layout, gRecordRowFields, look));
+        if (sinceEvents.elapsed() >= kFillEventInterval) {
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
+    });
+    InsertRecordRows(list, rows);
+
+    const int filter = FilterIndexOf(category);
+    if (filter >= 0)
+        HideFilteredRows(list, gShowDeletedOnly[filter], gShowExistingOnly[filter]);
+}

@@ -1,0 +1,26 @@
+// Putting made rows into a record list, and hiding the filtered ones.
+#include "results/RecordListFill.h"
+
+#include <QTreeWidget>
+
+void InsertRecordRows(QTreeWidget* list, const QList<QTreeWidgetItem*>& rows)
+{
+    // Switching sorting on sorts once on the header's column and order; the
+    // toolkit's sort is stable, so rows that compare equal keep the fill's order.
+    const bool sorting = list->isSortingEnabled();
+    list->setSortingEnabled(false);
+    list->addTopLevelItems(rows);
+    list->setSortingEnabled(sorting);
+}
+
+void HideFilteredRows(QTreeWidget* list, bool deletedOnly, bool existingOnly)
+{
+    if (!deletedOnly && !existingOnly)
+        return;
+    const QLatin1String hiddenMarker = deletedOnly ? QLatin1String("N") : QLatin1String("Y");
+    for (int index = 0; index < list->topLevelItemCount(); ++index) {
+        QTreeWidgetItem* row = list->topLevelItem(index);
+        if (row->text(0) == hiddenMarker)
+            row->setHidden(true);
+    }
+}
