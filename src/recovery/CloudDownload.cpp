@@ -183,26 +183,14 @@ void QScanIPhoneRecovery::StartScanIcloudBackUp()
     }
 
     gProgressValue = 0;
-    gMediaViewMode = 0;
-    gListViewFilled = gTimelineViewFilled = gAlbumViewFilled = gAppsViewFilled = false;
-    std::fill(std::begin(gMediaListFilled), std::end(gMediaListFilled), false);
+    // Every media list, flag, counter and group list of the last scan goes,
+    // the Notes Attachment list included.
+    ResetMediaViewsForScan();
     gDeviceBackupRunning = false;
     gStopRequested = false;
     gNotesCollected = false;
-    EmptyMediaMaps();
-    gTimelineLists.clear();
-    gAppsLists.clear();
-    gAlbumLists.clear();
-    gTimelineItemCount = 0;
-    for (QListWidget* list : {listWidgetCameraRoll, listWidgetPhotoStream,
-                              listWidgetMessageAttachments, listWidgetWhatsAppAttachments}) {
-        list->clear();
-        list->hide();
-    }
     textEditPreview->clear();
     textEditPreview->hide();
-    for (QScrollArea* area : {scrollAreaTimeLine, scrollAreaAlbum, scrollAreaApps})
-        area->hide();
     for (QTreeWidget* list : {treeWidgetContacts, treeWidgetCalendar, treeWidgetNotes,
                               treeWidgetReminders, treeWidgetSafariBookmarks, treeWidgetVoiceMemos,
                               treeWidgetCallHistory, treeWidgetMessages, treeWidgetWhatsApp}) {

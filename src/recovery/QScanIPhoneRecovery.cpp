@@ -108,21 +108,27 @@ QScanIPhoneRecovery::~QScanIPhoneRecovery()
         gScanPage = nullptr;
     if (gCloudPage == cloudPage)
         gCloudPage = nullptr;
-    // The pages without a parent, with everything built inside them.
+    // The pages without a parent, with everything built inside them. The
+    // views' scroll areas go first: once the media frame holds them, they
+    // would go with the result page.
+    delete scrollAreaTimeLine;
+    delete scrollAreaAlbum;
+    delete scrollAreaApps;
     delete resultPage;
     delete deviceListPage;
     delete cloudPage;
     delete trustPage;
     delete progressWait;
-    delete scrollAreaTimeLine;
-    delete scrollAreaAlbum;
-    delete scrollAreaApps;
     delete scanMovie;
     delete sourceMovie;
 }
 
 void QScanIPhoneRecovery::WaitForThreads()
 {
+    // The media loaders wait for work until they are told to stop.
+    for (MediaViewLoaderThread* loader : std::initializer_list<MediaViewLoaderThread*>{
+             &albumViewThread, &timeLineViewThread, &listViewThread})
+        loader->StopLoading();
     for (QThread* thread :
          std::initializer_list<QThread*>{&albumViewThread, &timeLineViewThread, &listViewThread,
                                          &iCloudThread, &decryptThread, &backupThread, &scanThread})
@@ -131,6 +137,7 @@ void QScanIPhoneRecovery::WaitForThreads()
 
 void QScanIPhoneRecovery::EndRunningJobs()
 {
+    StopMediaViews();
     backupThread.StopJob();
     decryptThread.StopJob();
     iCloudThread.StopJob();

@@ -32,8 +32,14 @@
 #include "ui_iPhoneRecoveryScanWidget.h"
 #include "views/MediaViewThreads.h"
 
+#include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
+class MediaThumbnailCache;
+class MediaViewBuilder;
+struct MediaPlanSlot;
 class QCloseEvent;
 class QCloudWidget;
 class QEncPassDialog;
@@ -101,10 +107,21 @@ public:
     void AddRecordRow(const QString& category);
     void FillRecordList(const QString& category);
     // The record preview and the count labels of a row's list (preview and
-    // selection code), and the media view of a media category (media-view code).
+    // selection code).
     void ShowRecordPreview(QTreeWidgetItem* row, int column);
     void RefreshCategoryCounts(QTreeWidgetItem* row, int column);
-    void FillMediaList(const QString& category);
+
+    // The one entry of the media lists: "Camera Roll" starts the Camera Roll
+    // load (flat list, timeline, album and apps library); "Photo Stream",
+    // "Message Attachments", "WhatsApp Attachments" and "Notes Attachment"
+    // fill that list once per scan. Every name but "Camera Roll" ends by
+    // handing the page back to the user. Returns at once while a fill runs.
+    void FillMediaList(const QString& categoryName);
+    // Stops the media fills and the loader threads between two files and
+    // waits for them; the busy dialog goes.
+    void StopMediaViews();
+    // Readies the media views for a new scan: stopped, emptied, renumbered.
+    void ResetMediaViewsForScan();
 
     QTreeWidget* treeWidgetContacts = nullptr;
     QTreeWidget* treeWidgetCalendar = nullptr;
@@ -151,6 +168,8 @@ public:
     QTimer* mediaLoadTimer = nullptr;
     QTimer* previewFocusTimer = nullptr;
     QTimer* checkChangeTimer = nullptr;
+    // Thumbnails of every media list, shared by the views.
+    MediaThumbnailCache* mediaThumbnails = nullptr;
     myLabel* appleIdPlaceholder = nullptr;
     myLabel* passwordPlaceholder = nullptr;
 
@@ -297,6 +316,30 @@ private:
     void PresentFirstCategory();
     // Enables the tree, Back, Next and, when `saveable`, Save (results code).
     void EnableResultControls(bool saveable);
+
+    // Media views (MediaViewSlots.cpp, MediaGroupSlots.cpp).
+    void ShowMediaBusyDialog();
+    // True while a media fill or the Camera Roll load is under way.
+    bool MediaFillRunning() const;
+    // Fills one of the four attachment and photo-stream lists.
+    void StartCategoryFill(const QString& categoryName);
+    // The steps that end every FillMediaList but "Camera Roll" (OnStopProgress).
+    void FinishCategoryFill();
+    // Save and Next from the category tree's check states.
+    void RefreshSaveFromSelection();
+    // Starts a grouped view's widgets from the plan its loader left.
+    void BuildGroupedView(int kind);
+    void FinishGroupedView(int kind);
+    // The plans the loader threads leave for the fills, one per thread.
+    std::shared_ptr<MediaPlanSlot> listPlanSlot;
+    std::shared_ptr<MediaPlanSlot> timeLinePlanSlot;
+    std::shared_ptr<MediaPlanSlot> albumPlanSlot;
+    QPointer<MediaViewBuilder> listViewBuilder;
+    QPointer<MediaViewBuilder> timeLineBuilder;
+    QPointer<MediaViewBuilder> albumBuilder;
+    QPointer<MediaViewBuilder> appsBuilder;
+    QPointer<MediaViewBuilder> categoryBuilder;
+    QString categoryFillName;
 
     // Local backup source and encrypted backups (LocalBackupSource.cpp, EncryptedBackup.cpp).
     void ReadBackupDetails(QStringList folders);

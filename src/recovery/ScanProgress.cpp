@@ -63,16 +63,10 @@ void QScanIPhoneRecovery::OnStartScan()
     if (source == ScanSource::Device && !DeviceHasTrustedComputer(gSelectedDeviceUdid))
         return;
 
-    ResetMediaViewState();
+    ResetMediaViewsForScan();
     ClearRecordListFilters();
     gDeviceBackupRunning = false;
     gStopRequested = false;
-    for (QListWidget* list :
-         {listWidgetCameraRoll, listWidgetPhotoStream, listWidgetMessageAttachments,
-          listWidgetWhatsAppAttachments, listWidgetNotesAttachment}) {
-        list->clear();
-        list->hide();
-    }
     textEditPreview->clear();
     textEditPreview->hide();
     for (QTreeWidget* list : {treeWidgetContacts, treeWidgetCalendar, treeWidgetNotes,
@@ -81,8 +75,6 @@ void QScanIPhoneRecovery::OnStartScan()
         list->clear();
         list->hide();
     }
-    for (QScrollArea* area : {scrollAreaTimeLine, scrollAreaAlbum, scrollAreaApps})
-        area->hide();
     resultPage->ListView_Button->setChecked(true);
     resultPage->TimeView_Button->setChecked(false);
     resultPage->AlbumView_Button->setChecked(false);

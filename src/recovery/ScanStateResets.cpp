@@ -19,15 +19,25 @@ void ResetMediaViewState()
     gMediaViewMode = 0;
     gListViewFilled = gTimelineViewFilled = gAlbumViewFilled = gAppsViewFilled = false;
     std::fill(std::begin(gMediaListFilled), std::end(gMediaListFilled), false);
+    gCameraRollLoadStarted = false;
+    ++gMediaScanNumber;
     EmptyMediaMaps();
-    gTimelineLists.clear();
-    gAlbumLists.clear();
-    gAppsLists.clear();
+    ClearMediaGroupLists();
+    gPreviewSourceByName.clear();
     gTimelineItemCount = gAlbumItemCount = gAppsItemCount = 0;
     gCategoriesWithItems = gCategoriesWithoutItems = 0;
 }
 
 void ClearMediaViewBookkeeping()
+{
+    ClearMediaGroupLists();
+    EmptyMediaMaps();
+    gPreviewSourceByName.clear();
+    gItemCheckStates.clear();
+    gVCardFiles.clear();
+}
+
+void ClearMediaGroupLists()
 {
     gTimelineLists.clear();
     gTimelineCheckBoxes.clear();
@@ -42,8 +52,5 @@ void ClearMediaViewBookkeeping()
     gAppsLists.clear();
     gAppsExpandButtons.clear();
     gAppsCollapseButtons.clear();
-    EmptyMediaMaps();
-    gPreviewSourceByName.clear();
-    gItemCheckStates.clear();
-    gVCardFiles.clear();
+    gAppsTree = nullptr;
 }

@@ -85,6 +85,7 @@ void QScanIPhoneRecovery::ReturnToSourcePage()
         gMainWindow->SetMenuActionsEnabled(true);
 
     ResetScanResults();
+    StopMediaViews();
     ClearMediaViewBookkeeping();
     resultPage->hide();
     progressPanel->hide();

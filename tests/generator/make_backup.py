@@ -161,6 +161,16 @@ def media_files():
     return files
 
 
+def write_backup_descriptions(folder, manifest):
+    """Manifest.mbdb of the manifest entries, Info.plist and Manifest.plist."""
+    with open(os.path.join(folder, "Manifest.mbdb"), "wb") as f:
+        f.write(media.manifest_mbdb(manifest))
+    with open(os.path.join(folder, "Info.plist"), "wb") as f:
+        f.write(media.info_plist(DEVICE, BACKUP_DATE))
+    with open(os.path.join(folder, "Manifest.plist"), "wb") as f:
+        f.write(media.manifest_plist(DEVICE, BACKUP_DATE))
+
+
 def write_backup(out, expected_dir):
     backup = os.path.join(out, "backup")
     cloud = os.path.join(out, "cloud")
@@ -206,12 +216,7 @@ def write_backup(out, expected_dir):
                       "emptyRecords": [i + 1 for i, p in enumerate(pictures) if p is None],
                       "backupFile": name, "size": len(data)})
     manifest = entries + files
-    with open(os.path.join(backup, "Manifest.mbdb"), "wb") as f:
-        f.write(media.manifest_mbdb(manifest))
-    with open(os.path.join(backup, "Info.plist"), "wb") as f:
-        f.write(media.info_plist(DEVICE, BACKUP_DATE))
-    with open(os.path.join(backup, "Manifest.plist"), "wb") as f:
-        f.write(media.manifest_plist(DEVICE, BACKUP_DATE))
+    write_backup_descriptions(backup, manifest)
     write_json(os.path.join(expected_dir, "databases.json"), index)
     write_json(os.path.join(expected_dir, "manifest.json"), {"device": DEVICE, "entries": manifest})
     write_cloud(backup, cloud, manifest)
@@ -322,6 +327,68 @@ def write_variants(out, expected_dir):
     write_json(os.path.join(expected_dir, "variants.json"), index)
 
 
+# ---- Media views backup ------------------------------------------------------
+# A small backup of its own, testdata/mediaviews/, for the media views: photos of
+# the same name in two camera folders, a photo in two albums and twice in one,
+# damaged and hostile pictures, and app documents whose names, elided in the
+# middle, read the same. The main backup and its golden dumps are left alone.
+
+def png_header_only(width, height):
+    """A PNG whose header declares width x height and that holds no pixels."""
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    chunk = b"IHDR" + header
+    import zlib
+    return (b"\x89PNG\r\n\x1a\n" + struct.pack(">I", len(header)) + chunk + struct.pack(">I", zlib.crc32(chunk))
+            + struct.pack(">I", 0) + b"IEND" + struct.pack(">I", zlib.crc32(b"IEND")))
+
+
+MEDIA_VIEW_PHOTOS = [
+    ("Media/DCIM/100APPLE/IMG_0001.JPG", media.jpeg_bytes(110, b"100APPLE one")),
+    ("Media/DCIM/101APPLE/IMG_0001.JPG", media.jpeg_bytes(150, b"101APPLE one")),
+    ("Media/DCIM/100APPLE/IMG_0002.JPG", media.jpeg_bytes(130, b"two")),
+    ("Media/DCIM/100APPLE/IMG_0010.JPG", b""),
+    ("Media/DCIM/100APPLE/IMG_0011.JPG", media.jpeg_bytes(120, b"cut")[:40]),
+    ("Media/DCIM/100APPLE/IMG_0012.JPG", b"plain text, not a picture\n"),
+    ("Media/DCIM/100APPLE/IMG_0013.PNG", png_header_only(60000, 60000)),
+]
+# (directory, file name, kind subtype, duration, favourite); asset 2 is trashed.
+MEDIA_VIEW_ASSETS = [("DCIM/100APPLE", "IMG_0001.JPG", 0, 0.0, 0), ("DCIM/101APPLE", "IMG_0001.JPG", 0, 0.0, 0),
+                     ("DCIM/100APPLE", "IMG_0002.JPG", 0, 0.0, 0), ("DCIM/100APPLE", "IMG_0010.JPG", 0, 0.0, 0)]
+MEDIA_VIEW_DOCUMENTS = ["Annual report 2015 version one final.pdf", "Annual report 2015 version two final.pdf",
+                        "Photo.JPG"]
+
+
+def build_media_view_photos(w, rng):
+    db_whatsapp_photos.build_photos(w, rng, MEDIA_VIEW_ASSETS)
+    # Assets alternate between the first two albums; the second asset (the
+    # other IMG_0001.JPG) also joins the first album, which so lists the name twice.
+    albums = [row[0] for row in w.sql("SELECT Z_PK FROM ZGENERICALBUM ORDER BY Z_PK")]
+    assets = [row[0] for row in w.sql("SELECT Z_PK FROM ZGENERICASSET ORDER BY Z_PK")]
+    w.insert("Z_16ASSETS", {"Z_16ALBUMS": albums[0], "Z_23ASSETS": assets[1], "Z_FOK_23ASSETS": 4096})
+
+
+def write_media_views_backup(out):
+    folder = os.path.join(out, "mediaviews")
+    os.makedirs(folder, exist_ok=True)
+    entries = []
+    photos_path = "Media/PhotoData/Photos.sqlite"
+    name = backup_name("CameraRollDomain", photos_path)
+    write_database(os.path.join(folder, name), build_media_view_photos, seed=77)
+    entries.append({"domain": "CameraRollDomain", "relativePath": photos_path, "time": FILE_TIME,
+                    "size": os.path.getsize(os.path.join(folder, name))})
+    files = [("CameraRollDomain", path, data) for path, data in MEDIA_VIEW_PHOTOS]
+    files += [("AppDomain-com.example.docs", "Documents/" + document, b"%PDF-1.1\n" if document.endswith(".pdf")
+               else media.jpeg_bytes(99, b"doc")) for document in MEDIA_VIEW_DOCUMENTS]
+    for i, (domain, path, data) in enumerate(files):
+        with open(os.path.join(folder, backup_name(domain, path)), "wb") as f:
+            f.write(data)
+        entries.append({"domain": domain, "relativePath": path, "time": FILE_TIME + 86400 * (i % 3),
+                        "size": len(data)})
+    write_backup_descriptions(folder, entries)
+
+# ---- End of the media views backup -------------------------------------------
+
+
 # The databases of a newer device: their CREATE TABLE statements written over
 # several lines (schema_forms), the message dates in nanoseconds.
 # (DatabaseKind, file stem, domain, relative path, builder, tables renamed and
@@ -364,6 +431,7 @@ def main():
     write_variants(out, expected_dir)
     write_schema_forms(out, expected_dir)
     write_damaged(out)
+    write_media_views_backup(out)
     with open(os.path.join(out, "stamp"), "w") as f:
         f.write("generated\n")
     return 0

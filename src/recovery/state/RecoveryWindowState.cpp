@@ -57,6 +57,9 @@ int gTimelineItemCount = 0;
 int gAlbumItemCount = 0;
 int gAppsItemCount = 0;
 bool gFillingMediaList = false;
+QListWidget* gAppsTree = nullptr;
+int gMediaScanNumber = 0;
+bool gCameraRollLoadStarted = false;
 
 bool gShowDeletedOnly[kRecordListFilterCount] = {};
 bool gShowExistingOnly[kRecordListFilterCount] = {};
@@ -70,9 +73,9 @@ void ResetRecoveryWindowState()
     gScanPage = nullptr;
     gCloudPage = nullptr;
     gViewPalette = QPalette();
-    for (QString* text : {&gSaveBaseFolder, &gSavePath, &gDefaultSavePath, &gScanSourceName,
-                          &gSaveFolderName, &gSelectedDeviceUdid, &gAppleId, &gApplePassword,
-                          &gSelectedCloudBackupId})
+    for (QString* text :
+         {&gSaveBaseFolder, &gSavePath, &gDefaultSavePath, &gScanSourceName, &gSaveFolderName,
+          &gSelectedDeviceUdid, &gAppleId, &gApplePassword, &gSelectedCloudBackupId})
         text->clear();
     gDownloadedDetailFiles.clear();
     gListedCloudBackupDates.clear();
@@ -105,6 +108,9 @@ void ResetRecoveryWindowState()
     gMediaViewMode = 0;
     gTimelineItemCount = gAlbumItemCount = gAppsItemCount = 0;
     gFillingMediaList = false;
+    gAppsTree = nullptr;
+    gMediaScanNumber = 0;
+    gCameraRollLoadStarted = false;
     std::fill(std::begin(gShowDeletedOnly), std::end(gShowDeletedOnly), false);
     std::fill(std::begin(gShowExistingOnly), std::end(gShowExistingOnly), false);
     gCategoriesWithItems = gCategoriesWithoutItems = 0;

@@ -6,7 +6,6 @@
 // value reads it there. Nothing here is read by a worker thread.
 #pragma once
 
-
 #include <QHash>
 #include <QList>
 #include <QPalette>
@@ -110,12 +109,24 @@ extern bool gAppsViewFilled;
 // Attachments, Photo Stream, Apps Library, Notes Attachment.
 constexpr int kMediaListCount = 5;
 extern bool gMediaListFilled[kMediaListCount];
+// The indices of the four attachment and photo-stream lists in gMediaListFilled.
+constexpr int kMessageAttachmentsListFilled = 0;
+constexpr int kWhatsAppAttachmentsListFilled = 1;
+constexpr int kPhotoStreamListFilled = 2;
+constexpr int kNotesAttachmentListFilled = 4;
+// List widget of the apps group built last; the save measures item texts in its font.
+extern QListWidget* gAppsTree;
+// Number of the current scan's media views, raised at every scan start; the
+// loaders' results carry it, and results of another number are dropped.
+extern int gMediaScanNumber;
+// The Camera Roll load of the current scan has started.
+extern bool gCameraRollLoadStarted;
 // Media view shown: 0 list, 1 timeline, 2 album.
 extern int gMediaViewMode;
 extern int gTimelineItemCount;
 extern int gAlbumItemCount;
 extern int gAppsItemCount;
-// Guard of the media fill against running twice at once.
+// The grouped views' scroll areas have been put into the media frame (once per window).
 extern bool gFillingMediaList;
 
 // --- Shared with the result lists ---

@@ -1,0 +1,377 @@
+// The media views of the recovery window on generated backups scanned through
+// the scan thread: the flat Camera Roll list, the timeline, album and apps
+// library views, the four attachment and photo-stream lists, the busy dialog
+// on every path, fallback icons for damaged pictures, and the stop of the
+// loaders when the user leaves or scans again during a slowed load.
+#include "app/state/AppState.h"
+#include "dbreader/ResultLists.h"
+#include "recovery/QIPhonePreviewWdgt.h"
+#include "recovery/QProgressWait.h"
+#include "recovery/QScanIPhoneRecovery.h"
+#include "recovery/state/RecoveryState.h"
+#include "recovery/state/RecoveryWindowState.h"
+#include "scan/state/ScanResultState.h"
+#include "views/MediaItemRoles.h"
+#include "views/MediaThumbnails.h"
+#include "views/MediaViewPlans.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+QString TestData(const QString& name)
+{
+    return qEnvironmentVariable("KESTRUNE_BINARY_DIR") + QStringLiteral("/testdata/") + name;
+}
+
+QStringList ItemTexts(const QListWidget* list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+QStringList ItemPaths(const QListWidget* list)
+{
+    QStringList paths;
+    for (int row = 0; row < list->count(); ++row)
+        paths << list->item(row)->data(kMediaFilePathRole).toString();
+    return paths;
+}
+
+// Category leaves as the completed scan's tree has them: the name in column 2,
+// the id in column 1.
+void AddCategoryLeaves(QTreeWidget* tree, const QList<std::pair<QString, Qt::CheckState>>& leaves)
+{
+    tree->clear();
+    auto* root = new QTreeWidgetItem(tree, {QStringLiteral("iTunes backup"), QStringLiteral("0")});
+    int id = 1;
+    for (const auto& [name, state] : leaves) {
+        auto* leaf = new QTreeWidgetItem(root, {name, QString::number(id++), name, "1"});
+        leaf->setCheckState(0, state);
+    }
+    gCategoriesWithItems = int(leaves.size());
+}
+
+} // namespace
+
+class TestMediaViews : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir workFolder;
+    QPointer<QScanIPhoneRecovery> window;
+
+    // Scans `backup` through the window's scan thread, as a scan start does.
+    bool Scan(const QString& backup)
+    {
+        window->ResetMediaViewsForScan();
+        ClearResultLists();
+        gBackupFolder = backup;
+        if (!window->scanThread.StartScanThread(1))
+            return false;
+        if (!window->scanThread.wait(180000))
+            return false;
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    // The Camera Roll load to its end (the scan's completion has started it
+    // already when the scan found camera-roll files); false when the busy
+    // dialog stays up or Save never comes back.
+    bool LoadCameraRoll()
+    {
+        window->FillMediaList(QStringLiteral("Camera Roll"));
+        if (!gCameraRollLoadStarted)
+            return false;
+        if (!gListViewFilled &&
+            (!window->progressWait->isVisible() || window->resultPage->BackButton->isEnabled()))
+            return false;
+        // The dialog goes once the flat list is filled; Save waits for every view.
+        if (!QTest::qWaitFor([] { return gListViewFilled; }, 60000) ||
+            window->progressWait->isVisible() || !window->resultPage->BackButton->isEnabled())
+            return false;
+        return QTest::qWaitFor(
+                   [] {
+                       return gListViewFilled && gTimelineViewFilled && gAlbumViewFilled &&
+                              gAppsViewFilled;
+                   },
+                   60000) &&
+               window->resultPage->SaveButton->isEnabled();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(workFolder.isValid()); }
+
+    void init()
+    {
+        ResetRecoveryState();
+        ResetRecoveryWindowState();
+        ResetScanResultState();
+        InitWorkFolderPaths(workFolder.path() + QStringLiteral("/AppData/"));
+        gRecoverFromDevice = false;
+        window = new QScanIPhoneRecovery(nullptr, 1);
+    }
+
+    void cleanup()
+    {
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ClearResultLists();
+    }
+
+    void cameraRollViewsOfSameNamedAndDamagedPhotos()
+    {
+        QVERIFY(Scan(TestData("mediaviews")));
+        QVERIFY(!gCameraRollFiles.isEmpty());
+        QVERIFY(LoadCameraRoll());
+
+        // Flat list: every camera-roll picture, the two IMG_0001.JPG told
+        // apart by their paths.
+        QListWidget* flat = window->listWidgetCameraRoll;
+        QCOMPARE(flat->count(), int(gCameraRollFiles.size()));
+        QCOMPARE(ItemTexts(flat).count(QStringLiteral("IMG_0001.JPG")), 2);
+        const QStringList flatPaths = ItemPaths(flat);
+        QCOMPARE(QSet<QString>(flatPaths.begin(), flatPaths.end()).size(), flat->count());
+        QCOMPARE(flat->gridSize(), QSize(170, 130));
+        QCOMPARE(window->resultPage->SelectedItemsLabel->text(),
+                 QStringLiteral("Total selected items : %1").arg(flat->count()));
+
+        // Timeline: dates in calendar order, each file once.
+        QVERIFY(!gTimelineLists.isEmpty());
+        QCOMPARE(gTimelineCheckBoxes.size(), gTimelineLists.size());
+        QStringList timelinePaths;
+        QStringList titles;
+        for (int group = 0; group < gTimelineLists.size(); ++group) {
+            titles << gTimelineCheckBoxes[group]->text();
+            timelinePaths += ItemPaths(gTimelineLists[group]);
+        }
+        QCOMPARE(titles, SortedDateKeys(titles));
+        QVERIFY(QDate::fromString(titles.first().left(10), QStringLiteral("MM-dd-yyyy")).isValid());
+        QCOMPARE(QSet<QString>(timelinePaths.begin(), timelinePaths.end()).size(),
+                 timelinePaths.size());
+        QCOMPARE(gTimelineItemCount, timelinePaths.size());
+
+        // Albums: the first IMG_0001.JPG twice in the bursts album (both
+        // same-named photos are listed by name) and once more in another.
+        const auto albumNamed = [](const QString& title) {
+            for (int group = 0; group < gAlbumCheckBoxes.size(); ++group) {
+                if (gAlbumCheckBoxes[group]->text().startsWith(title + QStringLiteral(" (")))
+                    return group;
+            }
+            return -1;
+        };
+        const int bursts = albumNamed(QStringLiteral("Bursts"));
+        const int holidays = albumNamed(QStringLiteral("Holidays"));
+        QVERIFY(bursts >= 0 && holidays >= 0);
+        QCOMPARE(gAlbumCheckBoxes[bursts]->text(), QStringLiteral("Bursts (2)"));
+        QCOMPARE(ItemTexts(gAlbumLists[bursts]), QStringList({"IMG_0001.JPG", "IMG_0001.JPG"}));
+        const QString firstPhoto = ItemPaths(gAlbumLists[bursts]).first();
+        QCOMPARE(ItemPaths(gAlbumLists[bursts]).last(), firstPhoto);
+        QVERIFY(ItemPaths(gAlbumLists[holidays]).contains(firstPhoto));
+        // Albums in text order.
+        QStringList albumTitles;
+        int albumItems = 0;
+        for (int group = 0; group < gAlbumLists.size(); ++group) {
+            albumTitles << gAlbumCheckBoxes[group]->text();
+            albumItems += gAlbumLists[group]->count();
+        }
+        QStringList sortedTitles = albumTitles;
+        std::sort(sortedTitles.begin(), sortedTitles.end());
+        QCOMPARE(albumTitles, sortedTitles);
+        QCOMPARE(gAlbumItemCount, albumItems);
+
+        // Apps library: one group; the long names that differ only in their
+        // middle are elided to the icon width and each still previews its
+        // own document (the scan's running number keeps the texts apart).
+        QCOMPARE(gAppsLists.size(), 1);
+        QCOMPARE(gAppsTree, gAppsLists.last());
+        QListWidget* apps = gAppsLists.first();
+        QCOMPARE(apps->count(), 3);
+        int elided = 0;
+        for (int row = 0; row < apps->count(); ++row) {
+            const QString text = apps->item(row)->text();
+            if (!text.contains(QChar(0x2026)))
+                continue;
+            ++elided;
+            QVERIFY(QFontMetrics(apps->font()).horizontalAdvance(text) <= 125);
+            QCOMPARE(gPreviewSourceByName.value(text),
+                     apps->item(row)->data(kMediaFilePathRole).toString());
+        }
+        QCOMPARE(elided, 2);
+
+        // Thumbnails of the items in view; damaged and hostile pictures end
+        // with their type icon, in the flat list and in the timeline alike.
+        window->resultPage->show();
+        window->resultPage->frame2->show();
+        flat->show();
+        flat->raise();
+        QVERIFY(QTest::qWaitForWindowExposed(window->resultPage));
+        MediaThumbnailCache* cache = window->mediaThumbnails;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const QString& path : flatPaths) {
+                    if (!cache->IsDecoded(path))
+                        return false;
+                }
+                return true;
+            }(),
+            20000);
+        QSet<QString> withPicture;
+        for (int row = 0; row < flat->count(); ++row) {
+            if (cache->HasPicture(flatPaths[row]))
+                withPicture.insert(flat->item(row)->text());
+        }
+        QVERIFY(withPicture.contains(QStringLiteral("IMG_0001.JPG")));
+        QVERIFY(withPicture.contains(QStringLiteral("IMG_0002.JPG")));
+        for (const char* damaged : {"IMG_0010.JPG", "IMG_0012.JPG", "IMG_0013.PNG"})
+            QVERIFY2(!withPicture.contains(QLatin1String(damaged)), damaged);
+    }
+
+    void attachmentListsAndClosingSteps()
+    {
+        QVERIFY(Scan(TestData("backup")));
+        // The scan's completion has started the Camera Roll load: it ends first.
+        QVERIFY(LoadCameraRoll());
+        AddCategoryLeaves(window->resultPage->treeWidget, {{"Message Attachments", Qt::Checked},
+                                                           {"Photo Stream", Qt::Checked},
+                                                           {"WhatsApp Attachments", Qt::Unchecked},
+                                                           {"Notes Attachment", Qt::Checked}});
+        struct Case
+        {
+            const char* name;
+            QListWidget* list;
+            int filled;
+            QSize grid;
+            int slot;
+        };
+        const Case cases[] = {
+            {"Message Attachments",
+             window->listWidgetMessageAttachments,
+             kMessageAttachmentsListFilled,
+             {170, 150},
+             SlotMessageAttachments},
+            {"Photo Stream",
+             window->listWidgetPhotoStream,
+             kPhotoStreamListFilled,
+             {170, 150},
+             SlotPhotoStream},
+            {"WhatsApp Attachments",
+             window->listWidgetWhatsAppAttachments,
+             kWhatsAppAttachmentsListFilled,
+             {250, 150},
+             SlotWhatsAppAttachments},
+            {"Notes Attachment",
+             window->listWidgetNotesAttachment,
+             kNotesAttachmentListFilled,
+             {250, 150},
+             SlotNotesAttachment},
+        };
+        for (const Case& category : cases) {
+            const QString name = QLatin1String(category.name);
+            window->FillMediaList(name);
+            QVERIFY(gMediaListFilled[category.filled]);
+            QTRY_VERIFY(!window->progressWait->isVisible());
+            QVERIFY(window->resultPage->BackButton->isEnabled());
+            QVERIFY2(category.list->count() > 0, category.name);
+            QCOMPARE(category.list->gridSize(), category.grid);
+            QCOMPARE(window->resultPage->InfoLabel->text(),
+                     QStringLiteral("Total items : %1").arg(gCategoryCounts[category.slot]));
+            const Qt::CheckState state =
+                name == QLatin1String("WhatsApp Attachments") ? Qt::Unchecked : Qt::Checked;
+            for (int row = 0; row < category.list->count(); ++row) {
+                QCOMPARE(category.list->item(row)->checkState(), state);
+                QVERIFY(!category.list->item(row)->data(kMediaFilePathRole).toString().isEmpty());
+            }
+            QCOMPARE(window->resultPage->SelectedItemsLabel->text(),
+                     QStringLiteral("Total selected items : %1")
+                         .arg(state == Qt::Checked ? category.list->count() : 0));
+            // A second call keeps the list as it is and only hands the page back.
+            const int count = category.list->count();
+            window->resultPage->BackButton->setEnabled(false);
+            window->FillMediaList(name);
+            QCOMPARE(category.list->count(), count);
+            QVERIFY(window->resultPage->BackButton->isEnabled());
+            QVERIFY(!window->progressWait->isVisible());
+        }
+        // Any other name runs the closing steps only.
+        window->resultPage->BackButton->setEnabled(false);
+        window->FillMediaList(QStringLiteral("Contacts"));
+        QVERIFY(window->resultPage->BackButton->isEnabled());
+        // Save and Next follow the category tree: something is checked.
+        QVERIFY(window->resultPage->SaveButton->isEnabled());
+        QVERIFY(window->resultPage->NextButton->isEnabled());
+    }
+
+    void newScanOrLeavingDuringASlowedLoad_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("new scan") << "scan";
+        QTest::newRow("going home") << "home";
+        QTest::newRow("closing") << "close";
+    }
+    void newScanOrLeavingDuringASlowedLoad()
+    {
+        QFETCH(QString, how);
+        QVERIFY(Scan(TestData("mediaviews")));
+        for (MediaViewLoaderThread* loader : std::initializer_list<MediaViewLoaderThread*>{
+                 &window->listViewThread, &window->timeLineViewThread, &window->albumViewThread})
+            loader->decodeDelayMs = 400;
+        QVERIFY(LoadCameraRoll());
+        window->resultPage->show();
+        window->resultPage->frame2->show();
+        window->listWidgetCameraRoll->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window->resultPage));
+        QTRY_VERIFY(window->listViewThread.isRunning());
+        QTest::qWait(100);
+        const int oldScan = gMediaScanNumber;
+
+        if (how == QLatin1String("scan")) {
+            QVERIFY(Scan(TestData("mediaviews")));
+            QVERIFY(!window->listViewThread.isRunning());
+            QVERIFY(!window->progressWait->isVisible());
+            QCOMPARE(window->listWidgetCameraRoll->count(), 0);
+            QVERIFY(gTimelineLists.isEmpty() && gAlbumLists.isEmpty() && gAppsLists.isEmpty());
+            QVERIFY(gPreviewSourceByName.isEmpty());
+            QVERIFY(gMediaScanNumber != oldScan);
+            // Late results of the old scan change nothing.
+            QImage image(10, 10, QImage::Format_RGB32);
+            window->mediaThumbnails->AcceptThumbnails(oldScan,
+                                                      {{gCameraRollFiles[0].filePath, image}});
+            QVERIFY(!window->mediaThumbnails->IsDecoded(gCameraRollFiles[0].filePath));
+            // The new scan loads anew.
+            for (MediaViewLoaderThread* loader : std::initializer_list<MediaViewLoaderThread*>{
+                     &window->listViewThread, &window->timeLineViewThread,
+                     &window->albumViewThread})
+                loader->decodeDelayMs = 0;
+            QVERIFY(LoadCameraRoll());
+            QCOMPARE(window->listWidgetCameraRoll->count(), int(gCameraRollFiles.size()));
+            return;
+        }
+        QPointer<QScanIPhoneRecovery> leaving = window;
+        if (how == QLatin1String("home"))
+            window->LeaveForHomeWindow();
+        else
+            window->EndRunningJobs();
+        QVERIFY(!leaving->listViewThread.isRunning());
+        QVERIFY(!leaving->timeLineViewThread.isRunning());
+        QVERIFY(!leaving->albumViewThread.isRunning());
+        QVERIFY(!leaving->progressWait->isVisible());
+    }
+};
+
+QTEST_MAIN(TestMediaViews)
+#include "tst_mediaviews.moc"

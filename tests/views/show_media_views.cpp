@@ -1,0 +1,117 @@
+// Saves pictures of the media views into the folder given as the first
+// argument (for looking at them; not a test): the busy dialog, the flat Camera
+// Roll list with its fallback icons, the timeline with a collapsed group, the
+// album and apps library views, and the four attachment and photo-stream
+// lists. The generated backups are scanned through the scan thread; the
+// second argument is the build folder holding testdata/.
+// Run it under a display server or QT_QPA_PLATFORM=offscreen.
+#include "app/state/AppState.h"
+#include "dbreader/ResultLists.h"
+#include "recovery/QIPhonePreviewWdgt.h"
+#include "recovery/QProgressWait.h"
+#include "recovery/QScanIPhoneRecovery.h"
+#include "recovery/state/RecoveryState.h"
+#include "recovery/state/RecoveryWindowState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+void Pause(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void Grab(QWidget* widget, const QString& folder, const QString& name)
+{
+    widget->show();
+    widget->raise();
+    // Time for the thumbnails in view to arrive.
+    Pause(1500);
+    widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    widget->hide();
+}
+
+void Scan(QScanIPhoneRecovery* window, const QString& backup)
+{
+    window->ResetMediaViewsForScan();
+    ClearResultLists();
+    gBackupFolder = backup;
+    window->scanThread.StartScanThread(1);
+    window->scanThread.wait();
+    QApplication::processEvents();
+    QTreeWidget* tree = window->resultPage->treeWidget;
+    tree->clear();
+    int id = 1;
+    for (const char* name : {"Camera Roll", "Photo Stream", "Message Attachments",
+                             "WhatsApp Attachments", "Notes Attachment", "Apps Library"}) {
+        auto* leaf = new QTreeWidgetItem(tree, {QLatin1String(name), QString::number(id++),
+                                                QLatin1String(name), QStringLiteral("1")});
+        leaf->setCheckState(0, Qt::Checked);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    const QString testData = (argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(".")) +
+                             QStringLiteral("/testdata/");
+    QDir().mkpath(folder);
+    QTemporaryDir work;
+    InitWorkFolderPaths(work.path() + QStringLiteral("/"));
+    auto* window = new QScanIPhoneRecovery(nullptr, 1);
+    window->resultPage->show();
+    window->resultPage->frame2->show();
+
+    Scan(window, testData + QStringLiteral("mediaviews"));
+    window->FillMediaList(QStringLiteral("Camera Roll"));
+    Pause(100);
+    window->progressWait->grab().save(folder + QStringLiteral("/busy-dialog.png"));
+    while (window->progressWait->isVisible())
+        Pause(50);
+    Grab(window->listWidgetCameraRoll, folder, QStringLiteral("camera-roll-list"));
+    Grab(window->scrollAreaTimeLine, folder, QStringLiteral("timeline"));
+    if (!gTimelineCollapseButtons.isEmpty()) {
+        gTimelineCollapseButtons.first()->setDown(true);
+        emit gTimelineCollapseButtons.first()->pressed();
+        gTimelineCollapseButtons.first()->setDown(false);
+    }
+    Grab(window->scrollAreaTimeLine, folder, QStringLiteral("timeline-collapsed"));
+    Grab(window->scrollAreaAlbum, folder, QStringLiteral("album"));
+    Grab(window->scrollAreaApps, folder, QStringLiteral("apps-library"));
+
+    Scan(window, testData + QStringLiteral("backup"));
+    const std::pair<const char*, QListWidget*> lists[] = {
+        {"Photo Stream", window->listWidgetPhotoStream},
+        {"Message Attachments", window->listWidgetMessageAttachments},
+        {"WhatsApp Attachments", window->listWidgetWhatsAppAttachments},
+        {"Notes Attachment", window->listWidgetNotesAttachment},
+    };
+    for (const auto& [name, list] : lists) {
+        window->FillMediaList(QLatin1String(name));
+        while (window->progressWait->isVisible())
+            Pause(50);
+        Grab(list, folder, QString::fromLatin1(name).replace(' ', '-').toLower());
+    }
+    window->FillMediaList(QStringLiteral("Camera Roll"));
+    while (window->progressWait->isVisible())
+        Pause(50);
+    Grab(window->listWidgetCameraRoll, folder, QStringLiteral("camera-roll-main-backup"));
+    Grab(window->scrollAreaApps, folder, QStringLiteral("apps-library-main-backup"));
+    delete window;
+    ClearResultLists();
+    return 0;
+}
