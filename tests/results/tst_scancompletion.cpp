@@ -259,8 +259,10 @@ void TestScanCompletion::firstCategory()
     QCOMPARE(gProgressValue, 81);
     QVERIFY(!gCompletingScan);
     QVERIFY(!gJobRunning);
+    // A media category hands the window back once its list is loaded, which
+    // the media views finish from the event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(page->SaveButton->isEnabled(), 20000);
     QVERIFY(tree->isEnabled());
-    QVERIFY(page->SaveButton->isEnabled());
     QVERIFY(page->NextButton->isEnabled());
     QVERIFY(page->BackButton->isEnabled());
     QVERIFY(page->StopButton->isHidden());
