@@ -1,11 +1,12 @@
 # Two entry points: `make run` builds and starts Kestrune, `make test` builds
 # with the sanitizers and runs every test. Both install missing packages first.
+# `make demo` starts Kestrune on the generated test backup, with no device.
 
 BUILD_DIR      ?= build
 TEST_BUILD_DIR ?= build-asan
 JOBS           ?= $(shell nproc)
 
-.PHONY: run test build build-asan deps clean
+.PHONY: run test demo build build-asan deps clean
 
 deps:
 	@scripts/install-deps
@@ -16,6 +17,9 @@ build: deps
 
 run: build
 	$(BUILD_DIR)/src/app/kestrune
+
+demo: build
+	scripts/demo $(BUILD_DIR)
 
 build-asan: deps
 	cmake -S . -B $(TEST_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Asan

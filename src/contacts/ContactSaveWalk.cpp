@@ -23,38 +23,45 @@ bool Stopped(const ContactSaveHooks& hooks)
     return hooks.stopRequested && hooks.stopRequested();
 }
 
-// The key of one group of multi-values: owner number and deleted flag.
-quint64 GroupKey(int32_t owner, bool deletedFlag)
-{
-    return (quint64(quint32(owner)) << 1) | (deletedFlag ? 1u : 0u);
-}
-
+// A group of values saved apart from a person (values whose owner is no
+// person, or recovered values of a person) is no live contact: the list marks
+// its row deleted and the page writes it in the recovered style.
 void SaveGroup(const ABMultiValueData& value, int32_t recordNumber, const ContactSaver& save)
 {
     BuildValueGroupContact(GroupHeadPerson(value.record_id), value.record_id, value.DeletedFlag);
-    save(recordNumber, !value.DeletedFlag);
+    save(recordNumber, false);
 }
 
 } // namespace
+
+quint64 ValueGroupKey(int32_t owner, bool deletedFlag)
+{
+    return (quint64(quint32(owner)) << 1) | (deletedFlag ? 1u : 0u);
+}
 
 bool ForEachSavedContact(bool showDeletedOnly, const ContactSaveHooks& hooks,
                          const ContactSaver& save)
 {
     const ContactIndex& index = CurrentContactIndex();
-    for (const ABPerson* person = gABPersonList; person != nullptr; person = person->next) {
-        if (!(showDeletedOnly && !person->DeletedFlag)) {
-            BuildPersonContact(*person);
-            save(person->recordNumber, !person->DeletedFlag);
+    // The live persons, then the recovered ones, as the contacts list shows them.
+    for (bool recovered : {false, true}) {
+        if (!recovered && showDeletedOnly)
+            continue;
+        for (const ABPerson* person = gABPersonList; person != nullptr; person = person->next) {
+            if (person->DeletedFlag == recovered) {
+                BuildPersonContact(*person);
+                save(person->recordNumber, !recovered);
+            }
+            if (Stopped(hooks))
+                return false;
         }
-        if (Stopped(hooks))
-            return false;
     }
 
     // Multi-values whose owner is no person: one contact per owner and flag
     // (both flags of one owner are saved).
     QSet<quint64> groupsDone;
     for (const ABMultiValueData* value = gABMultiValueList; value != nullptr; value = value->next) {
-        const quint64 group = GroupKey(value->record_id, value->DeletedFlag);
+        const quint64 group = ValueGroupKey(value->record_id, value->DeletedFlag);
         if (!index.personByNumber.contains(value->record_id) && !groupsDone.contains(group)) {
             groupsDone.insert(group);
             SaveGroup(*value, value->recordNumber, save);

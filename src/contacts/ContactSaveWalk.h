@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <functional>
@@ -18,14 +19,18 @@ struct ContactSaveHooks
     std::function<void()> keepResponsive;
 };
 
+// The key of one group of multi-values saved as one contact apart from a
+// person: the owner's number and the values' deleted flag.
+quint64 ValueGroupKey(int32_t owner, bool deletedFlag);
+
 // Receives one built contact: the serial number it is saved under and
-// whether it is live (a live person, or a group of live multi-values).
+// whether it is live (a live person; a group of multi-values never is).
 using ContactSaver = std::function<void(int32_t recordNumber, bool live)>;
 
-// Every recovered contact: each person in list order (only the recovered ones
-// when `showDeletedOnly`), then the multi-values whose owner is no person,
-// one contact per owner and deleted flag, then the recovered multi-values of
-// each live person. Returns false when stopped (tested after each contact).
+// Every recovered contact: the live persons in list order (none while
+// `showDeletedOnly`), the recovered persons in list order, then the multi-values whose owner is no
+// person, one contact per owner and deleted flag, then the recovered multi-values of each live
+// person. Returns false when stopped (tested after each contact).
 bool ForEachSavedContact(bool showDeletedOnly, const ContactSaveHooks& hooks,
                          const ContactSaver& save);
 

@@ -29,8 +29,8 @@ QByteArray ContactPhotoJpeg(const QList<ContactDetailsToShow>& rows);
 QString WriteVCardFile(const QString& folder, const QString& recordId,
                        const QList<ContactDetailsToShow>& rows, const QStringList& fieldKeys);
 
-// Saves every recovered contact: the persons (only the recovered ones when
-// `showDeletedOnly`), the multi-values without a person grouped by owner and
+// Saves every recovered contact: the live persons (none while
+// `showDeletedOnly`), the recovered persons, the multi-values without a person grouped by owner and
 // deleted flag, and the recovered multi-values of live persons. Returns false
 // when stopped.
 bool SaveAllContactVCards(const QString& savePath, bool showDeletedOnly,

@@ -146,18 +146,19 @@ int32_t DecodeCarvedMultiValue(DatabaseReader& reader)
         case Label:
             value->label = ReadInt32(reader, type);
             break;
-        case Value: {
-            const QString text = ReadText(reader, type);
-            value->value =
-                value->property == kDateProperty ? FormatAppleDate(text.toDouble()) : text;
+        case Value:
+            value->value = ReadText(reader, type);
             break;
-        }
         default:
             reader.SkipColumn(type);
             break;
         }
         return true;
     });
+    // The property decides how the value reads; a layout may store it after
+    // the value.
+    if (value->property == kDateProperty)
+        value->value = FormatAppleDate(value->value.toDouble());
     return LengthFrom(start);
 }
 

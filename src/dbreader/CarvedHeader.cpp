@@ -21,11 +21,15 @@
 //
 // A header that passes must also hold values the table can: dates within the
 // years a device can hold, flags 0 or 1, small codes below 100, and no
-// negative owner or foreign key. NULL passes every rule.
+// negative owner or foreign key; a real there is no infinity and not next to
+// zero, and a flag is 0 or 1 exactly. NULL passes every rule. A message, a
+// multi-value or a note body must also hold something to show (a text, a
+// subject or a date; a value; a content).
 //
 // The signature tests place the start only roughly (their probes cannot tell
 // a serial type from the byte before it), so the few starts around the guess
-// are tried; when none passes, every start whose header holds the anchor is.
+// are tried; when none passes, every start whose header holds the anchor is
+// (another column order puts the anchor elsewhere in the header).
 #include "dbreader/CarvedHeader.h"
 
 #include "dbreader/DatabaseReader.h"
@@ -37,7 +41,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <iterator>
+#include <span>
 
 namespace {
 
@@ -158,6 +164,20 @@ bool Follows(ValueRule rule, int64_t type, int64_t value)
     return false;
 }
 
+// A real in a column with a value rule: a device writes flags, codes, keys
+// and dates as whole numbers or ordinary fractions, never as an infinity or
+// a number next to zero that is not zero (what the bytes of a text or of
+// another record's header give when read as a real); a flag is 0 or 1 exactly.
+bool IsPlausibleReal(ValueRule rule, const uint8_t* bytes)
+{
+    long double value = 0;
+    Ieee754Double(DecodeBigEndian(bytes, 8)).ToLongDouble(&value);
+    constexpr long double kNearZero = 1.0L / 1024;
+    if (!std::isfinite(value) || (value != 0 && std::fabs(value) < kNearZero))
+        return false;
+    return rule != ValueRule::Flag || value == 0 || value == 1;
+}
+
 int RecordByte(const DatabaseReader& reader, qint64 offset)
 {
     if (offset < reader.carveRecordBytesStart || offset >= reader.carveRegionEnd)
@@ -185,6 +205,15 @@ bool ReadSerialType(const DatabaseReader& reader, qint64 offset, int64_t& type, 
             return type != 10 && type != 11;
     }
     return false;
+}
+
+// Empties a record's serial types down to the row id's NULL, keeping the
+// list's room for the next header.
+void StartTypes(QList<int64_t>& types, int columnCount)
+{
+    types.resize(1);
+    types[0] = 0;
+    types.reserve(columnCount);
 }
 
 bool FitsKind(CarvedColumnKind kind, int64_t type)
@@ -226,6 +255,42 @@ bool IsCoreDataTable(uint8_t code)
            std::end(kCoreDataCodes);
 }
 
+// A multi-value without its value, a note body without its content, or a
+// message without text, subject and date holds nothing to show: what passes
+// for one is another record's bytes, or the husk of a row that never held
+// more.
+bool HoldsSomethingToShow(const DatabaseReader& reader, uint8_t code, const CarvedRecord& record)
+{
+    using namespace LookedUpColumn;
+    static constexpr int kMessage[] = {MessageText, Subject, LookedUpColumn::Date};
+    static constexpr int kMultiValue[] = {Value};
+    static constexpr int kNoteBody[] = {BodyContent};
+    std::span<const int> wanted;
+    switch (StorageCode(code)) {
+    case 1:
+        wanted = kMessage;
+        break;
+    case 6:
+        wanted = kMultiValue;
+        break;
+    case 10:
+        wanted = kNoteBody;
+        break;
+    default:
+        return true;
+    }
+    for (const int column : wanted) {
+        const int ordinal = reader.ColumnOrdinal(code, column);
+        if (ordinal <= 0 || ordinal >= record.types.size())
+            continue;
+        const int64_t type = record.types[ordinal];
+        // A text of at least one byte, or any value of a number column.
+        if (type >= 15 || (type != 0 && type <= 9))
+            return true;
+    }
+    return false;
+}
+
 bool CheckRecord(const DatabaseReader& reader, uint8_t code, CarvedRecord& record)
 {
     if (IsCoreDataTable(code) &&
@@ -245,8 +310,16 @@ bool CheckRecord(const DatabaseReader& reader, uint8_t code, CarvedRecord& recor
             return false;
         written[ordinal] = kinds[column] == Text;
     }
+    if (!HoldsSomethingToShow(reader, code, record))
+        return false;
+    // The value rule of each stored column, placed once by the column map.
     static const auto allRules = BuildRules();
-    const QList<std::pair<int, ValueRule>>& rules = allRules[StorageCode(code)];
+    QVarLengthArray<ValueRule, 64> ruleAt(record.types.size(), ValueRule::None);
+    for (const auto& [looked, rule] : allRules[StorageCode(code)]) {
+        const int ordinal = reader.ColumnOrdinal(code, looked);
+        if (ordinal >= 0 && ordinal < record.types.size() && ruleAt[ordinal] == ValueRule::None)
+            ruleAt[ordinal] = rule;
+    }
     const uint8_t* data = gDatabaseFile.Data();
     qint64 position = record.contentStart;
     for (int column = 0; column < int(record.types.size()); ++column) {
@@ -258,17 +331,45 @@ bool CheckRecord(const DatabaseReader& reader, uint8_t code, CarvedRecord& recor
             (!IsValidUtf8(data + position, length) ||
              (written[column] && HasControlBytes(data + position, length))))
             return false;
-        if (type <= 9) {
-            for (const auto& [looked, rule] : rules) {
-                if (reader.ColumnOrdinal(code, looked) == column &&
-                    !Follows(rule, type, ColumnNumber(type, data + position)))
-                    return false;
-            }
-        }
+        if (type <= 9 && ruleAt[column] != ValueRule::None &&
+            (!Follows(ruleAt[column], type, ColumnNumber(type, data + position)) ||
+             (type == 7 && !IsPlausibleReal(ruleAt[column], data + position))))
+            return false;
         position += length;
     }
     record.end = position;
     return true;
+}
+
+// The few bytes in front of a start that every header the check can pass
+// has there, tested before the whole check: most starts fail here.
+bool MayStartTypes(const DatabaseReader& reader, qint64 typesStart, bool behindFreeblock,
+                   int columnCount)
+{
+    if (!behindFreeblock) {
+        // The row id's NULL, and a header length (one byte, or the low byte of
+        // two) that the table's serial types can fill.
+        const int low = RecordByte(reader, typesStart - 2);
+        return RecordByte(reader, typesStart - 1) == 0 && low >= 0 && low < 0x80 &&
+               (low + 1 >= columnCount - kColumnsAddedLater ||
+                RecordByte(reader, typesStart - 3) >= 0x80);
+    }
+    // A freeblock's size in front of the types, or in front of the kept NULL:
+    // room for one byte per serial type at least, and no farther than the
+    // page's end.
+    const qint64 pageSize = reader.pageSize;
+    if (pageSize == 0)
+        return false;
+    const auto sizeFits = [&](qint64 sizeOffset, qint64 least) {
+        const int high = RegionByte(reader, sizeOffset);
+        const int low = RegionByte(reader, sizeOffset + 1);
+        const qint64 size = (high << 8) | low;
+        return high >= 0 && low >= 0 && size >= least && size <= pageSize &&
+               (sizeOffset - 2) % pageSize + size <= pageSize;
+    };
+    const int least = 4 + columnCount - 1;
+    return sizeFits(typesStart - 2, least) ||
+           (RegionByte(reader, typesStart - 1) == 0 && sizeFits(typesStart - 3, least + 1));
 }
 
 } // namespace
@@ -350,7 +451,11 @@ bool DatabaseReader::ValidateCarvedRecord(uint8_t code, qint64 typesStart, bool 
             break;
         const int64_t headerLength = lengthBytes == 2 ? ((high & 0x7F) << 7) | low : low;
         int64_t consumed = lengthBytes + 1;
-        record.types = {0};
+        // Too short or too long for the serial types the table can store.
+        if (headerLength < consumed + columnCount - 1 - kColumnsAddedLater ||
+            headerLength > consumed + kWidestSerialType * (columnCount - 1))
+            continue;
+        StartTypes(record.types, columnCount);
         qint64 position = typesStart;
         while (consumed < headerLength && record.types.size() < columnCount) {
             int64_t type = 0;
@@ -371,26 +476,28 @@ bool DatabaseReader::ValidateCarvedRecord(uint8_t code, qint64 typesStart, bool 
 
     // A freeblock header in place of the cell's first 4 bytes: the row id's
     // NULL overwritten too (1-byte payload length and row id), or kept.
-    if (!behindFreeblock || !IsReadablePageSize(pageSize))
+    if (!behindFreeblock || pageSize == 0)
         return false;
     for (const qint64 blockStart : {typesStart - 4, typesStart - 5}) {
         if (blockStart == typesStart - 5 && RegionByte(*this, typesStart - 1) != 0)
             continue;
         if (blockStart < carveRegionStart)
             continue;
-        const qint64 pageStart = blockStart - blockStart % pageSize;
-        const qint64 inPage = blockStart - pageStart;
         const int bytes[4] = {RegionByte(*this, blockStart), RegionByte(*this, blockStart + 1),
                               RegionByte(*this, blockStart + 2), RegionByte(*this, blockStart + 3)};
         if (bytes[0] < 0 || bytes[1] < 0 || bytes[2] < 0 || bytes[3] < 0)
             continue;
         const qint64 next = (bytes[0] << 8) | bytes[1];
         const qint64 size = (bytes[2] << 8) | bytes[3];
-        if (size < 4 || inPage + size > qint64(pageSize) ||
-            (next != 0 && (next < inPage + size || next + 4 > qint64(pageSize))))
+        if (size < 4)
+            continue;
+        const qint64 inPage = blockStart % pageSize;
+        if (inPage + size > qint64(pageSize) ||
+            (next != 0 && (next < inPage + size || next + 4 > qint64(pageSize))) ||
+            blockStart + size < typesStart + columnCount - 1 || !IsReadablePageSize(pageSize))
             continue;
         // Without the header length the count is the statement's.
-        record.types = {0};
+        StartTypes(record.types, columnCount);
         qint64 position = typesStart;
         bool read = true;
         while (read && record.types.size() < columnCount) {
@@ -416,10 +523,26 @@ bool DatabaseReader::FindCarvedRecord(uint8_t code, qint64 guess, qint64 anchor)
     static constexpr int kNearby[] = {0, -1, 1, -2, 2};
     const int columnCount = columnCounts[StorageCode(code)];
     const qint64 farthest = anchor - 2 * qint64(columnCount) - 2;
+    // Behind a freeblock header, a zero byte where the serial types would
+    // start is either a NULL first column (the header covered the row id's
+    // NULL) or the row id's NULL itself (the header covered a two-byte
+    // payload length or row id): both readings can pass. Reading the zero as
+    // a first column puts every type one column off, so the reading of the
+    // kept NULL is taken when it passes.
+    const auto validate = [&](qint64 start, bool behindFreeblock) {
+        if (!ValidateCarvedRecord(code, start, behindFreeblock))
+            return false;
+        if (behindFreeblock && RegionByte(*this, start) == 0) {
+            const CarvedRecord found = carvedRecord;
+            if (!ValidateCarvedRecord(code, start + 1, true))
+                carvedRecord = found;
+        }
+        return true;
+    };
     for (const bool behindFreeblock : {false, true}) {
         if (guess > 0) {
             for (const int shift : kNearby) {
-                if (ValidateCarvedRecord(code, guess + shift, behindFreeblock))
+                if (validate(guess + shift, behindFreeblock))
                     return true;
             }
         }
@@ -427,8 +550,8 @@ bool DatabaseReader::FindCarvedRecord(uint8_t code, qint64 guess, qint64 anchor)
         for (qint64 start = anchor + 2; start >= farthest && start > carveRegionStart; --start) {
             if (guess > 0 && start >= guess - 2 && start <= guess + 2)
                 continue;
-            if (ValidateCarvedRecord(code, start, behindFreeblock) &&
-                anchor < carvedRecord.contentStart)
+            if (MayStartTypes(*this, start, behindFreeblock, columnCount) &&
+                validate(start, behindFreeblock) && anchor < carvedRecord.contentStart)
                 return true;
         }
     }

@@ -109,11 +109,11 @@ int32_t DecodeCarvedCalendarItem(DatabaseReader& reader)
             item->url = ReadText(reader, type);
             break;
         case TravelTime:
-            if (const auto words = TravelTimeText(reader.ReadIntegerColumn(type)))
+            if (const auto words = TravelTimeText(ReadWholeNumber(reader, type)))
                 item->travelTime = *words;
             break;
         case Availability:
-            item->availability = AvailabilityText(reader.ReadIntegerColumn(type));
+            item->availability = AvailabilityText(ReadWholeNumber(reader, type));
             break;
         default:
             reader.SkipColumn(type);
@@ -134,6 +134,8 @@ int32_t DecodeCarvedBookmark(DatabaseReader& reader)
     const QList<int64_t>& types = CheckedRecordTypes(reader);
     StructBookmark* bookmark = reader.AppendBookmark();
     bookmark->DeletedFlag = true;
+    // Every column of the checked record is read, in whatever order the
+    // table stores them (a layout may keep url before title).
     WalkColumns(reader, 12, types, 0, [&](int column, int64_t type) {
         if (column == BookmarkType)
             bookmark->type = ReadInt32(reader, type);
@@ -141,7 +143,7 @@ int32_t DecodeCarvedBookmark(DatabaseReader& reader)
             bookmark->title = ReadText(reader, type);
         else
             bookmark->url = ReadText(reader, type);
-        return column != BookmarkUrl;
+        return true;
     });
     return LengthFrom(start);
 }

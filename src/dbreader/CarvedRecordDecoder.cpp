@@ -16,6 +16,8 @@
 #include "dbreader/ResultLists.h"
 #include "recovery/state/RecoveryState.h"
 
+#include <QVarLengthArray>
+
 namespace CarvedRecordDecoding {
 
 bool StopRequested()
@@ -67,8 +69,15 @@ QString ReadText(const DatabaseReader& reader, int64_t serialType)
 bool WalkColumns(DatabaseReader& reader, uint8_t code, const QList<int64_t>& types, int firstColumn,
                  const std::function<bool(int, int64_t)>& read)
 {
+    // The looked-up column at each position of the record, found once.
+    QVarLengthArray<int8_t, 64> columnAt(types.size(), -1);
+    for (int column = 0; column < kMostLookedUpColumns; ++column) {
+        const int ordinal = reader.ColumnOrdinal(code, column);
+        if (ordinal >= 0 && ordinal < types.size() && columnAt[ordinal] < 0)
+            columnAt[ordinal] = int8_t(column);
+    }
     for (int index = firstColumn; index < types.size(); ++index) {
-        const int column = reader.LookedUpColumnAt(code, index);
+        const int column = columnAt[index];
         if (column < 0) {
             reader.SkipColumn(types[index]);
             continue;
@@ -90,9 +99,16 @@ int32_t LengthFrom(qint64 start)
     return int32_t(gDatabaseFile.Pos() - start);
 }
 
+int64_t ReadWholeNumber(DatabaseReader& reader, int64_t type)
+{
+    // A real reads as its whole part, as the live decoder reads it (its bit
+    // pattern would show a 12.5-second call as 0 seconds).
+    return type == 7 ? reader.ReadRealColumn(type) : reader.ReadIntegerColumn(type);
+}
+
 int32_t ReadInt32(DatabaseReader& reader, int64_t type)
 {
-    return int32_t(reader.ReadIntegerColumn(type));
+    return int32_t(ReadWholeNumber(reader, type));
 }
 
 } // namespace CarvedRecordDecoding

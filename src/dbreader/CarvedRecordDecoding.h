@@ -37,7 +37,10 @@ bool WalkColumns(DatabaseReader& reader, uint8_t code, const QList<int64_t>& typ
 const QList<int64_t>& CheckedRecordTypes(const DatabaseReader& reader);
 // How far the decoder read from start: the length it returns.
 int32_t LengthFrom(qint64 start);
-// An integer column kept in a 32-bit field (its low 32 bits).
+// A numeric column as a whole number (a real's whole part).
+int64_t ReadWholeNumber(DatabaseReader& reader, int64_t type);
+// An integer column kept in a 32-bit field (its low 32 bits; a real's whole
+// part).
 int32_t ReadInt32(DatabaseReader& reader, int64_t type);
 // One decoder per table group; each returns the length the carver uses.
 int32_t DecodeCarvedMessage(DatabaseReader& reader);

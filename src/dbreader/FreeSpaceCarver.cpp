@@ -72,19 +72,45 @@ void DatabaseReader::CarveFreeSpace(FreeSpaceRegion region, qint64 pageOffset, u
     }
 }
 
+// The anchor of a code in the open file. The note-data anchor is the header
+// length of a record of its five columns; a release whose table holds more
+// columns after them (mostly NULL, one serial-type byte each) writes a header
+// longer by one byte per column, which is then the second anchor.
+static CarveAnchor AnchorForLayout(const DatabaseReader& reader, uint8_t code)
+{
+    constexpr int kNoteDataColumns = 5;
+    CarveAnchor anchor = CarveAnchorOf(code);
+    const int columnCount = reader.columnCounts[code <= kLastTableCode ? code : 0];
+    if (code == 42 && columnCount > kNoteDataColumns && columnCount < 0x70)
+        anchor.second = uint8_t(anchor.first + columnCount - kNoteDataColumns);
+    return anchor;
+}
+
 // The rounds shared by both carvers over one region: read a byte, test it as
 // an anchor, decode a match and resume. inRanges selects the range rules
 // (URL segments of bookmarks, the ABPerson row id, the Location test).
 static void ScanRegion(DatabaseReader& reader, uint8_t code, CarveScan scan, bool inRanges)
 {
-    const CarveAnchor& anchor = CarveAnchorOf(code);
+    const CarveAnchor anchor = AnchorForLayout(reader, code);
     const CarveRule& rule = inRanges ? anchor.inRanges : anchor.inFreeblocks;
     const uint8_t* data = gDatabaseFile.Data();
     const bool carvesUrls = inRanges && code == 12;
     qint64 segmentStart = -1;
+    // The first position the scan no longer reads: where no more than the
+    // minimum is left, or the region's end.
+    const qint64 limit = std::min(scan.end, scan.end + scan.counted - rule.minimum);
     while (scan.BytesLeft() > rule.minimum && scan.position < scan.end) {
         if (carvesUrls && segmentStart < 0)
             segmentStart = scan.position;
+        if (anchor.kind == AnchorKind::Bytes) {
+            // Straight to the next anchor byte: the bytes between are only
+            // read and counted.
+            while (scan.position < limit && data[scan.position] != anchor.first &&
+                   data[scan.position] != anchor.second)
+                ++scan.position;
+            if (scan.position >= limit)
+                break;
+        }
         const uint8_t byte = data[scan.position++];
         if (anchor.kind == AnchorKind::EqualPair) {
             if (byte != anchor.first && byte != anchor.second)
@@ -136,8 +162,11 @@ static void ScanRegion(DatabaseReader& reader, uint8_t code, CarveScan scan, boo
         if (StopRequested())
             return;
         if (headerChecked) {
-            // No other record starts inside one whose header passed.
-            scan.position = reader.carvedRecord.end;
+            // No other record starts inside a header that passed; its
+            // contents are searched again, since a record deleted later may
+            // have overwritten the tail of this one (whose last columns then
+            // hold that record's first bytes).
+            scan.position = reader.carvedRecord.contentStart;
         } else {
             switch (rule.resume) {
             case ResumeAt::AfterRecord:

@@ -178,21 +178,18 @@ void DatabaseReader::DecodeAddressBookCell(uint8_t code, const LiveCell& cell)
             case Label:
                 multiValue->label = ReadInt32Column(*this, type);
                 break;
-            case Value: {
-                const QString value = ReadTextColumn(*this, cell, type);
-                // Dates are kept as seconds in text.
-                if (multiValue->property == kDateProperty)
-                    multiValue->value =
-                        value.isEmpty() ? QString() : FormatAppleDate(value.toDouble());
-                else
-                    multiValue->value = value;
+            case Value:
+                multiValue->value = ReadTextColumn(*this, cell, type);
                 break;
-            }
             default:
                 SkipColumn(type); // guid: only the carvers look at it
                 break;
             }
         });
+        // Dates are kept as seconds in text; the property that says so may
+        // stand after the value in the table's layout.
+        if (multiValue->property == kDateProperty && !multiValue->value.isEmpty())
+            multiValue->value = FormatAppleDate(multiValue->value.toDouble());
         break;
     }
     case 7: { // ABMultiValueEntry

@@ -19,13 +19,18 @@
 #include <QSet>
 #include <QStringList>
 
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
-struct Shape
+// A record as the pass compares it: its key fields as a tuple (numbers and
+// texts, compared whole) and its texts.
+template <typename Key> struct Shape
 {
-    QString key;
+    Key key;
+    size_t keyHash = 0;
     QStringList texts;
 };
 
@@ -52,48 +57,56 @@ bool CopyOf(const QStringList& texts, const QStringList& live)
     return true;
 }
 
+bool FieldSaysSomething(const QString& field)
+{
+    return !field.isEmpty() && field != QLatin1String("0");
+}
+
+template <typename Number>
+requires std::is_integral_v<Number>
+bool FieldSaysSomething(Number value)
+{
+    return value != 0;
+}
+
 // Whether key fields say something about the row (not all empty or zero).
-bool Informative(const QString& key)
+template <typename... Fields> bool Informative(const std::tuple<Fields...>& fields)
 {
-    for (const QString& field : key.split(QChar(0x1F), Qt::SkipEmptyParts)) {
-        if (field != QLatin1String("0"))
-            return true;
-    }
-    return false;
+    return std::apply([](const auto&... field) { return (FieldSaysSomething(field) || ...); },
+                      fields);
 }
 
-QString Key(std::initializer_list<QString> fields)
+template <typename... Fields> size_t KeyHash(const std::tuple<Fields...>& fields)
 {
-    QString key;
-    for (const QString& field : fields) {
-        key += field;
-        key += QChar(0x1F);
-    }
-    return key;
-}
-
-QString N(int64_t value)
-{
-    return QString::number(value);
+    return std::apply([](const auto&... field) { return qHashMulti(0, field...); }, fields);
 }
 
 // The fate of each carved record among shapes (deleted[i] marks the carved
 // ones): true for the records to drop.
-std::vector<bool> CopiesToDrop(const std::vector<Shape>& shapes, const std::vector<bool>& deleted,
-                               StaleCopyCount& count)
+template <typename Key>
+std::vector<bool> CopiesToDrop(const std::vector<Shape<Key>>& shapes,
+                               const std::vector<bool>& deleted, StaleCopyCount& count)
 {
-    QHash<QString, std::vector<size_t>> liveByKey;
-    QHash<QString, std::vector<size_t>> carvedByKey;
+    // Indexed by the key's hash; the loops below compare the keys themselves.
+    QHash<size_t, std::vector<size_t>> liveByKey;
+    QHash<size_t, std::vector<size_t>> carvedByKey;
     for (size_t index = 0; index < shapes.size(); ++index)
-        (deleted[index] ? carvedByKey : liveByKey)[shapes[index].key].push_back(index);
+        (deleted[index] ? carvedByKey : liveByKey)[shapes[index].keyHash].push_back(index);
+    const std::vector<size_t> none;
+    const auto withKey = [&](const auto& byKey, size_t hash) -> const std::vector<size_t>& {
+        const auto found = byKey.constFind(hash);
+        return found == byKey.constEnd() ? none : found.value();
+    };
     std::vector<bool> drop(shapes.size(), false);
     for (size_t index = 0; index < shapes.size(); ++index) {
         if (!deleted[index])
             continue;
-        const Shape& shape = shapes[index];
+        const Shape<Key>& shape = shapes[index];
         bool stale = false;
         bool older = false;
-        for (const size_t live : liveByKey.value(shape.key)) {
+        for (const size_t live : withKey(liveByKey, shape.keyHash)) {
+            if (shapes[live].key != shape.key)
+                continue;
             if (CopyOf(shape.texts, shapes[live].texts))
                 stale = true;
             else
@@ -104,10 +117,10 @@ std::vector<bool> CopiesToDrop(const std::vector<Shape>& shapes, const std::vect
             ++count.dropped;
             continue;
         }
-        for (const size_t other : carvedByKey.value(shape.key)) {
+        for (const size_t other : withKey(carvedByKey, shape.keyHash)) {
             if (other >= index)
                 break;
-            if (shape.texts == shapes[other].texts) {
+            if (shapes[other].key == shape.key && shape.texts == shapes[other].texts) {
                 drop[index] = true;
                 ++count.repeats;
                 break;
@@ -119,20 +132,69 @@ std::vector<bool> CopiesToDrop(const std::vector<Shape>& shapes, const std::vect
     return drop;
 }
 
-// The pass over one singly linked record list.
-template <typename Node, typename ShapeOf>
-StaleCopyCount DropFromList(Node*& head, Node*& tail, ShapeOf shapeOf)
+// The records a pass compares: only those whose key fields hash like a
+// carved record's, so the texts of the many live rows no carved record can
+// match are never gathered. Equal hashes are only candidates: the shapes
+// compare the fields themselves.
+template <typename Key> class Candidates
+{
+public:
+    // Called once per record in list order with its key.
+    void Count(const Key& key, bool deleted)
+    {
+        const size_t hash = KeyHash(key);
+        hashes.push_back(hash);
+        carved.push_back(deleted);
+        if (deleted)
+            carvedHashes.insert(hash);
+    }
+    bool Wanted(size_t index) const
+    {
+        return !carvedHashes.isEmpty() && carvedHashes.contains(hashes[index]);
+    }
+    // Called in list order for the wanted records.
+    void Add(size_t index, Key key, QStringList texts)
+    {
+        positions.push_back(index);
+        shapes.push_back({std::move(key), hashes[index], std::move(texts)});
+        shapeCarved.push_back(carved[index]);
+    }
+    // Per record of the list: whether it goes.
+    std::vector<bool> Drops(StaleCopyCount& count) const
+    {
+        std::vector<bool> drop(hashes.size(), false);
+        const std::vector<bool> dropShape = CopiesToDrop(shapes, shapeCarved, count);
+        for (size_t shape = 0; shape < shapes.size(); ++shape)
+            drop[positions[shape]] = dropShape[shape];
+        return drop;
+    }
+
+private:
+    std::vector<size_t> hashes;
+    std::vector<bool> carved;
+    QSet<size_t> carvedHashes;
+    std::vector<size_t> positions;
+    std::vector<Shape<Key>> shapes;
+    std::vector<bool> shapeCarved;
+};
+
+// The pass over one singly linked record list: keyOf gives a record's key
+// fields as a tuple, textsOf its texts.
+template <typename Node, typename KeyOf, typename TextsOf>
+StaleCopyCount DropFromList(Node*& head, Node*& tail, KeyOf keyOf, TextsOf textsOf)
 {
     StaleCopyCount count;
-    std::vector<Shape> shapes;
-    std::vector<bool> deleted;
-    for (const Node* node = head; node != nullptr; node = node->next) {
-        shapes.push_back(shapeOf(*node));
-        deleted.push_back(node->DeletedFlag);
-    }
-    const std::vector<bool> drop = CopiesToDrop(shapes, deleted, count);
-    Node* previous = nullptr;
+    Candidates<std::invoke_result_t<KeyOf, const Node&>> candidates;
+    for (const Node* node = head; node != nullptr; node = node->next)
+        candidates.Count(keyOf(*node), node->DeletedFlag);
     size_t index = 0;
+    for (const Node* node = head; node != nullptr; node = node->next, ++index) {
+        if (candidates.Wanted(index))
+            candidates.Add(index, keyOf(*node), textsOf(*node));
+    }
+    const std::vector<bool> drop = candidates.Drops(count);
+    Node* previous = nullptr;
+    index = 0;
     for (Node* node = head; node != nullptr; ++index) {
         if (drop[index]) {
             node = UnlinkAndFree(head, tail, previous, node);
@@ -149,19 +211,28 @@ StaleCopyCount DropFromList(Node*& head, Node*& tail, ShapeOf shapeOf)
 // with them.
 StaleCopyCount DropMessageCopies()
 {
-    std::vector<Shape> shapes;
-    std::vector<bool> deleted;
+    const auto keyOf = [](const StructConversation& chat, const StructMessage& message) {
+        return std::tuple(chat.handleRowId, message.date, message.is_delivered, message.is_from_me,
+                          message.is_sent);
+    };
+    Candidates<
+        std::invoke_result_t<decltype(keyOf), const StructConversation&, const StructMessage&>>
+        candidates;
+    for (const StructConversation* chat = gChatList; chat != nullptr; chat = chat->next) {
+        for (const StructMessage& message : chat->messages)
+            candidates.Count(keyOf(*chat, message), chat->DeletedFlag);
+    }
+    size_t index = 0;
     for (const StructConversation* chat = gChatList; chat != nullptr; chat = chat->next) {
         for (const StructMessage& message : chat->messages) {
-            shapes.push_back({Key({N(chat->handleRowId), message.date, N(message.is_delivered),
-                                   N(message.is_from_me), N(message.is_sent)}),
-                              {message.text, message.subject}});
-            deleted.push_back(chat->DeletedFlag);
+            if (candidates.Wanted(index))
+                candidates.Add(index, keyOf(*chat, message), {message.text, message.subject});
+            ++index;
         }
     }
     StaleCopyCount count;
-    const std::vector<bool> drop = CopiesToDrop(shapes, deleted, count);
-    size_t index = 0;
+    const std::vector<bool> drop = candidates.Drops(count);
+    index = 0;
     StructConversation* previous = nullptr;
     for (StructConversation* chat = gChatList; chat != nullptr;) {
         size_t position = index;
@@ -236,11 +307,19 @@ void DropAddressOnlyBookmarks(StaleCopyCount& count)
     }
 }
 
+// A note body's parts as one text: its texts, and a mark for each
+// attachment. A stale copy of a body often lacks the runs that name its
+// attachments (its placeholder then reads without type or identifier), so
+// an attachment counts as the same attachment whatever names it.
 QString PartsText(const ZNOTEIOS9& note)
 {
     QString text;
-    for (const StructNotePart* part = note.parts.head; part != nullptr; part = part->next)
-        text += part->partType + QLatin1Char(':') + part->partText + QLatin1Char('\n');
+    for (const StructNotePart* part = note.parts.head; part != nullptr; part = part->next) {
+        if (part->partType.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0)
+            text += QLatin1String("Text:") + part->partText + QLatin1Char('\n');
+        else
+            text += QLatin1String("attachment\n");
+    }
     return text;
 }
 
@@ -251,65 +330,91 @@ QHash<QString, StaleCopyCount> DropStaleCarvedCopies()
     QHash<QString, StaleCopyCount> counts;
     counts.insert(QStringLiteral("message"), DropMessageCopies());
     counts.insert(QStringLiteral("ABPerson"),
-                  DropFromList(gABPersonList, gABPersonListTail, [](const ABPerson& p) {
-                      return Shape{Key({p.CreationDate}),
-                                   {p.first, p.last, p.middle, p.Organization, p.Department, p.Note,
-                                    p.Birthday, p.jobtitle, p.nickname, p.prefix, p.suffix,
-                                    p.firstsort}};
-                  }));
+                  DropFromList(
+                      gABPersonList, gABPersonListTail,
+                      [](const ABPerson& p) { return std::tuple(p.CreationDate); },
+                      [](const ABPerson& p) {
+                          return QStringList{p.first,      p.last,   p.middle,   p.Organization,
+                                             p.Department, p.Note,   p.Birthday, p.jobtitle,
+                                             p.nickname,   p.prefix, p.suffix,   p.firstsort};
+                      }));
     counts.insert(
         QStringLiteral("ABMultiValue"),
-        DropFromList(gABMultiValueList, gABMultiValueListTail, [](const ABMultiValueData& v) {
-            return Shape{Key({N(v.record_id), N(v.property), N(v.label)}), {v.value}};
-        }));
+        DropFromList(
+            gABMultiValueList, gABMultiValueListTail,
+            [](const ABMultiValueData& v) { return std::tuple(v.record_id, v.property, v.label); },
+            [](const ABMultiValueData& v) { return QStringList{v.value}; }));
     counts.insert(QStringLiteral("ABPersonFullTextSearch_content"),
-                  DropFromList(gFullTextSearchList, gFullTextSearchListTail,
-                               [](const ABPersonFullTextSearch_content& r) {
-                                   const QChar blank = QLatin1Char(' ');
-                                   return Shape{Key({N(r.Docid)}),
-                                                {r.c0First, r.c1Last, r.c2Middle, r.c6Organization,
-                                                 r.c7Department, r.c15Phone.join(blank),
-                                                 r.c16Email.join(blank), r.c17Address.join(blank),
-                                                 r.c18SocialProfile.join(blank),
-                                                 r.c19URL.join(blank)}};
-                               }));
-    counts.insert(
-        QStringLiteral("call"), DropFromList(gCallList, gCallListTail, [](const StructCall& c) {
-            return Shape{Key({c.address, c.date, N(c.duration), N(c.flags), N(c.ZORIGINATED)}),
-                         {c.ZLOCATION}};
-        }));
+                  DropFromList(
+                      gFullTextSearchList, gFullTextSearchListTail,
+                      [](const ABPersonFullTextSearch_content& r) { return std::tuple(r.Docid); },
+                      [](const ABPersonFullTextSearch_content& r) {
+                          const QChar blank = QLatin1Char(' ');
+                          return QStringList{r.c0First,
+                                             r.c1Last,
+                                             r.c2Middle,
+                                             r.c6Organization,
+                                             r.c7Department,
+                                             r.c15Phone.join(blank),
+                                             r.c16Email.join(blank),
+                                             r.c17Address.join(blank),
+                                             r.c18SocialProfile.join(blank),
+                                             r.c19URL.join(blank)};
+                      }));
+    counts.insert(QStringLiteral("call"),
+                  DropFromList(
+                      gCallList, gCallListTail,
+                      [](const StructCall& c) {
+                          return std::tuple(c.address, c.date, c.duration, c.flags, c.ZORIGINATED);
+                      },
+                      [](const StructCall& c) { return QStringList{c.ZLOCATION}; }));
     counts.insert(QStringLiteral("ZNOTE"),
-                  DropFromList(gNoteList, gNoteListTail, [](const ZNOTE& n) {
-                      return Shape{Key({N(n.ZBODY), n.ZCREATIONDATE}), {n.ZTITLE}};
-                  }));
+                  DropFromList(
+                      gNoteList, gNoteListTail,
+                      [](const ZNOTE& n) { return std::tuple(n.ZBODY, n.ZCREATIONDATE); },
+                      [](const ZNOTE& n) { return QStringList{n.ZTITLE}; }));
     counts.insert(QStringLiteral("ZNOTEBODY"),
-                  DropFromList(gNoteBodyList, gNoteBodyListTail, [](const ZNOTEBODY& b) {
-                      return Shape{Key({N(b.ZOWNER)}), {b.ZCONTENT}};
-                  }));
+                  DropFromList(
+                      gNoteBodyList, gNoteBodyListTail,
+                      [](const ZNOTEBODY& b) { return std::tuple(b.ZOWNER); },
+                      [](const ZNOTEBODY& b) { return QStringList{b.ZCONTENT}; }));
     counts.insert(QStringLiteral("ZICNOTEDATA"),
-                  DropFromList(gNoteDataIOS9List, gNoteDataIOS9ListTail, [](const ZNOTEIOS9& n) {
-                      const QString text = PartsText(n);
-                      return Shape{text.left(text.indexOf(QLatin1Char('\n'))), {text}};
-                  }));
+                  DropFromList(
+                      gNoteDataIOS9List, gNoteDataIOS9ListTail,
+                      [](const ZNOTEIOS9& n) {
+                          const QString text = PartsText(n);
+                          return std::tuple(text.left(text.indexOf(QLatin1Char('\n'))));
+                      },
+                      [](const ZNOTEIOS9& n) { return QStringList{PartsText(n)}; }));
     counts.insert(QStringLiteral("CalendarItem"),
-                  DropFromList(gCalendarItemList, gCalendarItemListTail, [](const Calendaritem& i) {
-                      return Shape{Key({i.start_date, i.end_date, N(i.entity_type),
-                                        N(i.calendar_id), N(i.location_id), N(i.priority),
-                                        i.completion_date, i.travelTime, i.availability}),
-                                   {i.summary, i.description, i.url}};
-                  }));
-    StaleCopyCount bookmarks =
-        DropFromList(gBookmarkList, gBookmarkListTail, [](const StructBookmark& b) {
-            return Shape{Key({N(b.type), SiteOf(b.url)}), {b.title, b.url}};
+                  DropFromList(
+                      gCalendarItemList, gCalendarItemListTail,
+                      [](const Calendaritem& i) {
+                          return std::tuple(i.start_date, i.end_date, i.entity_type, i.calendar_id,
+                                            i.location_id, i.priority, i.completion_date,
+                                            i.travelTime, i.availability);
+                      },
+                      [](const Calendaritem& i) {
+                          return QStringList{i.summary, i.description, i.url};
+                      }));
+    StaleCopyCount bookmarks = DropFromList(
+        gBookmarkList, gBookmarkListTail,
+        [](const StructBookmark& b) { return std::tuple(b.type, SiteOf(b.url)); },
+        [](const StructBookmark& b) {
+            return QStringList{b.title, b.url};
         });
     DropAddressOnlyBookmarks(bookmarks);
     counts.insert(QStringLiteral("bookmarks"), bookmarks);
-    counts.insert(QStringLiteral("ZWAMESSAGE"),
-                  DropFromList(gWAMessageList, gWAMessageListTail, [](const ZWAMESSAGE& m) {
-                      return Shape{Key({N(m.ZCHATSESSION), m.ZMESSAGEDATE, N(m.ZISFROMME),
-                                        N(m.ZSORT), N(m.ZMESSAGETYPE), N(m.ZGROUPEVENTTYPE),
-                                        N(m.ZGROUPMEMBER), N(m.ZMEDIAITEM)}),
-                                   {m.ZTEXT, m.ZPUSHNAME, m.senderNumber, m.recipientNumber}};
-                  }));
+    counts.insert(
+        QStringLiteral("ZWAMESSAGE"),
+        DropFromList(
+            gWAMessageList, gWAMessageListTail,
+            [](const ZWAMESSAGE& m) {
+                return std::tuple(m.ZCHATSESSION, m.ZMESSAGEDATE, m.ZISFROMME, m.ZSORT,
+                                  m.ZMESSAGETYPE, m.ZGROUPEVENTTYPE, m.ZGROUPMEMBER, m.ZMEDIAITEM);
+            },
+            [](const ZWAMESSAGE& m) {
+                return QStringList{m.ZTEXT, m.ZPUSHNAME, m.senderNumber, m.recipientNumber};
+            }));
     return counts;
 }

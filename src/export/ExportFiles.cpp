@@ -1,6 +1,8 @@
 // Owner-only creation of the save's folders and files, and the block copy.
 #include "export/ExportFiles.h"
 
+#include "dbreader/BackupFileName.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -253,4 +255,15 @@ CopyResult BlockCopyFile(const QString& source, const QString& destination, cons
             describe(QStringLiteral("Could not finish writing"), destination, error));
     }
     return result;
+}
+
+QString ResolveBackupSource(const QString& path)
+{
+    struct stat status
+    {
+    };
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &status) == 0)
+        return path;
+    const QString found = FindBackupFile(ParentFolderOf(path), path.section(QLatin1Char('/'), -1));
+    return found.isEmpty() ? path : found;
 }

@@ -74,3 +74,9 @@ CopyResult BlockCopyFile(const QString& source, const QString& destination,
 
 // The folder that holds `path`, without a final "/" ("/" for a top-level name).
 QString ParentFolderOf(const QString& path);
+
+// The file behind `path` on disk. The scan names backup files by their
+// upper-case digest; a backup may store them in lower case or in a
+// two-character sub-folder, which FindBackupFile resolves. `path` itself when
+// it exists (or is empty) or no such backup file is found.
+QString ResolveBackupSource(const QString& path);

@@ -1,16 +1,7 @@
 // HTML escaping, the two page encodings and the all-or-nothing page write.
 #include "export/HtmlPage.h"
 
-#include "export/ExportFiles.h"
-
-#include <QFile>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include "export/PageFileWriter.h"
 
 namespace {
 // The code points of the bytes 0x80 to 0x9F in Windows-1252; 0 where the code
@@ -48,6 +39,12 @@ QByteArray encodeWindows1252(const QString& text)
         const int byte = windows1252Byte(code);
         if (byte >= 0)
             bytes.append(static_cast<char>(byte));
+        else if (code >= 0x80 && code <= 0x9F && kWindows1252High[code - 0x80] != 0)
+            // A browser reads "&#128;" to "&#159;" as the code page's letter of
+            // that byte ("&#128;" shows a euro sign), never as the control
+            // character, which no reference can name: the replacement
+            // character stands in for it rather than a letter that was not there.
+            bytes.append("&#65533;");
         else
             bytes.append("&#" + QByteArray::number(static_cast<quint32>(code)) + ';');
     }
@@ -105,24 +102,10 @@ QString WithoutLoneSurrogates(const QString& text)
 
 QString WritePageFile(const QString& path, const QString& text, PageEncoding encoding)
 {
-    const QByteArray bytes = EncodePageText(text, encoding);
-    // mkostemp creates the file new with mode 0600.
-    QByteArray temporary = QFile::encodeName(ParentFolderOf(path)) + "/.kestrune-page-XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return QStringLiteral("Could not create a page in \"%1\": %2.")
-            .arg(ParentFolderOf(path), QString::fromLocal8Bit(std::strerror(errno)));
-    const bool written = WriteFully(fd, bytes.constData(), bytes.size());
-    int error = errno;
-    const bool closed = ::close(fd) == 0;
-    if (written && !closed)
-        error = errno;
-    if (written && closed &&
-        ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0)
-        return {};
-    if (written && closed)
-        error = errno;
-    ::unlink(temporary.constData());
-    return QStringLiteral("Could not write the page \"%1\": %2.")
-        .arg(path, QString::fromLocal8Bit(std::strerror(error)));
+    PageFileWriter page(path, encoding);
+    if (page.Open()) {
+        page.Append(text);
+        page.Finish();
+    }
+    return page.Problem();
 }

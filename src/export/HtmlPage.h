@@ -18,7 +18,8 @@ enum class PageEncoding
 
 // The bytes of `text` in `encoding`. In Windows-1252 every character the code
 // page lacks becomes "&#N;" with N its code point (one reference for a whole
-// surrogate pair, "&#65533;" for a lone surrogate); in UTF-8 a lone surrogate
+// surrogate pair, "&#65533;" for a lone surrogate and for a C1 control whose
+// reference a browser would show as the code page's letter); in UTF-8 a lone surrogate
 // becomes U+FFFD.
 QByteArray EncodePageText(const QString& text, PageEncoding encoding);
 

@@ -56,13 +56,15 @@ QString SaveRunContext::MakeFolderIn(const QString& parent, const QStringList& l
 
 CopyStatus SaveRunContext::SaveFile(const QString& folder, const QString& source,
                                     const QString& wantedName, const QString& label,
-                                    const QString& reportName)
+                                    const QString& reportName, QString* savedAs)
 {
     if (StopRequested())
         return CopyStatus::Stopped;
     FolderNameTable& names = NamesOf(folder);
     bool savedBefore = false;
     QString name = names.Claim(source, wantedName, &savedBefore);
+    if (savedAs)
+        *savedAs = name;
     if (savedBefore)
         return CopyStatus::Copied;
 
@@ -91,6 +93,8 @@ CopyStatus SaveRunContext::SaveFile(const QString& folder, const QString& source
         // Something this run did not name sits there (a planted file or
         // link): take the next number rather than touch it.
         name = names.ClaimNext(source);
+        if (savedAs)
+            *savedAs = name;
         result = BlockCopyFile(source, folder + name, hooks);
     }
     if (result.status == CopyStatus::Failed) {

@@ -60,8 +60,11 @@ public:
     // that name; a source saved into that folder already is not copied again.
     // Shows `label` and the copy's progress. A failure goes into the report
     // (under `reportName`, or the wanted name) and the run goes on.
+    // `savedAs`, when given, receives the name the file has (or would have
+    // had) in the folder.
     CopyStatus SaveFile(const QString& folder, const QString& source, const QString& wantedName,
-                        const QString& label, const QString& reportName = QString());
+                        const QString& label, const QString& reportName = QString(),
+                        QString* savedAs = nullptr);
 
     // The name table of `folder`.
     FolderNameTable& NamesOf(const QString& folder) { return m_tables[folder]; }

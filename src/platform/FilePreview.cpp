@@ -15,16 +15,51 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+namespace {
+
+// Content types the desktop may open: documents its viewers only display.
+// Exact names: scripts and launchers inherit from text/plain.
+bool IsPlainDocumentType(const QString& type)
+{
+    static const QStringList exactTypes = {
+        QStringLiteral("application/pdf"),
+        QStringLiteral("text/plain"),
+        QStringLiteral("text/csv"),
+        QStringLiteral("application/rtf"),
+        QStringLiteral("text/rtf"),
+        QStringLiteral("application/msword"),
+        QStringLiteral("application/vnd.ms-excel"),
+        QStringLiteral("application/vnd.ms-powerpoint"),
+        QStringLiteral("application/vnd.apple.keynote"),
+        QStringLiteral("application/vnd.apple.pages"),
+        QStringLiteral("application/vnd.apple.numbers"),
+    };
+    static const QStringList typePrefixes = {
+        QStringLiteral("application/vnd.openxmlformats-officedocument."),
+        QStringLiteral("application/vnd.oasis.opendocument."),
+    };
+    if (exactTypes.contains(type))
+        return true;
+    for (const QString& prefix : typePrefixes) {
+        if (type.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 PreviewKind PreviewKindForFile(const QString& path)
 {
     if (QImageReader(path).canRead())
         return PreviewKind::Picture;
-    if (QPreviewWindow::CanPlayMedia()) {
-        const QString type = QMimeDatabase().mimeTypeForFile(path).name();
-        if (type.startsWith(QLatin1String("video/")) || type.startsWith(QLatin1String("audio/")))
-            return PreviewKind::Media;
-    }
-    return PreviewKind::Other;
+    const QString type = QMimeDatabase().mimeTypeForFile(path).name();
+    if (QPreviewWindow::CanPlayMedia() &&
+        (type.startsWith(QLatin1String("video/")) || type.startsWith(QLatin1String("audio/"))))
+        return PreviewKind::Media;
+    if (IsPlainDocumentType(type) && !QFileInfo(path).isExecutable())
+        return PreviewKind::Document;
+    return PreviewKind::None;
 }
 
 QString PreviewCopyName(const QString& displayName)
@@ -60,6 +95,11 @@ QString PreparePreviewCopy(const QString& sourcePath, const QString& displayName
     const QString copyPath = QDir(gPreviewFolder).filePath(PreviewCopyName(displayName));
     if (!QFile::copy(sourcePath, copyPath))
         return QString();
+    // QFile::copy keeps the source's mode, an executable bit included.
+    if (!QFile::setPermissions(copyPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        QFile::remove(copyPath);
+        return QString();
+    }
     return copyPath;
 }
 
@@ -77,9 +117,15 @@ int ShowQuickLookPreview(int argc, char** argv)
     Q_UNUSED(argv);
     if (gPreviewFilePath.isEmpty())
         return 0;
-    if (PreviewKindForFile(gPreviewFilePath) == PreviewKind::Other) {
+    switch (PreviewKindForFile(gPreviewFilePath)) {
+    case PreviewKind::None:
+        return 0;
+    case PreviewKind::Document:
         QDesktopServices::openUrl(QUrl::fromLocalFile(gPreviewFilePath));
         return 0;
+    case PreviewKind::Picture:
+    case PreviewKind::Media:
+        break;
     }
     {
         QPreviewWindow window(gPreviewFilePath);

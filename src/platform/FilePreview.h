@@ -1,6 +1,7 @@
 // Previewing one file found by a scan: the private copy the preview shows,
-// and the preview itself: pictures and media in a window of our own, any
-// other file in the desktop's default application.
+// and the preview itself: pictures and media in a window of our own, plain
+// documents (PDF, text, office) in the desktop's default application, and
+// nothing else: a file from a backup is never handed over to be run.
 #pragma once
 
 #include <QString>
@@ -9,11 +10,14 @@ enum class PreviewKind
 {
     Picture,
     Media,
-    Other
+    Document,
+    None
 };
 
 // What the preview does with a file: a picture Qt can read, audio or video
-// (by content type; only when Qt Multimedia is built in), or anything else.
+// (by content type; only when Qt Multimedia is built in), a document whose
+// content type is on the list of plain documents and that is not marked
+// executable, or nothing (launchers, scripts, archives, programs, the rest).
 PreviewKind PreviewKindForFile(const QString& path);
 
 // The name the preview copy gets: "preview" plus the display name's extension
@@ -24,7 +28,8 @@ QString PreviewCopyName(const QString& displayName);
 // Copies `sourcePath` into a new private folder (mode 0700, unpredictable
 // name in the system's temporary folder) under PreviewCopyName(displayName),
 // removing the copy of an earlier preview first. Sets gPreviewFolder and
-// returns the copy's path; empty when the copy fails.
+// returns the copy's path; empty when the copy fails. The copy is readable
+// and writable by the user only, never executable.
 QString PreparePreviewCopy(const QString& sourcePath, const QString& displayName);
 
 // Deletes gPreviewFolder with its contents and sets gPreviewTempRemoved.
@@ -32,7 +37,8 @@ void RemovePreviewCopy();
 
 // Shows gPreviewFilePath and returns when the user has closed the preview
 // (pictures and media, in a modal window; gPreviewActive is set meanwhile,
-// and the copy is removed afterwards) or at once after handing any other file
-// to the desktop's default application (its copy stays until the next
-// preview or the end of the program). The arguments are not used. Returns 0.
+// and the copy is removed afterwards) or at once after handing a document to
+// the desktop's default application (its copy stays until the next preview
+// or the end of the program); a file of no preview kind is not shown. The
+// arguments are not used. Returns 0.
 int ShowQuickLookPreview(int argc, char** argv);

@@ -35,6 +35,13 @@ void QScanIPhoneRecovery::OnAddItemsInAppsLibrary()
 void QScanIPhoneRecovery::BuildGroupedView(int kindNumber)
 {
     const auto kind = GroupedViewKind(kindNumber);
+    // The flat list is on show under the busy dialog: it is built first, and
+    // the grouped views, which cost far more per item, wait for its end.
+    if (kind != GroupedViewKind::Apps && gCameraRollLoadStarted && !gListViewFilled) {
+        if (!deferredGroupedViews.contains(kindNumber))
+            deferredGroupedViews.append(kindNumber);
+        return;
+    }
     const std::shared_ptr<MediaPlanSlot> slot =
         kind == GroupedViewKind::Timeline ? timeLinePlanSlot : albumPlanSlot;
     if (!slot)
@@ -128,6 +135,9 @@ void QScanIPhoneRecovery::FinishGroupedView(int kindNumber)
     for (QPushButton* button : widgets.collapseButtons)
         connect(button, &QPushButton::pressed, this, collapseSlot);
     builder->deleteLater();
+    IndexMediaView(kind == GroupedViewKind::Timeline ? MediaSelectionView::Timeline
+                   : kind == GroupedViewKind::Album  ? MediaSelectionView::Album
+                                                     : MediaSelectionView::AppsLibrary);
 
     if (kind == GroupedViewKind::Timeline) {
         gTimelineViewFilled = true;

@@ -15,6 +15,7 @@
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
 #include "scan/state/ScanResultState.h"
+#include "views/MediaSelectionIndex.h"
 #include "views/MediaThumbnails.h"
 #include "views/MediaViewBuilder.h"
 #include "views/ThumbnailDecode.h"
@@ -25,6 +26,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -38,6 +41,7 @@ struct CategoryList
     int countSlot;
     QSize grid;
     bool wrapping;
+    MediaSelectionView selectionView;
 };
 
 constexpr CategoryList kCategoryLists[] = {
@@ -45,14 +49,26 @@ constexpr CategoryList kCategoryLists[] = {
      kMessageAttachmentsListFilled,
      SlotMessageAttachments,
      {170, 150},
-     true},
-    {"Photo Stream", kPhotoStreamListFilled, SlotPhotoStream, {170, 150}, true},
+     true,
+     MediaSelectionView::MessageAttachments},
+    {"Photo Stream",
+     kPhotoStreamListFilled,
+     SlotPhotoStream,
+     {170, 150},
+     true,
+     MediaSelectionView::PhotoStream},
     {"WhatsApp Attachments",
      kWhatsAppAttachmentsListFilled,
      SlotWhatsAppAttachments,
      {250, 150},
-     false},
-    {"Notes Attachment", kNotesAttachmentListFilled, SlotNotesAttachment, {250, 150}, false},
+     false,
+     MediaSelectionView::WhatsAppAttachments},
+    {"Notes Attachment",
+     kNotesAttachmentListFilled,
+     SlotNotesAttachment,
+     {250, 150},
+     false,
+     MediaSelectionView::NotesAttachment},
 };
 
 const CategoryList* FindCategoryList(const QString& name)
@@ -78,11 +94,6 @@ void EnterPreviewSources(const QList<QPair<QString, QString>>& sources)
 {
     for (const auto& [text, path] : sources)
         gPreviewSourceByName.insert(text, path);
-}
-
-QString SelectedText(int count)
-{
-    return QStringLiteral("Total selected items : ") + QString::number(count);
 }
 
 MediaViewPlan PlanCategory(const QString& name)
@@ -204,11 +215,15 @@ void QScanIPhoneRecovery::OnAddItemsInListView()
                                            mediaThumbnails, &listViewThread, this);
     connect(listViewBuilder, &MediaViewBuilder::Progress, this, [this, counted](int items) {
         if (counted)
-            resultPage->SelectedItemsLabel->setText(SelectedText(items));
+            resultPage->SelectedItemsLabel->setText(SelectedItemsLabelText(items));
     });
     connect(listViewBuilder, &MediaViewBuilder::Finished, this, [this] {
         gListViewFilled = true;
         listViewBuilder->deleteLater();
+        IndexMediaView(MediaSelectionView::CameraRollList);
+        const QList<int> deferred = std::exchange(deferredGroupedViews, {});
+        for (int kind : deferred)
+            BuildGroupedView(kind);
         OnStopProgress();
     });
     listViewBuilder->Start();
@@ -234,8 +249,7 @@ void QScanIPhoneRecovery::StartCategoryFill(const QString& categoryName)
     ShowMediaBusyDialog();
     const Qt::CheckState state = CategoryState(resultPage->treeWidget, categoryName);
     gMediaListFilled[category->filledIndex] = true;
-    resultPage->InfoLabel->setText(QStringLiteral("Total items : ") +
-                                   QString::number(gCategoryCounts[category->countSlot]));
+    resultPage->InfoLabel->setText(TotalItemsLabelText(gCategoryCounts[category->countSlot]));
     resultPage->DeletedItemsLabel->hide();
 
     list->setViewMode(QListView::IconMode);
@@ -249,18 +263,19 @@ void QScanIPhoneRecovery::StartCategoryFill(const QString& categoryName)
     }
     MediaViewPlan plan = PlanCategory(categoryName);
     EnterPreviewSources(plan.previewSources);
-    resultPage->SelectedItemsLabel->setText(SelectedText(0));
+    resultPage->SelectedItemsLabel->setText(SelectedItemsLabelText(0));
 
     categoryFillName = categoryName;
     categoryBuilder =
         new MediaViewBuilder(std::move(plan), list, state, mediaThumbnails, &listViewThread, this);
     connect(categoryBuilder, &MediaViewBuilder::Progress, this, [this, state](int items) {
         if (state == Qt::Checked)
-            resultPage->SelectedItemsLabel->setText(SelectedText(items));
+            resultPage->SelectedItemsLabel->setText(SelectedItemsLabelText(items));
     });
-    connect(categoryBuilder, &MediaViewBuilder::Finished, this, [this] {
+    connect(categoryBuilder, &MediaViewBuilder::Finished, this, [this, category] {
         EnterPreviewSources(categoryBuilder->ElidedPreviewSources());
         categoryBuilder->deleteLater();
+        IndexMediaView(category->selectionView);
         FinishCategoryFill();
     });
     categoryBuilder->Start();
@@ -292,42 +307,7 @@ void QScanIPhoneRecovery::OnStopProgress()
     if (MediaFillRunning())
         return;
     mediaLoadTimer->stop();
-    RefreshSaveFromSelection();
-}
-
-void QScanIPhoneRecovery::RefreshSaveFromSelection()
-{
-    // The category leaves' check boxes decide, the device item and the groups
-    // aside; empty leaves are unchecked and do not count.
-    int checked = 0;
-    int partial = 0;
-    int unchecked = 0;
-    for (QTreeWidgetItemIterator it(resultPage->treeWidget); *it; ++it) {
-        const QString id = (*it)->text(1);
-        if (id == QLatin1String("25") || id == QLatin1String("0"))
-            continue;
-        switch ((*it)->checkState(0)) {
-        case Qt::Checked:
-            ++checked;
-            break;
-        case Qt::PartiallyChecked:
-            ++partial;
-            break;
-        case Qt::Unchecked:
-            ++unchecked;
-            break;
-        }
-    }
-    const int withItems = gCategoriesWithItems;
-    const int uncheckedWithItems = unchecked - gCategoriesWithoutItems;
-    bool enable = false;
-    if ((uncheckedWithItems > 0 && uncheckedWithItems < withItems) ||
-        (checked > 0 && checked < withItems) || partial > 0 || checked == withItems)
-        enable = true;
-    else if (uncheckedWithItems != withItems)
-        return;
-    resultPage->SaveButton->setEnabled(enable);
-    resultPage->NextButton->setEnabled(enable);
+    UpdateRootCheckState();
 }
 
 void QScanIPhoneRecovery::StopMediaViews()
@@ -345,6 +325,7 @@ void QScanIPhoneRecovery::StopMediaViews()
     for (MediaViewLoaderThread* loader : std::initializer_list<MediaViewLoaderThread*>{
              &listViewThread, &timeLineViewThread, &albumViewThread})
         loader->wait();
+    deferredGroupedViews.clear();
     listPlanSlot.reset();
     timeLinePlanSlot.reset();
     albumPlanSlot.reset();
@@ -359,6 +340,8 @@ void QScanIPhoneRecovery::ResetMediaViewsForScan()
 {
     StopMediaViews();
     ResetMediaViewState();
+    if (mediaSelection)
+        mediaSelection->Clear();
     if (mediaThumbnails)
         mediaThumbnails->SetScanNumber(gMediaScanNumber);
     for (QListWidget* list :

@@ -18,8 +18,14 @@
 //   ContactSlots.cpp             the contact rows, lookups and writers (src/contacts does the work)
 //   export/window/SaveRun.cpp    the save dialog, the save run and its end
 //   export/window/SaveMediaBodies.cpp  the save of the media and attachment folders
+//   export/window/SaveContactsAndChats.cpp  the save of the contacts and the chat pages
+//   export/window/SaveRecordPages.cpp  the record table pages, voice memos, bookmarks
+//   MediaViewSlots.cpp           the media lists' fills, the busy dialog, the media stop
+//   MediaGroupSlots.cpp          the timeline, album and apps library views
+//   MediaSelectionSlots.cpp      view switching, item and group box checks
+//   MediaPreviewSlots.cpp        the preview of a double-clicked media item
 //   *SlotsStandIn.cpp            slots that the source, scan, cloud, contact,
-//                                media-view, preview and selection code fill
+//                                preview and selection code fill
 //   src/results/*.cpp            the category tree, the record lists, the scan's end
 #pragma once
 
@@ -30,16 +36,20 @@
 #include "scan/QThreadIPhoneRecovery.h"
 #include "scan/QThreadStartAnalysing.h"
 #include "ui_iPhoneRecoveryScanWidget.h"
+#include "views/MediaSelectionIndex.h"
 #include "views/MediaViewThreads.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 
 class MediaThumbnailCache;
 class MediaViewBuilder;
 struct MediaPlanSlot;
+struct ShownRowCounts;
+struct CountLabels;
 class QCloseEvent;
 class QCloudWidget;
 class QEncPassDialog;
@@ -64,6 +74,7 @@ class QTrustDialog;
 class myLabel;
 struct iOSStruct;
 class SaveRunContext;
+enum class SaveBody;
 struct SaveCategoryRow;
 
 // The address-book person as the contact slots name it.
@@ -111,6 +122,19 @@ public:
     void ShowRecordPreview(QTreeWidgetItem* row, int column);
     void RefreshCategoryCounts(QTreeWidgetItem* row, int column);
 
+    // Selection (SelectionSlots.cpp). The check box and code of the category
+    // leaf or device item `id` (code 0 none, 1 all, other some), then the
+    // device roll-up unless `id` is the device item's.
+    void SetCategoryCheckState(uint8_t id, uint8_t code);
+    // The device item and Save/Next from the category leaves' check states.
+    void UpdateRootCheckState();
+    // A leaf's (or, for the device item, every filled category's) new check
+    // (1 ticked, 0 cleared) written into its rows, media items and group
+    // boxes; the labels of the list on display; the device roll-up.
+    void ApplyTreeCheckToItems(uint8_t id, uint8_t state);
+    // The three count labels of whatever list or view is on display.
+    void RefreshVisibleCounts();
+
     // The one entry of the media lists: "Camera Roll" starts the Camera Roll
     // load (flat list, timeline, album and apps library); "Photo Stream",
     // "Message Attachments", "WhatsApp Attachments" and "Notes Attachment"
@@ -122,6 +146,19 @@ public:
     void StopMediaViews();
     // Readies the media views for a new scan: stopped, emptied, renumbered.
     void ResetMediaViewsForScan();
+    // Takes every filled media list and view into the selection index (each
+    // fill does so as it ends; a view still being built is left for its end).
+    void IndexMediaViews();
+    // The category tree's tick (true) or clear of a media category (Camera
+    // Roll 1, Photo Stream 2, Apps Library 3, Message Attachments 7, WhatsApp
+    // Attachments 9, Notes Attachment 15): every item of its lists and views
+    // and every group box take the state, through the selection index.
+    void ApplyTreeCheckToMedia(int categoryId, bool checked);
+    // Checked and unchecked items of a media list or view: from the index
+    // once the view is filled, else read from its widgets.
+    MediaCheckCounts MediaCounts(MediaSelectionView view) const;
+    // The index of the media items' check states (tests compare it with a recount).
+    const MediaSelectionIndex* MediaSelection() const { return mediaSelection; }
 
     QTreeWidget* treeWidgetContacts = nullptr;
     QTreeWidget* treeWidgetCalendar = nullptr;
@@ -174,6 +211,9 @@ public:
     myLabel* passwordPlaceholder = nullptr;
 
 signals:
+    // A click, a selection change, a filter or the category display puts a
+    // record row on preview (just before ShowRecordPreview runs for it).
+    void RecordPreviewRequested(QTreeWidgetItem* row, int column);
     // A device backup, a decrypted backup or a downloaded cloud backup is ready to scan.
     void StartScanningDevice();
     // A cloud download has ended and its backup is to be scanned.
@@ -317,6 +357,41 @@ private:
     // Enables the tree, Back, Next and, when `saveable`, Save (results code).
     void EnableResultControls(bool saveable);
 
+    // Selection (SelectionSlots.cpp): the category number of a record list
+    // (0 for another widget), the new check of one category written into its
+    // rows (returning the shown rows' counts) or media items, and the labels
+    // of one list or view.
+    int RecordListCategoryId(const QTreeWidget* list) const;
+    CountLabels PageCountLabels() const;
+    ShownRowCounts WriteCategoryChecks(int id, Qt::CheckState state);
+    void WriteMediaCategoryChecks(int id, Qt::CheckState state);
+    // For a media category on display writes its tick labels; true when the
+    // category's own list or view is on display.
+    bool ShowTickLabels(int id, bool ticked);
+    void ShowRecordListCounts(QTreeWidget* list, bool updateCode);
+
+    // Clicks on the category tree and the record lists, and the show filters
+    // (src/results/CategoryTreeClicks.cpp, RecordListClicks.cpp, RecordListFilters.cpp).
+    // Returns true when the leaf's box was changed and applied.
+    bool ApplyCategoryCheckChange(QTreeWidgetItem* item);
+    void ShowMediaCategory(const QString& name);
+    void ShowRecordCategory(const QString& name);
+    void ApplyRecordFilter(int filter);
+    // A box toggled without a click (Space on a leaf or a row) is handled as
+    // the click once control returns, unless a click handled it meanwhile.
+    void OnCategoryItemChanged(QTreeWidgetItem* item, int column);
+    void OnRecordRowChanged(QTreeWidgetItem* item, int column);
+    void HandleToggledCategory();
+    void HandleToggledRow();
+    // RecordPreviewRequested, then ShowRecordPreview.
+    void PreviewRecordRow(QTreeWidgetItem* row, int column);
+    QString toggledCategoryId;
+    QTreeWidget* toggledRowList = nullptr;
+    QTreeWidgetItem* toggledRow = nullptr;
+    // The row the last selection change previewed: the click that ends the
+    // same mouse press does not preview it a second time. Compared, never used.
+    QTreeWidgetItem* rowPreviewedBySelection = nullptr;
+
     // Media views (MediaViewSlots.cpp, MediaGroupSlots.cpp).
     void ShowMediaBusyDialog();
     // True while a media fill or the Camera Roll load is under way.
@@ -325,8 +400,15 @@ private:
     void StartCategoryFill(const QString& categoryName);
     // The steps that end every FillMediaList but "Camera Roll" (OnStopProgress).
     void FinishCategoryFill();
-    // Save and Next from the category tree's check states.
-    void RefreshSaveFromSelection();
+    // Media selection (MediaSelectionSlots.cpp) and preview (MediaPreviewSlots.cpp).
+    MediaSelectionIndex& SelectionIndex();
+    void IndexMediaView(MediaSelectionView view);
+    QList<QListWidget*> MediaViewLists(MediaSelectionView view) const;
+    // The selected-items label and the category's code from its counts.
+    void ReportMediaSelection(int categoryId, const MediaCheckCounts& counts);
+    void SwitchMediaView(int mode);
+    void OnGroupBoxClicked(MediaSelectionView view);
+    MediaSelectionIndex* mediaSelection = nullptr;
     // Starts a grouped view's widgets from the plan its loader left.
     void BuildGroupedView(int kind);
     void FinishGroupedView(int kind);
@@ -339,6 +421,8 @@ private:
     QPointer<MediaViewBuilder> albumBuilder;
     QPointer<MediaViewBuilder> appsBuilder;
     QPointer<MediaViewBuilder> categoryBuilder;
+    // Grouped views whose plans arrived while the flat list was being built.
+    QList<int> deferredGroupedViews;
     QString categoryFillName;
 
     // Local backup source and encrypted backups (LocalBackupSource.cpp, EncryptedBackup.cpp).
@@ -350,6 +434,10 @@ private:
     void ReturnToBackupSelection();
     // Empties the decryption folder (when it is our own real folder).
     void RemoveDecryptedBackup();
+
+    // The contacts and the Messages and WhatsApp pages of a save
+    // (src/export/window/SaveContactsAndChats.cpp).
+    void SaveContactsAndChats(SaveBody body, SaveRunContext& run);
 
     // The save run (src/export/window): its one end, the body of one
     // category, the step after each category, and the media bodies.
@@ -363,6 +451,13 @@ private:
     void SaveWhatsAppAttachments(QTreeWidgetItem* categoryItem, SaveRunContext& run);
     void SaveNotesAttachments(QTreeWidgetItem* categoryItem, SaveRunContext& run);
     void SaveAppsLibrary(QTreeWidgetItem* categoryItem, SaveRunContext& run);
+    // The record pages and the bookmark file (export/window/SaveRecordPages.cpp).
+    void SaveCallHistoryPage(SaveRunContext& run);
+    void SaveCalendarPage(SaveRunContext& run);
+    void SaveRemindersPage(SaveRunContext& run);
+    void SaveVoiceMemos(SaveRunContext& run);
+    void SaveNotesPage(SaveRunContext& run);
+    void SaveSafariBookmarks(SaveRunContext& run);
     // The save that runs now (null when none), and the categories it has to
     // save and has finished, which the bar shows.
     SaveRunContext* activeSave = nullptr;

@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QMovie>
 #include <QScrollArea>
+#include <QTextEdit>
 
 void QScanIPhoneRecovery::InitializeScanMode()
 {
@@ -95,6 +96,8 @@ void QScanIPhoneRecovery::StartDeviceBackup(const iOSStruct& device)
 
 void QScanIPhoneRecovery::ResetScanResults()
 {
+    // A transcript still being written ends when its pane is cleared.
+    textEditPreview->clear();
     gScanStarted = false;
     gCloudDownloadRunning = false;
     progressPanel->ProgressPercentLabel->setText(QStringLiteral(" "));

@@ -25,7 +25,9 @@ void QScanIPhoneRecovery::ConnectSignalsAndSlots()
     mediaLoadTimer = new QTimer(this);
     connect(mediaLoadTimer, &QTimer::timeout, this, &Window::OnStopProgress);
     previewFocusTimer = new QTimer(this);
+    connect(previewFocusTimer, &QTimer::timeout, this, &Window::OnQuickLookSlot);
     checkChangeTimer = new QTimer(this);
+    connect(checkChangeTimer, &QTimer::timeout, this, &Window::OnItemChangedSlot);
 
     connect(&listViewThread, &QThreadListView::StartLoadingItemsInListView, this,
             &Window::OnAddItemsInListView);
@@ -63,6 +65,8 @@ void QScanIPhoneRecovery::ConnectSignalsAndSlots()
     connect(resultPage->radioShowExisting, &QRadioButton::clicked, this, &Window::ShowExistingData);
     connect(resultPage->treeWidget, &QTreeWidget::itemClicked, this,
             &Window::OnAddSelectedItemsInTree);
+    connect(resultPage->treeWidget, &QTreeWidget::itemChanged, this,
+            &Window::OnCategoryItemChanged);
     connect(saveProgressDialog->StopButton, &QPushButton::clicked, this, &Window::OnStopProcess);
     connect(deviceListPage->BackButton, &QPushButton::clicked, this, &Window::GoToHomePage);
     connect(deviceListPage->listWidget_iDevice, &QListWidget::itemClicked, this,
@@ -84,6 +88,12 @@ void QScanIPhoneRecovery::ConnectSignalsAndSlots()
           treeWidgetNotes, treeWidgetReminders, treeWidgetSafariBookmarks, treeWidgetCallHistory,
           treeWidgetVoiceMemos})
         connect(list, &QTreeWidget::itemClicked, this, &Window::OnItemClicked);
+    // Bulk check writes hold these signals; what arrives is the user's toggle.
+    for (QTreeWidget* list :
+         {treeWidgetContacts, treeWidgetCalendar, treeWidgetMessages, treeWidgetWhatsApp,
+          treeWidgetNotes, treeWidgetReminders, treeWidgetSafariBookmarks, treeWidgetCallHistory,
+          treeWidgetVoiceMemos})
+        connect(list, &QTreeWidget::itemChanged, this, &Window::OnRecordRowChanged);
     for (QTreeWidget* list : {treeWidgetContacts, treeWidgetCalendar, treeWidgetMessages,
                               treeWidgetWhatsApp, treeWidgetNotes, treeWidgetReminders})
         connect(list, &QTreeWidget::itemSelectionChanged, this, &Window::OnItemSelectionChanged);

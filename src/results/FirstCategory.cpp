@@ -9,20 +9,13 @@
 #include "results/CategoryTree.h"
 #include "results/FirstCategoryChoice.h"
 #include "scan/state/ScanResultState.h"
+#include "views/ItemChecks.h"
+#include "views/SelectionRules.h"
 
 #include <QListWidget>
 #include <QScrollArea>
 #include <QTextEdit>
 #include <QTreeWidget>
-
-namespace {
-
-QString TotalItemsText(int count)
-{
-    return QStringLiteral("Total items : ") + QString::number(count);
-}
-
-} // namespace
 
 void QScanIPhoneRecovery::PresentFirstCategory()
 {
@@ -117,8 +110,7 @@ void QScanIPhoneRecovery::PresentFirstCategory()
         scrollAreaApps->show();
         page->InfoLabel->setText(TotalItemsText(count));
         page->DeletedItemsLabel->hide();
-        page->SelectedItemsLabel->setText(QStringLiteral("Total selected items : ") +
-                                          QString::number(count));
+        page->SelectedItemsLabel->setText(SelectedItemsText(count));
         page->frame_Buttons->hide();
         break;
     case FirstCategory::PhotoStream:
@@ -128,30 +120,19 @@ void QScanIPhoneRecovery::PresentFirstCategory()
         FillMediaList(category);
         page->InfoLabel->setText(TotalItemsText(count));
         break;
-    case FirstCategory::SafariBookmarks: {
-        // The labels count the list's rows, as every later recount does.
-        QTreeWidget* list = treeWidgetSafariBookmarks;
-        int deleted = 0;
-        for (int index = 0; index < list->topLevelItemCount(); ++index) {
-            if (list->topLevelItem(index)->text(0) == QLatin1String("Y"))
-                ++deleted;
-        }
-        const int rows = list->topLevelItemCount();
-        page->DeletedItemsLabel->show();
-        page->SelectedItemsLabel->setText(QStringLiteral("Total selected items : ") +
-                                          QString::number(rows));
-        page->DeletedItemsLabel->setText(QStringLiteral("Total deleted items : ") +
-                                         QString::number(deleted));
-        page->InfoLabel->setText(TotalItemsText(rows));
+    case FirstCategory::SafariBookmarks:
+        // The labels count the list's shown rows, as every later recount does.
+        ShowRecordListCounts(treeWidgetSafariBookmarks, false);
         EnableResultControls(true);
         break;
-    }
     default: {
+        // The first shown row is the only selected one, previewed once.
         QTreeWidget* list = RecordListOf(category);
-        if (QTreeWidgetItem* row = list->topLevelItem(0)) {
-            list->setCurrentItem(row);
-            ShowRecordPreview(row, 1);
-        }
+        const int first = FirstShownRow(list);
+        SelectOnlyRow(list, first);
+        rowPreviewedBySelection = nullptr;
+        if (first >= 0)
+            PreviewRecordRow(list->topLevelItem(first), 1);
         EnableResultControls(true);
         break;
     }

@@ -5,12 +5,29 @@
 
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <array>
 #include <limits>
+#include <memory>
 
 namespace {
 
 // Every "%m-%d-%Y" date sorts after every year-less "%m-%d" one.
 constexpr int64_t kYearFactor = 10000000000LL;
+
+// An item whose one stored value, an empty colour in its last column, makes
+// it count `columnCount` columns.
+const QTreeWidgetItem& SharedColumnsItem(int columnCount)
+{
+    static std::array<std::unique_ptr<QTreeWidgetItem>, 33> items;
+    std::unique_ptr<QTreeWidgetItem>& item = items.at(std::clamp(columnCount, 0, 32));
+    if (!item) {
+        item = std::make_unique<QTreeWidgetItem>();
+        if (columnCount > 0)
+            item->setData(columnCount - 1, Qt::ForegroundRole, QVariant());
+    }
+    return *item;
+}
 
 int64_t NumberOf(QStringView digits)
 {
@@ -80,13 +97,95 @@ int64_t DurationSortKey(const QString& text)
 }
 
 MyTreeWidgetItem::MyTreeWidgetItem(QTreeWidget* list, const RecordListLayout* layout)
-    : QTreeWidgetItem(list), layout(layout)
+    : QTreeWidgetItem(list, kRecordRowType), layout(layout)
 {
 }
 
 MyTreeWidgetItem::MyTreeWidgetItem(const RecordListLayout* layout)
-    : QTreeWidgetItem(), layout(layout)
+    : QTreeWidgetItem(kRecordRowType), layout(layout)
 {
+}
+
+MyTreeWidgetItem::MyTreeWidgetItem(const RecordListLayout& layout, const QStringList& fields,
+                                   const RecordRowLook& look)
+    : QTreeWidgetItem(kRecordRowType), layout(&layout), fields(fields), recordRow(true)
+{
+    Q_ASSERT(layout.columns.size() <= 32);
+    deleted = fields.value(0) == QLatin1String("Y");
+    rowIcon = deleted ? look.deletedIcon : look.categoryIcon;
+    // The toolkit counts a row's columns by the values it stores; a copy of
+    // the shared item shares its storage, so this costs no memory per row
+    // (the toolkit copies it on the row's first own value).
+    QTreeWidgetItem::operator=(SharedColumnsItem(int(layout.columns.size())));
+}
+
+int MyTreeWidgetItem::FieldRoleOf(int role)
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return FieldText;
+    case Qt::CheckStateRole:
+        return FieldCheck;
+    case Qt::DecorationRole:
+        return FieldIcon;
+    case Qt::SizeHintRole:
+        return FieldHeight;
+    case Qt::ForegroundRole:
+        return FieldColour;
+    default:
+        return -1;
+    }
+}
+
+bool MyTreeWidgetItem::AnswersFromFields(int column, int fieldRole) const
+{
+    return recordRow && fieldRole >= 0 && column >= 0 && column < 32 &&
+           column < layout->columns.size() && (setColumns[fieldRole] & (1u << column)) == 0;
+}
+
+QVariant MyTreeWidgetItem::FieldValue(int column, int fieldRole) const
+{
+    // Column 1 holds the check box (checked), the row's icon and its height;
+    // a deleted row's red columns are red.
+    switch (fieldRole) {
+    case FieldText:
+        return RecordRowText(*layout, fields, column);
+    case FieldCheck:
+        return column == 1 ? QVariant(int(Qt::Checked)) : QVariant();
+    case FieldIcon:
+        return column == 1 ? QVariant(rowIcon) : QVariant();
+    case FieldHeight:
+        return column == 1 ? QVariant(QSize(35, 35)) : QVariant();
+    case FieldColour:
+        return deleted && layout->columns[column].red ? QVariant(QBrush(Qt::red)) : QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant MyTreeWidgetItem::data(int column, int role) const
+{
+    const int fieldRole = FieldRoleOf(role);
+    if (AnswersFromFields(column, fieldRole))
+        return FieldValue(column, fieldRole);
+    return QTreeWidgetItem::data(column, role);
+}
+
+void MyTreeWidgetItem::setData(int column, int role, const QVariant& value)
+{
+    const int fieldRole = FieldRoleOf(role);
+    if (AnswersFromFields(column, fieldRole)) {
+        // As the toolkit does for a value it holds: an unchanged one changes
+        // nothing and tells no one.
+        const QVariant current = FieldValue(column, fieldRole);
+        if (current.isValid() && current == value)
+            return;
+        setColumns[fieldRole] |= 1u << column;
+        if (fieldRole == FieldText)
+            keyColumn = -1;
+    }
+    QTreeWidgetItem::setData(column, role, value);
 }
 
 const MyTreeWidgetItem::SortKey& MyTreeWidgetItem::KeyOf(int column) const
@@ -120,7 +219,8 @@ bool MyTreeWidgetItem::operator<(const QTreeWidgetItem& other) const
 {
     const QTreeWidget* list = treeWidget();
     const int column = list ? list->sortColumn() : 0;
-    const auto* row = dynamic_cast<const MyTreeWidgetItem*>(&other);
+    const auto* row =
+        other.type() == kRecordRowType ? static_cast<const MyTreeWidgetItem*>(&other) : nullptr;
     if (!row)
         return text(column).toLower() < other.text(column).toLower();
     const SortKey& mine = KeyOf(column);
@@ -139,21 +239,5 @@ RecordRowLook RecordRowLookOf(const RecordListLayout& layout)
 MyTreeWidgetItem* NewRecordRow(const RecordListLayout& layout, const QStringList& fields,
                                const RecordRowLook& look)
 {
-    auto* row = new MyTreeWidgetItem(&layout);
-    const QStringList texts = RecordRowTexts(layout, fields);
-    row->setText(0, texts.value(0));
-    row->setCheckState(1, Qt::Checked);
-    for (int column = 1; column < texts.size(); ++column)
-        row->setText(column, texts[column]);
-    row->setSizeHint(1, QSize(35, 35));
-    const bool deleted = fields.value(0) == QLatin1String("Y");
-    row->setIcon(1, deleted ? look.deletedIcon : look.categoryIcon);
-    if (deleted) {
-        const QBrush red(Qt::red);
-        for (int column = 0; column < layout.columns.size(); ++column) {
-            if (layout.columns[column].red)
-                row->setForeground(column, red);
-        }
-    }
-    return row;
+    return new MyTreeWidgetItem(layout, fields, look);
 }

@@ -8,13 +8,28 @@
 
 #include <cstdint>
 
+struct RecordRowLook;
+
 class MyTreeWidgetItem : public QTreeWidgetItem
 {
 public:
+    // The item type of every row of a record list.
+    static constexpr int kRecordRowType = QTreeWidgetItem::UserType + 1;
+
     // A row appended at the end of `list`.
     explicit MyTreeWidgetItem(QTreeWidget* list, const RecordListLayout* layout = nullptr);
     // A row not yet in a list (rows are made first and inserted together).
     explicit MyTreeWidgetItem(const RecordListLayout* layout);
+    // A detached record row that answers its column texts, check box, icon,
+    // height and red texts from its fields and the layout (NewRecordRow).
+    MyTreeWidgetItem(const RecordListLayout& layout, const QStringList& fields,
+                     const RecordRowLook& look);
+
+    // A record row's values, until one is set, come from its fields: a list
+    // of hundreds of thousands of rows is made without storing a dozen
+    // values per row. A value set afterwards is kept by the toolkit as usual.
+    QVariant data(int column, int role) const override;
+    void setData(int column, int role, const QVariant& value) override;
 
     // Orders by the list's sort column as the layout says: texts without
     // regard to case, phone numbers by their digits, dates by date, durations
@@ -29,7 +44,30 @@ private:
     };
     const SortKey& KeyOf(int column) const;
 
+    // The roles a record row answers from its fields.
+    enum FieldRole
+    {
+        FieldText,
+        FieldCheck,
+        FieldIcon,
+        FieldHeight,
+        FieldColour,
+        FieldRoleCount
+    };
+    static int FieldRoleOf(int role);
+    // The value a record row gives from its fields; invalid for none.
+    QVariant FieldValue(int column, int fieldRole) const;
+    bool AnswersFromFields(int column, int fieldRole) const;
+
     const RecordListLayout* layout;
+    // A record row's fields and icon; empty for other rows.
+    QStringList fields;
+    QIcon rowIcon;
+    bool recordRow = false;
+    bool deleted = false;
+    // Per role, the columns whose value was set since the row was made
+    // (bit n: column n); those come from the toolkit's own storage.
+    uint32_t setColumns[FieldRoleCount] = {};
     // The key of the column last sorted on, made once per row and sort column.
     mutable int keyColumn = -1;
     mutable SortKey key;

@@ -4,29 +4,13 @@
 #include "recovery/state/RecoveryWindowState.h"
 #include "results/MyTreeWidgetItem.h"
 #include "results/RecordListFill.h"
+#include "results/RecordListFilters.h"
 #include "results/RecordRows.h"
 #include "results/ResultsState.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTreeWidget>
-
-namespace {
-
-// The filter flags' index of each list; Voice Memos has none.
-int FilterIndexOf(const QString& category)
-{
-    static const char* const kFilteredLists[kRecordListFilterCount] = {
-        "Contacts", "Messages",  "Call History",     "Calendar",
-        "Notes",    "Reminders", "Safari Bookmarks", "WhatsApp"};
-    for (int index = 0; index < kRecordListFilterCount; ++index) {
-        if (category == QLatin1String(kFilteredLists[index]))
-            return index;
-    }
-    return -1;
-}
-
-} // namespace
 
 QTreeWidget* QScanIPhoneRecovery::RecordListOf(const QString& category) const
 {

@@ -1,6 +1,8 @@
 // Putting made rows into a record list, and hiding the filtered ones.
 #include "results/RecordListFill.h"
 
+#include "views/ItemChecks.h"
+
 #include <QTreeWidget>
 
 void InsertRecordRows(QTreeWidget* list, const QList<QTreeWidgetItem*>& rows)
@@ -17,10 +19,6 @@ void HideFilteredRows(QTreeWidget* list, bool deletedOnly, bool existingOnly)
 {
     if (!deletedOnly && !existingOnly)
         return;
-    const QLatin1String hiddenMarker = deletedOnly ? QLatin1String("N") : QLatin1String("Y");
-    for (int index = 0; index < list->topLevelItemCount(); ++index) {
-        QTreeWidgetItem* row = list->topLevelItem(index);
-        if (row->text(0) == hiddenMarker)
-            row->setHidden(true);
-    }
+    // By row index: a row's own setHidden searches the sorted list for it.
+    ShowRowsByMarker(list, deletedOnly ? QStringLiteral("N") : QStringLiteral("Y"));
 }

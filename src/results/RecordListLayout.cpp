@@ -176,15 +176,22 @@ QStringList RecordRowTexts(const RecordListLayout& layout, const QStringList& fi
 {
     QStringList texts;
     texts.reserve(layout.columns.size());
-    for (const RecordListColumn& spec : layout.columns) {
-        if (spec.field == kCategoryField) {
-            texts << QString::number(layout.categoryId);
-        } else if (spec.field == kEmptyField) {
-            texts << QString();
-        } else {
-            const QString field = fields.value(spec.field);
-            texts << (spec.dashWhenEmpty && field.isEmpty() ? QStringLiteral("--") : field);
-        }
-    }
+    for (int column = 0; column < layout.columns.size(); ++column)
+        texts << RecordRowText(layout, fields, column);
     return texts;
+}
+
+QString RecordRowText(const RecordListLayout& layout, const QStringList& fields, int column)
+{
+    if (column < 0 || column >= layout.columns.size())
+        return QString();
+    const RecordListColumn& spec = layout.columns[column];
+    if (spec.field == kCategoryField)
+        return QString::number(layout.categoryId);
+    if (spec.field == kEmptyField)
+        return QString();
+    if (spec.field < 0 || spec.field >= fields.size())
+        return spec.dashWhenEmpty ? QStringLiteral("--") : QString();
+    const QString& field = fields[spec.field];
+    return spec.dashWhenEmpty && field.isEmpty() ? QStringLiteral("--") : field;
 }

@@ -66,3 +66,5 @@ void ApplyRecordListLayout(QTreeWidget* list, const RecordListLayout& layout);
 // the layout marks so (a text of blanks is not empty), the category's number
 // in the category column. Fields past the end count as empty.
 QStringList RecordRowTexts(const RecordListLayout& layout, const QStringList& fields);
+// The text of one column of those (an empty text for a column outside the layout).
+QString RecordRowText(const RecordListLayout& layout, const QStringList& fields, int column);

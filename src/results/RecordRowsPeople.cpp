@@ -1,6 +1,7 @@
 // Rows of the lists that name people: contacts, calls, messages and WhatsApp chats.
 #include "results/RecordRows.h"
 
+#include "contacts/ContactSaveWalk.h"
 #include "dbreader/ResultLists.h"
 #include "results/CodedValueTexts.h"
 
@@ -17,6 +18,27 @@ QString Marker(bool deleted)
 {
     return deleted ? QStringLiteral("Y") : QStringLiteral("N");
 }
+
+// The contact name of each handle, asked of the lookups once per distinct
+// handle of one fill: a call history names the same few numbers many times.
+class ContactNames
+{
+public:
+    explicit ContactNames(const RecordRowLookups& lookups) : lookups(lookups) {}
+    QString operator()(const QString& handle)
+    {
+        const auto known = names.constFind(handle);
+        if (known != names.constEnd())
+            return *known;
+        const QString name = lookups.contactNameByNumber(handle);
+        names.insert(handle, name);
+        return name;
+    }
+
+private:
+    const RecordRowLookups& lookups;
+    QHash<QString, QString> names;
+};
 
 QString PersonName(const RecordRowLookups& lookups, const ABPerson& person)
 {
@@ -65,18 +87,21 @@ void CollectContactRows(const RecordRowLookups& lookups, const RecordRowSink& si
             firstLivePerson.insert(person->ROWID, person);
     }
 
-    // Values whose owner is no person: one "unknown" row per owner.
-    QSet<int32_t> seenOwners;
+    // Values whose owner is no person: one "unknown" row per owner and deleted
+    // flag, as the save writes them (an owner's live and recovered values
+    // both find a row).
+    QSet<quint64> seenGroups;
     for (const ABMultiValueData* value = gABMultiValueList; value; value = value->next) {
-        if (personIds.contains(value->record_id) || seenOwners.contains(value->record_id))
+        const quint64 group = ValueGroupKey(value->record_id, value->DeletedFlag);
+        if (personIds.contains(value->record_id) || seenGroups.contains(group))
             continue;
-        seenOwners.insert(value->record_id);
+        seenGroups.insert(group);
         sink(ContactRow(lookups, QStringLiteral("unknown"), value->record_id, value->DeletedFlag,
                         QString(), value->recordNumber));
     }
 
     // A live person with deleted values: one more row with those values.
-    seenOwners.clear();
+    QSet<int32_t> seenOwners;
     for (const ABMultiValueData* value = gABMultiValueList; value; value = value->next) {
         if (!value->DeletedFlag || value->value.isEmpty() || seenOwners.contains(value->record_id))
             continue;
@@ -91,14 +116,14 @@ void CollectContactRows(const RecordRowLookups& lookups, const RecordRowSink& si
 
 void CollectCallRows(const RecordRowLookups& lookups, const RecordRowSink& sink)
 {
+    ContactNames contactName(lookups);
     for (bool deleted : {false, true}) {
         for (const StructCall* call = gCallList; call; call = call->next) {
             if (call->DeletedFlag != deleted)
                 continue;
             // A call of the newer store has no flags value; its direction tells its kind.
             const bool newerStore = call->flags == kCallNoValue;
-            sink({Marker(deleted), lookups.contactNameByNumber(call->address), call->address,
-                  call->date,
+            sink({Marker(deleted), contactName(call->address), call->address, call->date,
                   newerStore ? CallDirectionText(call->ZORIGINATED) : CallTypeText(call->flags),
                   newerStore ? CallDurationText(call->duration, call->ZORIGINATED)
                              : CallHistoryDurationText(call->duration, call->flags),

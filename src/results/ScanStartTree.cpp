@@ -18,6 +18,11 @@ void QScanIPhoneRecovery::ScanProcessStarted()
     gCompletingScan = false;
     gCategoriesWithItems = gCategoriesWithoutItems = 0;
     gScanResultsShown = false;
+    // No click of the last results is still to be handled.
+    rowPreviewedBySelection = nullptr;
+    toggledRow = nullptr;
+    toggledRowList = nullptr;
+    toggledCategoryId.clear();
     if (gMainWindow)
         gMainWindow->SetMenuActionsEnabled(false);
 

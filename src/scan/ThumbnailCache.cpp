@@ -15,6 +15,7 @@
 
 #include "app/state/AppState.h"
 #include "dbreader/ResultLists.h"
+#include "recovery/state/RecoveryState.h"
 #include "scan/BmpImage.h"
 
 namespace {
@@ -69,6 +70,10 @@ void QThreadIPhoneRecovery::ReadThumbnailCache(int cacheType)
     // The driver refuses larger files; the bound holds for any caller.
     const qint64 count = qMin(gDatabaseFile.Size() / layout.recordSize, kMaxThumbnailRecords);
     for (qint64 number = 1; number <= count; ++number) {
+        // A cache holds up to kMaxThumbnailRecords pictures, each written to
+        // disk: a Stop must not wait for all of them.
+        if (gStopRequested.load(std::memory_order_relaxed))
+            break;
         const qint64 offset = (number - 1) * layout.recordSize;
         if (IsEmptyRecord(offset))
             continue;

@@ -8,8 +8,8 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QFrame>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -123,9 +123,34 @@ QString MediaViewBuilder::ItemText(const MediaEntry& entry, const QListWidget* l
     return text;
 }
 
+QWidget* MediaViewBuilder::NewGroupPanel()
+{
+    // Groups sit in panels, and panels in blocks of kGroupsPerBlock: Qt's
+    // painting and geometry updates walk every sibling of a widget, so with
+    // thousands of groups' widgets side by side in one container, showing
+    // or scrolling a view took seconds.
+    const int spacing = layout->spacing();
+    if (!currentBlock || groupsInBlock == kGroupsPerBlock) {
+        currentBlock = new QWidget(widgets.container);
+        blockLayout = new QVBoxLayout(currentBlock);
+        blockLayout->setContentsMargins(0, 0, 0, 0);
+        blockLayout->setSpacing(spacing);
+        // Blocks go before the spacer, which so stays last.
+        layout->insertWidget(layout->indexOf(widgets.spacer), currentBlock);
+        groupsInBlock = 0;
+    }
+    ++groupsInBlock;
+    auto* panel = new QWidget(currentBlock);
+    blockLayout->addWidget(panel);
+    return panel;
+}
+
 void MediaViewBuilder::StartGroup(const MediaGroup& group)
 {
-    QWidget* parent = widgets.container;
+    QWidget* parent = NewGroupPanel();
+    auto* panelLayout = new QVBoxLayout(parent);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(layout->spacing());
     auto* header = new QHBoxLayout;
     header->setSpacing(30);
     header->setContentsMargins(5, 5, 5, 5);
@@ -158,13 +183,12 @@ void MediaViewBuilder::StartGroup(const MediaGroup& group)
     auto* separator = new QLabel(parent);
     separator->setPixmap(QPixmap(QStringLiteral(":/images/img_Line.png")));
     separator->setFixedHeight(1);
-    separator->setFixedWidth(qMax(1, (area ? area->viewport()->width() : parent->width()) - 70));
+    separator->setFixedWidth(
+        qMax(1, (area ? area->viewport()->width() : widgets.container->width()) - 70));
 
-    // Groups go before the spacer, which so stays last.
-    const int at = layout->indexOf(widgets.spacer);
-    layout->insertLayout(at, header);
-    layout->insertWidget(at + 1, currentList);
-    layout->insertWidget(at + 2, separator);
+    panelLayout->addLayout(header);
+    panelLayout->addWidget(currentList);
+    panelLayout->addWidget(separator);
 
     widgets.lists.append(currentList);
     widgets.expandButtons.append(expand);

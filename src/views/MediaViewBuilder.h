@@ -89,6 +89,8 @@ signals:
 private:
     void Step();
     void StartGroup(const MediaGroup& group);
+    // A new panel for one group's header, list and separator.
+    QWidget* NewGroupPanel();
     QString ItemText(const MediaEntry& entry, const QListWidget* list);
 
     bool grouped = false;
@@ -104,6 +106,10 @@ private:
     GroupedViewWidgets widgets;
     QPointer<QFrame> containerGuard;
     QVBoxLayout* layout = nullptr;
+    static constexpr int kGroupsPerBlock = 64;
+    QWidget* currentBlock = nullptr;
+    QVBoxLayout* blockLayout = nullptr;
+    int groupsInBlock = 0;
     QListWidget* currentList = nullptr;
     int groupIndex = 0;
     int entryIndex = 0;

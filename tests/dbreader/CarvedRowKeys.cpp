@@ -7,7 +7,6 @@
 
 #include <QJsonArray>
 
-#include <bit>
 #include <cmath>
 
 namespace {
@@ -70,9 +69,9 @@ qint64 IntegerValue(const Column& column)
 {
     if (column.type == QLatin1String("integer"))
         return column.value.toInteger();
-    // A real read as an integer column gives the bits of its pattern.
+    // A real read as an integer column gives its whole part.
     if (column.type == QLatin1String("real"))
-        return qint64(std::bit_cast<uint64_t>(column.value.toDouble()));
+        return qint64(std::trunc(column.value.toDouble()));
     return 0;
 }
 

@@ -50,6 +50,8 @@ private slots:
     void addressOnlyBookmarks_data();
     void addressOnlyBookmarks();
     void emptiedDeletedConversationGoes();
+    void noteBodies_data();
+    void noteBodies();
 };
 
 void TestStaleCopies::notes_data()
@@ -154,6 +156,46 @@ void TestStaleCopies::emptiedDeletedConversationGoes()
     QCOMPARE(gChatList, live);
     QCOMPARE(live->next, unknown);
     QCOMPARE(gChatListTail, unknown);
+}
+
+// Parts written "type:text", one per entry.
+void AddNoteBody(bool deleted, const QStringList& parts)
+{
+    ZNOTEIOS9* note = AppendNode(gNoteDataIOS9List, gNoteDataIOS9ListTail);
+    note->DeletedFlag = deleted;
+    for (const QString& written : parts) {
+        StructNotePart* part = AppendNode(note->parts);
+        part->partType = written.section(QLatin1Char(':'), 0, 0);
+        part->partText = written.section(QLatin1Char(':'), 1);
+    }
+}
+
+void TestStaleCopies::noteBodies_data()
+{
+    QTest::addColumn<QStringList>("carved");
+    QTest::addColumn<bool>("dropped");
+    const QStringList live = {"Text:Groceries", "Image:C15521B1-B3DC-A50A-9DAA-37E51B591D75",
+                              "Text:bread and jam"};
+    QTest::newRow("equal copy") << live << true;
+    QTest::newRow("attachment without its name")
+        << QStringList{"Text:Groceries", ":VOKRFIImage", "Text:bread and jam"} << true;
+    QTest::newRow("cut after the attachment")
+        << QStringList{"Text:Groceries", ":VOKRFIImage"} << true;
+    QTest::newRow("other text: an older version")
+        << QStringList{"Text:Groceries", ":VOKRFIImage", "Text:milk"} << false;
+    QTest::newRow("text where the attachment was")
+        << QStringList{"Text:Groceries", "Text:eggs", "Text:bread and jam"} << false;
+}
+
+void TestStaleCopies::noteBodies()
+{
+    QFETCH(QStringList, carved);
+    QFETCH(bool, dropped);
+    AddNoteBody(false, {"Text:Groceries", "Image:C15521B1-B3DC-A50A-9DAA-37E51B591D75",
+                        "Text:bread and jam"});
+    AddNoteBody(true, carved);
+    QCOMPARE(DropStaleCarvedCopies().value(QStringLiteral("ZICNOTEDATA")).dropped, dropped ? 1 : 0);
+    QCOMPARE(gNoteDataIOS9List->next == nullptr, dropped);
 }
 
 QTEST_GUILESS_MAIN(TestStaleCopies)

@@ -7,28 +7,79 @@
 #include "app/state/AppState.h"
 #include "dbreader/FileRecords.h"
 #include "dbreader/ResultLists.h"
+#include "platform/FakeDeviceBackend.h"
+#include "platform/Quandrel.h"
 #include "recovery/QIPhonePreviewWdgt.h"
 #include "recovery/QSaveDialog.h"
 #include "recovery/QSaveProgressDialog.h"
 #include "recovery/QScanIPhoneRecovery.h"
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
+#include "scan/QThreadIPhoneRecovery.h"
 #include "scan/state/ScanResultState.h"
 #include "views/MediaItemRoles.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QListWidget>
 #include <QMap>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTreeWidget>
 
+// The generated test data (backups, expected rows, manifest).
+inline QString GeneratedTestData()
+{
+    return qEnvironmentVariable("KESTRUNE_BINARY_DIR") + QStringLiteral("/testdata");
+}
+
+// sha1 of every manifest entry of the class `what` (or, with `pathEnd`, of
+// every entry whose relative path ends so).
+inline QList<QByteArray> ManifestSha1s(const QString& what, const QString& pathEnd = QString())
+{
+    QFile file(GeneratedTestData() + QStringLiteral("/expected/manifest.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> sums;
+    const QJsonArray entries =
+        QJsonDocument::fromJson(file.readAll()).object()["entries"].toArray();
+    for (const QJsonValue& value : entries) {
+        const QJsonObject entry = value.toObject();
+        const bool wanted = pathEnd.isEmpty() ? entry["what"].toString() == what
+                                              : entry["relativePath"].toString().endsWith(pathEnd);
+        if (wanted && entry.contains("sha1"))
+            sums.append(entry["sha1"].toString().toLatin1());
+    }
+    return sums;
+}
+
+// Scans the generated device backup with the work folders under
+// `workFolder`, leaving its results in the process-wide lists as a window
+// finds them. False when the scan did not end in time.
+inline bool ScanGeneratedBackup(const QString& workFolder)
+{
+    Quandrel::setSingleton(new Quandrel(new FakeDeviceBackend));
+    ResetAppState();
+    ResetRecoveryState();
+    InitWorkFolderPaths(workFolder);
+    // The scan writes contact pictures there; start-up makes it in the program.
+    QDir().mkpath(gDeviceWorkFolder);
+    gBackupFolder = GeneratedTestData() + QStringLiteral("/backup");
+    QThreadIPhoneRecovery scan;
+    return scan.StartScanThread(1) && scan.wait(300000);
+}
+
 // The category tree: root -> device item "25" -> one group -> a leaf per
 // category with its CategoryId in column 1 and its check state in column 0.
 inline void BuildCategoryTree(QTreeWidget* tree, const QMap<int, Qt::CheckState>& leaves)
 {
+    // Written as the program's own code writes check states: the window's
+    // handlers of a box toggled by the user do not see it.
+    const QSignalBlocker quiet(tree);
     tree->clear();
     auto* root = new QTreeWidgetItem(tree, {QStringLiteral("iTunes backup"), QStringLiteral("0")});
     auto* device = new QTreeWidgetItem(root, {QStringLiteral("Phone"), QStringLiteral("25")});
@@ -50,16 +101,6 @@ inline void FillMediaList(QListWidget* list, const QList<StructFile>& files, boo
     }
 }
 
-inline QByteArray Sha1Of(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(&file);
-    return hash.result().toHex();
-}
-
 // Every file below `folder`: relative path -> sha1.
 inline QMap<QString, QByteArray> FilesBelow(const QString& folder)
 {
@@ -71,22 +112,6 @@ inline QMap<QString, QByteArray> FilesBelow(const QString& folder)
         files.insert(path.mid(folder.size() + 1), Sha1Of(path));
     }
     return files;
-}
-
-// Every folder and file below `folder` with a mode other than 0700 / 0600.
-inline QStringList WrongModesBelow(const QString& folder)
-{
-    QStringList wrong;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const int mode = ModeOf(path);
-        const bool folderEntry = QFileInfo(path).isDir() && !QFileInfo(path).isSymLink();
-        if (mode != (folderEntry ? 0700 : 0600))
-            wrong.append(QStringLiteral("%1 %2").arg(path).arg(mode, 0, 8));
-    }
-    return wrong;
 }
 
 // Records every message box the save shows and answers it with OK.

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -40,4 +43,31 @@ inline QStringList EntriesOf(const QString& folder)
 {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+}
+
+// Hex SHA-1 of the file at `path`; empty when it cannot be read.
+inline QByteArray Sha1Of(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(&file);
+    return hash.result().toHex();
+}
+
+// Every folder and file below `folder` with a mode other than 0700 / 0600.
+inline QStringList WrongModesBelow(const QString& folder)
+{
+    QStringList wrong;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const int mode = ModeOf(path);
+        const bool folderEntry = QFileInfo(path).isDir() && !QFileInfo(path).isSymLink();
+        if (mode != (folderEntry ? 0700 : 0600))
+            wrong.append(QStringLiteral("%1 %2").arg(path).arg(mode, 0, 8));
+    }
+    return wrong;
 }

@@ -65,6 +65,9 @@ void HtmlPageTest::encode_data()
         << QByteArray("\xce\x94 \xe4\xb8\xad");
     QTest::newRow("C1 control is not a code page byte")
         << QString::fromUtf16(u"\u0081") << QByteArray("&#129;") << QByteArray("\xc2\x81");
+    QTest::newRow("C1 controls a browser would read as letters")
+        << QString::fromUtf16(u"\u0080 \u0085 \u009f") << QByteArray("&#65533; &#65533; &#65533;")
+        << QByteArray("\xc2\x80 \xc2\x85 \xc2\x9f");
     QTest::newRow("one reference per emoji")
         << QString::fromUtf8("a😀b") << QByteArray("a&#128512;b")
         << QByteArray("a\xf0\x9f\x98\x80"

@@ -16,31 +16,6 @@
 #include <QTest>
 
 namespace {
-QString TestData()
-{
-    return qEnvironmentVariable("KESTRUNE_BINARY_DIR") + QStringLiteral("/testdata");
-}
-
-// sha1 of every manifest entry of the class `what` (or, with `pathEnd`, of
-// every entry whose relative path ends so).
-QList<QByteArray> ManifestSha1s(const QString& what, const QString& pathEnd = QString())
-{
-    QFile file(TestData() + QStringLiteral("/expected/manifest.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QList<QByteArray> sums;
-    const QJsonArray entries =
-        QJsonDocument::fromJson(file.readAll()).object()["entries"].toArray();
-    for (const QJsonValue& value : entries) {
-        const QJsonObject entry = value.toObject();
-        const bool wanted = pathEnd.isEmpty() ? entry["what"].toString() == what
-                                              : entry["relativePath"].toString().endsWith(pathEnd);
-        if (wanted && entry.contains("sha1"))
-            sums.append(entry["sha1"].toString().toLatin1());
-    }
-    return sums;
-}
-
 QStringList DatedFolders(const QString& deviceFolder)
 {
     return EntriesOf(deviceFolder);
@@ -77,14 +52,7 @@ private:
 void SaveWindowTest::initTestCase()
 {
     QVERIFY(m_work.isValid() && m_home.isValid());
-    Quandrel::setSingleton(new Quandrel(new FakeDeviceBackend));
-    ResetAppState();
-    ResetRecoveryState();
-    InitWorkFolderPaths(m_work.path());
-    gBackupFolder = TestData() + QStringLiteral("/backup");
-    QThreadIPhoneRecovery scan;
-    QVERIFY(scan.StartScanThread(1));
-    QVERIFY(scan.wait(300000));
+    QVERIFY(ScanGeneratedBackup(m_work.path()));
     QVERIFY(!gCameraRollFiles.isEmpty());
     m_cameraRollVideos = gCameraRollVideos;
     m_cameraRollFiles = gCameraRollFiles;

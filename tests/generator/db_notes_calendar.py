@@ -414,6 +414,11 @@ def build_history(w, rng):
         w.insert("history_visits", {"history_item": item, "visit_time": 473385600.5 + i, "title": title})
 
 
+def recording_names():
+    """The file names of the recordings build_recordings lists."""
+    return ["20160101 %06d.m4a" % i for i in range(5)] + ["m%02d.m4a" % i for i in range(20)]
+
+
 def build_recordings(w, rng):
     w.sql("CREATE TABLE ZRECORDING ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZDATE TIMESTAMP, "
           "ZDURATION FLOAT, ZCUSTOMLABEL VARCHAR, ZPATH VARCHAR )")

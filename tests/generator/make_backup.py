@@ -20,6 +20,7 @@ import db_whatsapp_photos  # noqa: E402
 import media  # noqa: E402
 from dbwriter import DatabaseWriter  # noqa: E402
 from schema_forms import SchemaForms  # noqa: E402
+from table_layouts import TableLayouts  # noqa: E402
 
 DEVICE = {"name": "Test iPhone", "productType": "iPhone8,1", "productVersion": "9.3.5", "serial": "F00TESTSERIAL",
           "udid": "0123456789abcdef0123456789abcdef01234567", "itunesVersion": "12.5.1", "build": "13G36"}
@@ -158,6 +159,12 @@ def media_files():
                   media.jpeg_bytes(122, b"old note"), "note-attachment-old"))
     files.append(("HomeDomain", "Library/Notes/Attachments/plain/drawing.png", media.png_bytes(3, 3, (9, 9, 9), b"n"),
                   "note-attachment-old"))
+    # The recordings of every voice memo; one spans more than one 1 MiB block of the copy.
+    for name in db_notes_calendar.recording_names():
+        data = media.movie_bytes(b"M4A ", name.encode())
+        if name.endswith("000002.m4a"):
+            data += bytes(range(256)) * 5000
+        files.append(("MediaDomain", "Media/Recordings/" + name, data, "voice-memo"))
     return files
 
 
@@ -419,6 +426,33 @@ def write_schema_forms(out, expected_dir):
     write_json(os.path.join(expected_dir, "schema_forms.json"), index)
 
 
+# The databases of every carved table again, their tables laid out as other
+# releases do (table_layouts): the columns in another order, or with the
+# columns a later release added. (layout, page size): the set's name.
+TABLE_LAYOUT_SETS = [("reordered", 4096, "layouts_reordered"), ("extended", 4096, "layouts_extended"),
+                     ("reordered", 1024, "layouts_reordered_1024")]
+TABLE_LAYOUT_KINDS = [1, 2, 3, 12, 4, 14, 5, 6, 9, 13]
+
+
+def write_table_layouts(out, expected_dir):
+    for layout, page_size, set_name in TABLE_LAYOUT_SETS:
+        folder = os.path.join(out, set_name)
+        os.makedirs(folder, exist_ok=True)
+        index = []
+        for kind, stem, domain, path, builder in DATABASES:
+            if kind not in TABLE_LAYOUT_KINDS:
+                continue
+            name = backup_name(domain, path)
+            info = write_database(os.path.join(folder, name), builder, seed=kind, page_size=page_size,
+                                  schema_forms=TableLayouts(layout))
+            info.update({"kind": kind, "domain": domain, "relativePath": path, "backupFile": name})
+            expected = "%s_%s.json" % (set_name, stem)
+            write_json(os.path.join(expected_dir, expected), info)
+            index.append({"kind": kind, "expected": expected, "backupFile": name, "folder": set_name,
+                          "domain": domain, "relativePath": path, "pageSize": page_size})
+        write_json(os.path.join(expected_dir, set_name + ".json"), index)
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: make_backup.py OUTPUT_FOLDER", file=sys.stderr)
@@ -430,6 +464,7 @@ def main():
     write_backup(out, expected_dir)
     write_variants(out, expected_dir)
     write_schema_forms(out, expected_dir)
+    write_table_layouts(out, expected_dir)
     write_damaged(out)
     write_media_views_backup(out)
     with open(os.path.join(out, "stamp"), "w") as f:

@@ -21,6 +21,9 @@ def databases():
         yield os.path.join(DATA, "backup", entry["backupFile"]), load(entry["expected"])
     for entry in load("variants.json"):
         yield os.path.join(DATA, entry["file"]), load(entry["expected"])
+    for set_name in ("layouts_reordered", "layouts_extended", "layouts_reordered_1024"):
+        for entry in load(set_name + ".json"):
+            yield os.path.join(DATA, entry["folder"], entry["backupFile"]), load(entry["expected"])
 
 
 class GeneratedData(unittest.TestCase):

@@ -165,7 +165,7 @@ private slots:
         QFETCH(QString, kind);
         QTemporaryDir folder;
         QString path = folder.filePath("file");
-        PreviewKind expected = PreviewKind::Other;
+        PreviewKind expected = PreviewKind::Document;
         if (kind == "picture") {
             QVERIFY(makePicture(20, 20).save(path, "PNG"));
             expected = PreviewKind::Picture;
@@ -177,7 +177,7 @@ private slots:
                                    QByteArray::fromHex("1000000001000100401f0000803e000002001000") +
                                    "data" + QByteArray::fromHex("00000000");
             writeBytes(path, wav);
-            expected = QPreviewWindow::CanPlayMedia() ? PreviewKind::Media : PreviewKind::Other;
+            expected = QPreviewWindow::CanPlayMedia() ? PreviewKind::Media : PreviewKind::None;
         } else {
             writeBytes(path, "words");
         }

@@ -23,6 +23,7 @@
 #include "recovery/QTrustDialog.h"
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
+#include "results/RecordPreview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +33,9 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <functional>
 
 namespace {
 
@@ -42,8 +46,89 @@ void Grab(QWidget* widget, const QString& folder, const QString& name)
     widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+// Waits while the media views are being filled (the busy dialog is up).
+void WaitForMediaFill(QScanIPhoneRecovery& window)
+{
+    QElapsedTimer waited;
+    waited.start();
+    do
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (window.progressWait->isVisible() && waited.elapsed() < 120000);
+}
+
+// The selection as the user changes it, through the category tree: Contacts
+// under "Show Only Deleted" with one shown row cleared (the leaf and the
+// device item partly checked), Voice Memos (no filter buttons) and Photo
+// Stream (no deleted count).
+void GrabSelection(QScanIPhoneRecovery& window, const QString& folder)
+{
+    QTreeWidget* tree = window.resultPage->treeWidget;
+    const auto click = [&](const QString& name) {
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if ((*it)->text(2) == name) {
+                emit tree->itemClicked(*it, 0);
+                tree->setCurrentItem(*it);
+                break;
+            }
+        }
+        WaitForMediaFill(window);
+    };
+    WaitForMediaFill(window);
+    click(QStringLiteral("Contacts"));
+    window.resultPage->radioShowDeleted->click();
+    QTreeWidget* contacts = window.treeWidgetContacts;
+    if (QTreeWidgetItem* row = contacts->currentItem()) {
+        row->setCheckState(1, Qt::Unchecked);
+        emit contacts->itemClicked(row, 1);
+    }
+    Grab(window.resultPage, folder, QStringLiteral("selection_contacts_show_deleted"));
+    window.resultPage->radioShowAll->click();
+    click(QStringLiteral("Voice Memos"));
+    Grab(window.resultPage, folder, QStringLiteral("selection_voice_memos"));
+    // Filled on the first show; shown filled on the second.
+    click(QStringLiteral("Photo Stream"));
+    click(QStringLiteral("Photo Stream"));
+    Grab(window.resultPage, folder, QStringLiteral("selection_photo_stream"));
+}
+
+// The preview of a live and of a deleted row of a list that has a preview
+// (for Contacts also an orphan-values card), once its pictures have arrived.
+void GrabPreviews(QScanIPhoneRecovery& window, QTreeWidget* list, const QString& folder,
+                  const QString& name)
+{
+    if (list == window.treeWidgetCallHistory || list == window.treeWidgetSafariBookmarks ||
+        list == window.treeWidgetVoiceMemos)
+        return;
+    window.textEditPreview->show();
+    const QList<std::pair<QString, std::function<bool(const QTreeWidgetItem*)>>> kinds = {
+        {"live", [](const QTreeWidgetItem* row) { return row->text(0) == QLatin1String("N"); }},
+        {"deleted", [](const QTreeWidgetItem* row) { return row->text(0) == QLatin1String("Y"); }},
+        {"unknown", [&](const QTreeWidgetItem* row) {
+             return list == window.treeWidgetContacts &&
+                    row->text(1).compare(QLatin1String("unknown"), Qt::CaseInsensitive) == 0;
+         }}};
+    for (const auto& [kind, wanted] : kinds) {
+        QTreeWidgetItem* chosen = nullptr;
+        for (int index = 0; index < list->topLevelItemCount() && !chosen; ++index) {
+            if (wanted(list->topLevelItem(index)))
+                chosen = list->topLevelItem(index);
+        }
+        if (!chosen)
+            continue;
+        list->setCurrentItem(chosen);
+        window.ShowRecordPreview(chosen, 1);
+        QElapsedTimer waited;
+        waited.start();
+        while ((RecordPreviewRun::Running(window.textEditPreview) || waited.elapsed() < 400) &&
+               waited.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        Grab(window.resultPage, folder,
+             QStringLiteral("preview_") + name + QLatin1Char('_') + kind);
+    }
+}
+
 // Scans the backup in `backupFolder` through a new window as a user would and
-// saves the start tree and the nine record lists.
+// saves the start tree, the nine record lists and the previews of six of them.
 void GrabScannedLists(const QString& folder, const QString& backupFolder)
 {
     gLocalBackupFolders = {backupFolder};
@@ -79,10 +164,13 @@ void GrabScannedLists(const QString& folder, const QString& backupFolder)
         window.resultPage->frame->setVisible(!inSecondFrame);
         window.resultPage->frame2->setVisible(inSecondFrame);
         list->show();
+        window.textEditPreview->hide();
         if (list->topLevelItemCount() > 0)
             window.RefreshCategoryCounts(list->topLevelItem(0), 1);
         Grab(window.resultPage, folder, QStringLiteral("result_list_") + name);
+        GrabPreviews(window, list, folder, name);
     }
+    GrabSelection(window, folder);
     window.EndRunningJobs();
 }
 

@@ -110,7 +110,9 @@ class TestMediaViews : public QObject
                               gAppsViewFilled;
                    },
                    60000) &&
-               window->resultPage->SaveButton->isEnabled();
+               // Save follows the tree's roll-up: nothing to save without a
+               // category holding results.
+               window->resultPage->SaveButton->isEnabled() == (gCategoriesWithItems > 0);
     }
 
 private slots:

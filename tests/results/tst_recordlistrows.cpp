@@ -63,6 +63,8 @@ private slots:
     void sortKeys_data();
     void sortKeys();
     void filterFlagsHideRows();
+    void valuesSetOnAMadeRow_data();
+    void valuesSetOnAMadeRow();
 };
 
 void TestRecordListRows::layoutOfEachList_data()
@@ -366,6 +368,78 @@ void TestRecordListRows::filterFlagsHideRows()
     HideFilteredRows(other.get(), false, true);
     QVERIFY(other->topLevelItem(0)->isHidden());
     QVERIFY(!other->topLevelItem(1)->isHidden());
+}
+
+void TestRecordListRows::valuesSetOnAMadeRow_data()
+{
+    // What is set on a row after it was made, the column and role read back,
+    // the value expected there and how many itemChanged signals it gives
+    // (an unchanged value gives none, as for any item of the toolkit).
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<int>("signalCount");
+    QTest::newRow("box cleared through the list's model")
+        << "model uncheck" << 1 << int(Qt::CheckStateRole) << QVariant(int(Qt::Unchecked)) << 1;
+    QTest::newRow("box cleared and cleared again")
+        << "uncheck twice" << 1 << int(Qt::CheckStateRole) << QVariant(int(Qt::Unchecked)) << 1;
+    QTest::newRow("box checked as it already is")
+        << "check" << 1 << int(Qt::CheckStateRole) << QVariant(int(Qt::Checked)) << 0;
+    QTest::newRow("text replaced")
+        << "text" << 2 << int(Qt::DisplayRole) << QVariant(QStringLiteral("replaced")) << 1;
+    QTest::newRow("same text again")
+        << "same text" << 2 << int(Qt::DisplayRole) << QVariant(QStringLiteral("+15550001")) << 0;
+    QTest::newRow("neighbouring text kept")
+        << "text" << 3 << int(Qt::DisplayRole) << QVariant(QStringLiteral("03-04-2016")) << 1;
+    QTest::newRow("live row turned red")
+        << "red" << 2 << int(Qt::ForegroundRole) << QVariant(QBrush(Qt::red)) << 1;
+    QTest::newRow("column count as the layout's")
+        << "none" << 1 << int(Qt::DisplayRole) << QVariant(QStringLiteral("Ann")) << 0;
+}
+
+void TestRecordListRows::valuesSetOnAMadeRow()
+{
+    QFETCH(QString, change);
+    QFETCH(int, column);
+    QFETCH(int, role);
+    QFETCH(QVariant, expected);
+    QFETCH(int, signalCount);
+    const RecordListLayout* layout = FindRecordListLayout(QStringLiteral("Call History"));
+    auto list = FilledList(*layout, {{"N", "Ann", "+15550001", "03-04-2016", "Outgoing"}});
+    QTreeWidgetItem* row = list->topLevelItem(0);
+    QCOMPARE(row->columnCount(), list->columnCount());
+    QSignalSpy changed(list.get(), &QTreeWidget::itemChanged);
+    if (change == "model uncheck") {
+        // A click on the box sets the state through the model, as an enum.
+        const QModelIndex index = list->model()->index(0, 1);
+        QVERIFY(
+            list->model()->setData(index, QVariant::fromValue(Qt::Unchecked), Qt::CheckStateRole));
+    } else if (change == "uncheck twice") {
+        row->setCheckState(1, Qt::Unchecked);
+        row->setCheckState(1, Qt::Unchecked);
+    } else if (change == "check") {
+        row->setCheckState(1, Qt::Checked);
+    } else if (change == "text") {
+        row->setText(2, QStringLiteral("replaced"));
+    } else if (change == "same text") {
+        row->setText(2, QStringLiteral("+15550001"));
+    } else if (change == "red") {
+        row->setForeground(2, QBrush(Qt::red));
+    }
+    QCOMPARE(changed.size(), signalCount);
+    for (const QList<QVariant>& arguments : std::as_const(changed))
+        QCOMPARE(arguments.at(1).toInt(), change == "text" ? 2 : change == "red" ? 2 : 1);
+    if (role == Qt::ForegroundRole)
+        QCOMPARE(row->foreground(column).color(), expected.value<QBrush>().color());
+    else if (role == Qt::CheckStateRole)
+        QCOMPARE(int(row->checkState(column)), expected.toInt());
+    else
+        QCOMPARE(row->data(column, role), expected);
+    // What was not changed still reads as the fields give it.
+    QCOMPARE(row->text(1), QStringLiteral("Ann"));
+    QCOMPARE(row->sizeHint(1), QSize(35, 35));
+    QVERIFY(!row->icon(1).isNull());
 }
 
 QTEST_MAIN(TestRecordListRows)

@@ -2,6 +2,7 @@
 // scans it: the leaf labels, and the nine record lists as shown (every
 // column, in display order) against the checked-in golden rows file.
 // KESTRUNE_UPDATE_GOLDEN=1 rewrites the file instead (see golden/README.md).
+#include "ScannedBackupWindow.h"
 #include "app/LocalBackups.h"
 #include "app/MainWindow.h"
 #include "app/state/AppState.h"
@@ -80,28 +81,20 @@ private slots:
 
 void TestScannedBackupLists::listsOfTheGeneratedBackup()
 {
-    const QString backup =
-        qEnvironmentVariable("KESTRUNE_BINARY_DIR") + QStringLiteral("/testdata/backup");
-    QVERIFY2(QFile::exists(backup + QStringLiteral("/Manifest.mbdb")), qPrintable(backup));
+    const QString backup = GeneratedBackupFolder();
     QTemporaryDir work;
     QVERIFY(work.isValid());
     Quandrel::setSingleton(new Quandrel(new FakeDeviceBackend));
     MainWindow home;
     gMainWindow = &home;
-    gRecoverFromDevice = false;
-    gCloudMode = false;
-    InitWorkFolderPaths(work.path() + QStringLiteral("/AppData/"));
-    for (const QString& folder : {gErrorFolder, gDecryptFolder, gDeviceWorkFolder})
-        QVERIFY(EnsurePrivateFolder(QDir::cleanPath(folder)).isEmpty());
-    gLocalBackupFolders = {backup};
-    ReadLocalBackupInfo(gLocalBackupFolders);
+    PrepareLocalBackupScan(work.path(), backup);
+    if (QTest::currentTestFailed())
+        return;
 
     QScanIPhoneRecovery window(nullptr, kRecoveryPageDeviceOrBackup);
-    window.show();
-    emit window.treeWidget->itemClicked(window.treeWidget->topLevelItem(0), 0);
-    QTest::mouseClick(window.StartScanButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        gScanResultsShown && !gCompletingScan && !window.scanThread.isRunning(), 240000);
+    ScanFirstBackup(window);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(window.resultPage->treeWidget->isEnabled());
 
     // Every leaf with results is labelled with its counter.

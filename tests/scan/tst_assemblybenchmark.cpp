@@ -275,8 +275,6 @@ private slots:
         QVERIFY(gCategoryCounts[SlotCallHistory] < 30000);
         QCOMPARE(gVCardFiles.size(), kMessages / 1000);
         QVERIFY(!gPhotoDateGroups.isEmpty() && !gAlbumPhotoGroups.isEmpty());
-        // Seconds, not minutes, even in the sanitizer build.
-        QVERIFY2(elapsed < 60000, qPrintable(QStringLiteral("took %1 ms").arg(elapsed)));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "scan/QThreadIPhoneRecovery.h"
 #include "scan/state/ScanResultState.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -227,6 +228,54 @@ private slots:
         QVERIFY(gCameraRollVideos.isEmpty());
         QCOMPARE(gCameraRollFiles.size(), 1);
         QCOMPARE(gCameraRollFiles.first().filePath, backup.filePath(nameOf(kept)));
+    }
+
+    // A Stop pressed while a large thumbnail cache is written out ends the
+    // loop at the next record: the scan reports the stop and leaves most of
+    // the cache's pictures unwritten.
+    void stopEndsTheThumbnailCacheLoop_data()
+    {
+        QTest::addColumn<QString>("cacheFile");
+        QTest::addColumn<qint64>("recordSize");
+        QTest::newRow("80 x 75 cache")
+            << "fc95f756c5a45c49104bed491a70d1f33f9e481a" << qint64(12028);
+        QTest::newRow("128 x 125 cache")
+            << "5f825ed600c5d78703e135e8e5eec298aeba35a5" << qint64(32028);
+    }
+
+    void stopEndsTheThumbnailCacheLoop()
+    {
+        QFETCH(QString, cacheFile);
+        QFETCH(qint64, recordSize);
+        constexpr int records = 20000;
+        QTemporaryDir backup;
+        QVERIFY(backup.isValid());
+        // Sparse: one set byte at the start of every record makes each a picture.
+        QFile cache(backup.filePath(cacheFile));
+        QVERIFY(cache.open(QIODevice::WriteOnly));
+        for (int record = 0; record < records; ++record) {
+            QVERIFY(cache.seek(record * recordSize));
+            QCOMPARE(cache.write("\x01", 1), qint64(1));
+        }
+        QVERIFY(cache.resize(records * recordSize));
+        cache.close();
+        gBackupFolder = backup.path();
+
+        QThreadIPhoneRecovery scan;
+        QSignalSpy stopped(&scan, &QThreadIPhoneRecovery::ProcessStopped);
+        QVERIFY(scan.StartScanThread(1));
+        const QString pictures = gAppDataFolder + QStringLiteral("DeletedImg");
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(pictures + QStringLiteral("/001.bmp")) && scan.isRunning() &&
+               waited.elapsed() < 60000)
+            QThread::usleep(200);
+        QVERIFY(QFile::exists(pictures + QStringLiteral("/001.bmp")));
+        gStopRequested = true;
+        QVERIFY(scan.wait(60000));
+        QCOMPARE(stopped.count(), 1);
+        const qsizetype written = QDir(pictures).entryList(QDir::Files).size();
+        QVERIFY2(written < records / 2, qPrintable(QString::number(written)));
     }
 };
 

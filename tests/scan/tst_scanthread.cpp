@@ -4,10 +4,10 @@
 // work folders, and a second scan.
 #include "app/state/AppState.h"
 #include "dbreader/ResultLists.h"
+#include "export/TestFiles.h"
 #include "recovery/state/RecoveryState.h"
 #include "scan/QThreadIPhoneRecovery.h"
 
-#include <QCryptographicHash>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -50,16 +50,6 @@ template <typename Entry> QStringList DomainPathsIn(const QList<Entry>& list)
     for (const Entry& entry : list)
         paths << entry.domainPath;
     return paths;
-}
-
-QByteArray Sha1OfFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(&file);
-    return hash.result().toHex();
 }
 
 // One scan run to its end; the spies saw every signal (direct connections).
@@ -165,7 +155,7 @@ private slots:
         QVERIFY(!files.isEmpty());
         for (const StructFile& file : files) {
             const QJsonObject entry = byDomainPath.value(file.domainPath);
-            QCOMPARE(Sha1OfFile(file.filePath), entry.value("sha1").toString().toLatin1());
+            QCOMPARE(Sha1Of(file.filePath), entry.value("sha1").toString().toLatin1());
         }
     }
 
@@ -180,7 +170,7 @@ private slots:
             QVERIFY2(copy.copyPath.startsWith(gAppDataFolder + "VideoFiles/"),
                      qPrintable(copy.copyPath));
             QCOMPARE(QFileInfo(copy.copyPath).size(), QFileInfo(copy.filePath).size());
-            QCOMPARE(Sha1OfFile(copy.copyPath), Sha1OfFile(copy.filePath));
+            QCOMPARE(Sha1Of(copy.copyPath), Sha1Of(copy.filePath));
         }
         // The video over 100 MiB is copied whole, not cut.
         const StructFile big = gCameraRollVideos.last();

@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -303,6 +304,29 @@ private:
         WriteFile(QDir(serviceFolder).filePath("backups/B2/Library/Notes/notes.sqlite"),
                   QByteArray(5000, 'n'));
         WriteFile(QDir(serviceFolder).filePath("backups/B3/secret.db"), "bob's");
+    }
+
+    // Every file and folder from `root` down (the root too) that the group
+    // or others may use, as "relative path: mode".
+    static QStringList OpenToOthers(const QString& root)
+    {
+        QStringList open;
+        QStringList paths{root};
+        QDirIterator all(root,
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+        while (all.hasNext())
+            paths << all.next();
+        for (const QString& path : paths) {
+            struct stat status;
+            if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+                open << path + ": missing";
+            else if ((status.st_mode & 0077) != 0)
+                open << QStringLiteral("%1: %2")
+                            .arg(QDir(root).relativeFilePath(path))
+                            .arg(status.st_mode & 0777, 0, 8);
+        }
+        return open;
     }
 
     int RunCloud(const QString& appleId, const QByteArray& accountPassword, const QString& verb,
@@ -688,6 +712,57 @@ private slots:
         QDirIterator all(temporary.path(), {"Details.txt"}, QDir::Files,
                          QDirIterator::Subdirectories);
         QVERIFY(!all.hasNext());
+    }
+
+    void everythingTheHelperWritesIsOwnerOnly_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::newRow("decryption") << "decrypt";
+        QTest::newRow("wrong password answer") << "wrong password";
+        QTest::newRow("cloud list") << "list";
+        QTest::newRow("cloud download") << "download";
+        QTest::newRow("download over an earlier one open to others") << "download again";
+        QTest::newRow("stand-in account added") << "add account";
+    }
+
+    void everythingTheHelperWritesIsOwnerOnly()
+    {
+        QFETCH(QString, job);
+        // The usual desktop umask: what is created without a mode of its own
+        // (and every fixture here) is readable by everyone.
+        const mode_t previousMask = ::umask(022);
+        const auto restoreMask = qScopeGuard([previousMask] { ::umask(previousMask); });
+        QStringList written{answerFolder};
+        if (job == "decrypt" || job == "wrong password") {
+            WriteEncryptedBackup(false);
+            QCOMPARE(RunDecryption(job == "decrypt" ? password : QByteArray("wrong")),
+                     job == "decrypt" ? 0 : 2);
+            QCOMPARE(QFile::exists(QDir(answerFolder).filePath("Enc.txt")), job != "decrypt");
+            written << outputFolder;
+        } else if (job == "list") {
+            WriteStandInService();
+            QCOMPARE(RunCloud("ann@example.com", "ann pw", "List", "1"), 0);
+            QVERIFY(QFile::exists(QDir(answerFolder).filePath("CheckBackups.txt")));
+        } else if (job == "download" || job == "download again") {
+            WriteStandInService();
+            if (job == "download again") {
+                // Left by an earlier run: folders 0755, a file 0644 that is replaced.
+                WriteFile(QDir(downloadFolder).filePath("B1/Library/SMS/sms.db"), "older bytes");
+                QVERIFY(QFile::setPermissions(downloadFolder, QFile::ReadOwner | QFile::WriteOwner |
+                                                                  QFile::ExeOwner));
+            }
+            QCOMPARE(RunCloud("ann@example.com", "ann pw", "Download", "B1"), 0);
+            QCOMPARE(ReadFile(QDir(downloadFolder).filePath("B1/Library/SMS/sms.db")),
+                     QByteArray("sms bytes"));
+            written << downloadFolder;
+        } else {
+            written = {serviceFolder};
+            QDir(serviceFolder).removeRecursively();
+            QCOMPARE(RunTool({"add-account", "eve@example.com"}, "eve pw\n", serviceFolder), 0);
+            QVERIFY(QFile::exists(QDir(serviceFolder).filePath("accounts.json")));
+        }
+        for (const QString& root : written)
+            QCOMPARE(OpenToOthers(root), QStringList());
     }
 };
 

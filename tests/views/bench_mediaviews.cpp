@@ -6,6 +6,11 @@
 // every view twice, and how long the loaders took to end on close. For
 // comparison it also times icons made the old way, one by one on the GUI
 // thread, for a sample, and projects them to N.
+// Once every view is filled it times the selection: an item click in each
+// Camera Roll view, a group box click on an album of up to 5,000 photos and
+// the switches between the views, and, for comparison, the same work done by
+// walking the lists and matching shown names (measured on a sample of the box
+// click and projected).
 //   bench_mediaviews [N...]       default 4000 40000
 //   bench_mediaviews --small      400 pictures from 4 distinct JPEGs (CTest)
 #include "app/state/AppState.h"
@@ -17,15 +22,18 @@
 #include "recovery/state/RecoveryWindowState.h"
 #include "scan/state/ScanResultState.h"
 #include "views/MediaItemRoles.h"
+#include "views/MediaSelectionIndex.h"
 #include "views/MediaThumbnails.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QListWidget>
+#include <QRandomGenerator>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -148,9 +156,118 @@ void FillScanLists(const QString& folder, const QStringList& sources, int pictur
         gPhotoDateGroups.insert(file.dateText, path);
         gPhotoDateIndex.insert(path, file.fileName);
         gAlbumPhotoGroups.insert(QStringLiteral("Album %1").arg(index % 300), path);
+        if (index < 5000)
+            gAlbumPhotoGroups.insert(QStringLiteral("Big album"), path);
         gMediaNameIndex.insert(path, file.fileName);
     }
     gCategoryCounts[SlotCameraRoll] = pictures;
+}
+
+// Shown names of every item of `lists`, read the way a walk by name reads them.
+int WalkByName(const QList<QListWidget*>& lists, const QString& key, bool firstOnly)
+{
+    int matches = 0;
+    for (QListWidget* list : lists) {
+        for (int row = 0; row < list->count(); ++row) {
+            if (list->item(row)->text() == key) {
+                ++matches;
+                if (firstOnly)
+                    return matches;
+            }
+        }
+    }
+    return matches;
+}
+
+// Milliseconds of `work`.
+double TimeMs(const std::function<void()>& work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+void MeasureSelection(QScanIPhoneRecovery* window, int pictures)
+{
+    WaitUntil(
+        [] {
+            return gListViewFilled && gTimelineViewFilled && gAlbumViewFilled && gAppsViewFilled;
+        },
+        600000);
+    Pause(100);
+    QListWidget* flat = window->listWidgetCameraRoll;
+    QRandomGenerator random(7);
+    const char* switchSlots[] = {"OnListView", "OnTimeView", "OnAlbumView"};
+    const char* names[] = {"list", "timeline", "album"};
+    QString clicks;
+    for (int mode = 0; mode < 3; ++mode) {
+        double slotMs = 0;
+        const double shownMs = TimeMs([&] {
+            slotMs = TimeMs([&] { QMetaObject::invokeMethod(window, switchSlots[mode]); });
+            QCoreApplication::processEvents();
+        });
+        const QList<QListWidget*> lists = mode == 0   ? QList<QListWidget*>{flat}
+                                          : mode == 1 ? gTimelineLists
+                                                      : gAlbumLists;
+        double longest = 0;
+        double sum = 0;
+        const int clickCount = 20;
+        for (int click = 0; click < clickCount; ++click) {
+            QListWidget* list = lists[random.bounded(int(lists.size()))];
+            if (list->count() == 0)
+                continue;
+            QListWidgetItem* item = list->item(random.bounded(list->count()));
+            const double ms = TimeMs([&] {
+                item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked
+                                                                      : Qt::Checked);
+                emit list->itemClicked(item);
+            });
+            longest = qMax(longest, ms);
+            sum += ms;
+        }
+        std::printf("pictures %d: switch to the %s view %.1f ms (%.1f ms with its first layout "
+                    "and paint); item click in it: mean %.2f ms, longest %.2f ms\n",
+                    pictures, names[mode], slotMs, shownMs, sum / clickCount, longest);
+        std::fflush(stdout);
+    }
+    int big = -1;
+    for (int group = 0; group < gAlbumCheckBoxes.size(); ++group)
+        if (gAlbumCheckBoxes[group]->text().startsWith(QStringLiteral("Big album")))
+            big = group;
+    if (big < 0)
+        return;
+    QMetaObject::invokeMethod(window, "OnAlbumView");
+    QCoreApplication::processEvents();
+    QCheckBox* box = gAlbumCheckBoxes[big];
+    const double clearMs = TimeMs([&] { box->click(); });
+    const double checkMs = TimeMs([&] { box->click(); });
+    const int bigItems = gAlbumLists[big]->count();
+
+    // The walk by shown names: every item of every album group mirrored into
+    // the flat list (first match) and the whole timeline. Timed on a sample
+    // of the big album's items and projected to every album item.
+    const int sample = qMin(20, bigItems);
+    const double sampleMs = TimeMs([&] {
+        for (int row = 0; row < sample; ++row) {
+            const QString key = gAlbumLists[big]->item(row)->text();
+            WalkByName({flat}, key, true);
+            WalkByName(gTimelineLists, key, false);
+        }
+    });
+    // An item click the same way: recount the flat list, mirror into every album and date.
+    const double oldClickMs = TimeMs([&] {
+        CountListItems({flat});
+        const QString key = flat->item(0)->text();
+        WalkByName(gAlbumLists, key, false);
+        WalkByName(gTimelineLists, key, false);
+    });
+    std::printf("pictures %d: box click on an album of %d photos: clear %.1f ms, check %.1f ms; "
+                "by shown names: item click %.1f ms, box click about %.0f s (%.2f ms per item "
+                "for %d album items)\n",
+                pictures, bigItems, clearMs, checkMs, oldClickMs,
+                sampleMs / sample * gAlbumItemCount / 1000.0, sampleMs / sample, gAlbumItemCount);
+    std::fflush(stdout);
 }
 
 void Run(int pictures, const QStringList& sources, const QString& folder)
@@ -215,6 +332,8 @@ void Run(int pictures, const QStringList& sources, const QString& folder)
     }
     const qint64 memoryAfter = ResidentKiB();
 
+    MeasureSelection(window, pictures);
+
     // Close during a load of thumbnails in view.
     window->listWidgetCameraRoll->show();
     window->listWidgetCameraRoll->verticalScrollBar()->setValue(
@@ -229,7 +348,8 @@ void Run(int pictures, const QStringList& sources, const QString& folder)
     const qint64 closeMs = closing.elapsed();
 
     std::printf("pictures %d: busy dialog closed %lld ms; longest stall %.1f ms during the load, "
-                "%.1f ms while scrolling (a grouped view shown in %lld ms); first thumbnail in view %lld ms; memory growth after "
+                "%.1f ms while scrolling (a grouped view shown in %lld ms); first thumbnail in "
+                "view %lld ms; memory growth after "
                 "scrolling every view twice %lld MiB; loaders ended after close %lld ms%s; "
                 "items %d flat, %lld timeline groups, %lld albums\n",
                 pictures, busyClosedMs, fillStallMs, scrollStallMs, longestShowMs, firstThumbnailMs,

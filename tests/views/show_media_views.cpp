@@ -2,7 +2,9 @@
 // argument (for looking at them; not a test): the busy dialog, the flat Camera
 // Roll list with its fallback icons, the timeline with a collapsed group, the
 // album and apps library views, and the four attachment and photo-stream
-// lists. The generated backups are scanned through the scan thread; the
+// lists; then an album with a partly checked group, the "No preview
+// available!" box and a picture previewed from the album view. The
+// generated backups are scanned through the scan thread; the
 // second argument is the build folder holding testdata/.
 // Run it under a display server or QT_QPA_PLATFORM=offscreen.
 #include "app/state/AppState.h"
@@ -12,14 +14,18 @@
 #include "recovery/QScanIPhoneRecovery.h"
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
+#include "views/MediaItemRoles.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -61,6 +67,59 @@ void Scan(QScanIPhoneRecovery* window, const QString& backup)
     }
 }
 
+// Saves the next modal window (a message box or the preview) once it is up,
+// then closes it.
+void GrabNextModal(const QString& path)
+{
+    QTimer::singleShot(600, [path] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            GrabNextModal(path);
+            return;
+        }
+        modal->grab().save(path);
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            box->button(QMessageBox::Ok)->click();
+        else
+            modal->close();
+    });
+}
+
+// A partly checked album group, the box of a file without preview and a
+// preview opened from the album view.
+void ShowSelectionAndPreview(QScanIPhoneRecovery* window, const QString& folder)
+{
+    while (!(gListViewFilled && gTimelineViewFilled && gAlbumViewFilled && gAppsViewFilled))
+        Pause(50);
+    QMetaObject::invokeMethod(window, "OnAlbumView");
+    for (QListWidget* list : gAlbumLists) {
+        if (list->count() < 2)
+            continue;
+        QListWidgetItem* item = list->item(1);
+        item->setCheckState(Qt::Unchecked);
+        emit list->itemClicked(item);
+        break;
+    }
+    Pause(1500);
+    window->resultPage->grab().save(folder + QStringLiteral("/album-partly-checked.png"));
+
+    auto* note = new QListWidgetItem(QStringLiteral("notes.txt"), gAlbumLists.first());
+    GrabNextModal(folder + QStringLiteral("/no-preview-box.png"));
+    emit gAlbumLists.first()->itemDoubleClicked(note);
+    delete note;
+    Pause(1100);
+    for (QListWidget* list : gAlbumLists) {
+        for (int row = 0; row < list->count(); ++row) {
+            QListWidgetItem* item = list->item(row);
+            if (!QImage(item->data(kMediaFilePathRole).toString()).isNull()) {
+                GrabNextModal(folder + QStringLiteral("/album-preview.png"));
+                emit list->itemDoubleClicked(item);
+                return;
+            }
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -92,6 +151,7 @@ int main(int argc, char** argv)
     Grab(window->scrollAreaTimeLine, folder, QStringLiteral("timeline-collapsed"));
     Grab(window->scrollAreaAlbum, folder, QStringLiteral("album"));
     Grab(window->scrollAreaApps, folder, QStringLiteral("apps-library"));
+    ShowSelectionAndPreview(window, folder);
 
     Scan(window, testData + QStringLiteral("backup"));
     const std::pair<const char*, QListWidget*> lists[] = {

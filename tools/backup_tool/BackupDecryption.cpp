@@ -103,25 +103,6 @@ bool RemoveEarlierDecryption(const QString& outputFolder)
     return removedAll;
 }
 
-// Copies at most maxBytes of the open `input` into a new file at target,
-// in blocks; the number of bytes copied, or -1 when the target cannot be written.
-qint64 CopyBounded(QFile& input, const QString& target, qint64 maxBytes)
-{
-    QSaveFile output(target);
-    if (!output.open(QIODevice::WriteOnly))
-        return -1;
-    qint64 copied = 0;
-    while (copied < maxBytes) {
-        const QByteArray block = input.read(std::min<qint64>(1 << 20, maxBytes - copied));
-        if (block.isEmpty())
-            break;
-        if (output.write(block) != block.size())
-            return -1;
-        copied += block.size();
-    }
-    return output.commit() ? copied : -1;
-}
-
 enum class FileResult
 {
     Whole,
@@ -149,7 +130,7 @@ FileResult DecryptOneFile(const MbdbRecord& record, const QString& source, const
 
     // A file without a key of its own was stored as it is.
     if (record.encryptionKey.isEmpty()) {
-        const qint64 copied = CopyBounded(input, target, plainSize);
+        const qint64 copied = CopyOwnerOnly(input, target, plainSize);
         if (copied < 0)
             return FileResult::WriteFailed;
         return copied == storedSize && sizeFits ? FileResult::Whole : FileResult::Damaged;
@@ -163,7 +144,7 @@ FileResult DecryptOneFile(const MbdbRecord& record, const QString& source, const
         return FileResult::Damaged;
 
     QSaveFile output(target);
-    if (!output.open(QIODevice::WriteOnly))
+    if (!OpenOwnerOnly(output))
         return FileResult::WriteFailed;
     const FileDecryptResult result = DecryptBackupFile(input, output, fileKey, plainSize);
     if (!result.ok || !output.commit())
@@ -250,7 +231,7 @@ DecryptionReport DecryptBackup(const QString& backupFolder, const QString& outpu
         QFile input;
         if (!OpenBackupFile(input, source, ManifestFileLimit(name), &why))
             return Failure(QStringLiteral("%1 cannot be copied: %2.").arg(name, why));
-        if (CopyBounded(input, QDir(outputFolder).filePath(name), ManifestFileLimit(name)) < 0)
+        if (CopyOwnerOnly(input, QDir(outputFolder).filePath(name), ManifestFileLimit(name)) < 0)
             return Failure(QStringLiteral("%1 cannot be copied.").arg(name));
     }
 

@@ -2,6 +2,7 @@
 #include "backup_tool/CloudJobs.h"
 
 #include "backup_tool/HelperFiles.h"
+#include "platform/PrivateFolder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -43,8 +44,9 @@ qint64 BackupSizeKiB(const CloudService& service, const CloudBackupEntry& entry)
     return bytes / 1024;
 }
 
-// Creates `relativeFolder` below `base` one component at a time; a component
-// that exists as anything but a real folder stops it.
+// Creates `relativeFolder` below `base` one component at a time, each an
+// owner-only folder of the user; a component that exists as anything but a
+// real folder of the user stops it.
 bool MakeRealFolderBelow(const QString& base, const QString& relativeFolder)
 {
     QString path = base;
@@ -52,28 +54,22 @@ bool MakeRealFolderBelow(const QString& base, const QString& relativeFolder)
         if (component == QLatin1String(".") || component == QLatin1String(".."))
             return false;
         path = QDir(path).filePath(component);
-        const QFileInfo info(path);
-        if (info.isSymLink() || (info.exists() && !info.isDir()))
-            return false;
-        if (!info.exists() && !QDir().mkdir(path))
+        if (!EnsurePrivateFolder(path).isEmpty())
             return false;
     }
     return true;
 }
 
-// Copies `source` to `target` through a temporary name beside it.
+// Copies `source` (a regular file, never through a link) to `target`
+// owner-only, through a temporary name beside it.
 bool CopyIntoPlace(const QString& source, const QString& target)
 {
-    const QString temporary = QFileInfo(target).dir().filePath(QStringLiteral(".kestrune-part"));
-    QFile::remove(temporary);
-    if (!QFile::copy(source, temporary))
+    QFile input;
+    QString why;
+    if (!OpenBackupFile(input, source, kAnyFileSize, &why))
         return false;
-    if (std::rename(QFile::encodeName(temporary).constData(),
-                    QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(temporary);
-        return false;
-    }
-    return true;
+    const qint64 size = input.size();
+    return CopyOwnerOnly(input, target, size) == size;
 }
 
 // Copies the backup's files into `target` under their relative paths; the
@@ -81,10 +77,8 @@ bool CopyIntoPlace(const QString& source, const QString& target)
 bool DownloadBackup(const CloudService& service, const CloudBackupEntry& entry,
                     const QString& target, const QString& detailsLine)
 {
-    const QFileInfo targetInfo(target);
-    if (targetInfo.isSymLink() || (targetInfo.exists() && !targetInfo.isDir()))
-        return false;
-    if (!QDir().mkpath(target) || !RemoveAnswerFile(target, QLatin1String(kDownloadDetailsFile)))
+    if (!EnsurePrivateFolder(target).isEmpty() ||
+        !RemoveAnswerFile(target, QLatin1String(kDownloadDetailsFile)))
         return false;
     const QDir sourceRoot(CloudBackupFolder(service, entry.backupId));
     QDirIterator files(sourceRoot.path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks,
@@ -167,8 +161,9 @@ int RunCloudJob(const CloudJob& job)
     }
     const QString line =
         CloudBackupListLine(number, *found, BackupSizeKiB(service, *found), account->appleId);
-    const bool downloaded =
-        DownloadBackup(service, *found, QDir(job.downloadFolder).filePath(found->backupId), line);
+    const bool downloaded = DownloadBackup(
+        service, *found, QDir(QDir(job.downloadFolder).absolutePath()).filePath(found->backupId),
+        line);
     if (!downloaded)
         answer += AnswerLine(kDownloadFailed, QStringLiteral("The backup could not be written."));
     WriteAnswerFile(job.answerFolder, QLatin1String(kCloudAnswerFile), answer);

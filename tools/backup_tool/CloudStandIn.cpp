@@ -3,6 +3,7 @@
 
 #include "backup_tool/BackupCrypto.h"
 #include "backup_tool/HelperFiles.h"
+#include "platform/PrivateFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,6 +136,7 @@ bool SaveCloudService(const CloudService& service)
             {QLatin1String("backups"), backups}});
     }
     const QJsonDocument document(QJsonObject{{QLatin1String("accounts"), accounts}});
-    return QDir().mkpath(service.folder) &&
+    // The folder holds the accounts' password hashes: owner-only when made here.
+    return EnsureOwnedFolder(QDir(service.folder).absolutePath()).isEmpty() &&
            WriteFileWhole(service.folder, kAccountsFile, document.toJson());
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,37 @@ bool WriteFileWhole(const QString& folder, const QString& name, const QByteArray
         return false;
     temporary.setAutoRemove(false);
     return true;
+}
+
+bool OpenOwnerOnly(QSaveFile& output)
+{
+    // QSaveFile creates a new file with 0666 less the umask and gives a
+    // replacement the mode of the file it replaces: set the mode on the open
+    // temporary file, before a byte is written.
+    if (!output.open(QIODevice::WriteOnly))
+        return false;
+    if (::fchmod(output.handle(), 0600) != 0) {
+        output.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+qint64 CopyOwnerOnly(QFile& input, const QString& target, qint64 maxBytes)
+{
+    QSaveFile output(target);
+    if (!OpenOwnerOnly(output))
+        return -1;
+    qint64 copied = 0;
+    while (copied < maxBytes) {
+        const QByteArray block = input.read(std::min<qint64>(1 << 20, maxBytes - copied));
+        if (block.isEmpty())
+            break;
+        if (output.write(block) != block.size())
+            return -1;
+        copied += block.size();
+    }
+    return output.commit() ? copied : -1;
 }
 
 bool WriteAnswerFile(const QString& folder, const QString& name, const QStringList& lines)

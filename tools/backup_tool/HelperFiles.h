@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,16 @@ inline constexpr char kDownloadDetailsFile[] = "Details.txt";
 // or the whole new one, never a part. The temporary name never contains
 // `name`, so a search for the final name never finds a half-written file.
 bool WriteFileWhole(const QString& folder, const QString& name, const QByteArray& contents);
+
+// Opens `output` for writing with its temporary file owner-only (0600),
+// whatever the process's umask and whatever mode a file it replaces had; the
+// mode goes with the file when QSaveFile::commit renames it into place.
+bool OpenOwnerOnly(QSaveFile& output);
+
+// Copies at most maxBytes of the open `input` into `target` through
+// OpenOwnerOnly, in blocks of 1 MiB; the bytes copied, or -1 when the target
+// cannot be written (it is then left as it was).
+qint64 CopyOwnerOnly(QFile& input, const QString& target, qint64 maxBytes);
 
 // Writes `lines` (each followed by a line feed, UTF-8) as `folder`/`name` whole.
 bool WriteAnswerFile(const QString& folder, const QString& name, const QStringList& lines);

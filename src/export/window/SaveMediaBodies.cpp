@@ -17,8 +17,6 @@
 #include <QListWidget>
 #include <QTreeWidgetItem>
 
-#include <sys/stat.h>
-
 namespace {
 // What one body saves: all files, or the checked ones.
 struct Selection
@@ -39,20 +37,6 @@ Selection SelectionOf(QTreeWidgetItem* categoryItem, const QList<QListWidget*>& 
     if (!selection.all)
         selection.checked = CollectCheckedMedia(lists);
     return selection;
-}
-
-// The file behind `path` on disk. The scan names backup files by their
-// upper-case digest; a backup may store them in lower case or in a
-// two-character sub-folder, which FindBackupFile resolves.
-QString ExistingSource(const QString& path)
-{
-    struct stat status
-    {
-    };
-    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &status) == 0)
-        return path;
-    const QString found = FindBackupFile(ParentFolderOf(path), path.section(QLatin1Char('/'), -1));
-    return found.isEmpty() ? path : found;
 }
 
 QString LastNamePart(const QString& path)
@@ -84,7 +68,7 @@ void SaveFileList(SaveRunContext& run, const Selection& selection, const QString
         if (!selection.Includes({file.filePath, file.sourcePath, file.copyPath}, file.fileName))
             continue;
         const QString name = whatsAppNames ? SavedWhatsAppName(file) : file.fileName;
-        run.SaveFile(folder, ExistingSource(file.filePath), name, label, file.fileName);
+        run.SaveFile(folder, ResolveBackupSource(file.filePath), name, label, file.fileName);
     }
 }
 } // namespace
@@ -130,7 +114,7 @@ void QScanIPhoneRecovery::SaveMessageAttachments(QTreeWidgetItem* categoryItem, 
                                                             : attachment->fileName;
         if (!selection.Includes({attachment->filePath}, name))
             continue;
-        run.SaveFile(folder, ExistingSource(attachment->filePath), name,
+        run.SaveFile(folder, ResolveBackupSource(attachment->filePath), name,
                      QStringLiteral("Saving Message Attachment...."), name);
     }
 }
@@ -167,7 +151,7 @@ void QScanIPhoneRecovery::SaveNotesAttachments(QTreeWidgetItem* categoryItem, Sa
         run.KeepResponsive();
         if (!selection.Includes({attachment.filePath}, attachment.fileName))
             continue;
-        run.SaveFile(folder, ExistingSource(attachment.filePath), attachment.fileName,
+        run.SaveFile(folder, ResolveBackupSource(attachment.filePath), attachment.fileName,
                      QStringLiteral("Saving Notes Attachment...."), attachment.fileName);
     }
 }
@@ -193,8 +177,8 @@ void QScanIPhoneRecovery::SaveAppsLibrary(QTreeWidgetItem* categoryItem, SaveRun
             run.Progress().ShowLabel(label);
             CopyKeynoteFile(document, document.fileName, appFolder.chopped(1));
         } else {
-            run.SaveFile(appFolder, ExistingSource(document.filePath), document.fileName, label,
-                         document.fileName);
+            run.SaveFile(appFolder, ResolveBackupSource(document.filePath), document.fileName,
+                         label, document.fileName);
         }
     }
 }
@@ -211,7 +195,7 @@ void QScanIPhoneRecovery::CopyKeynoteFile(StructAppsLibrary document, QString fo
     QList<StructAppsLibrary> entries;
     entries.reserve(gKeynoteFiles.size());
     for (StructAppsLibrary entry : gKeynoteFiles) {
-        entry.filePath = ExistingSource(entry.filePath);
+        entry.filePath = ResolveBackupSource(entry.filePath);
         entries.append(entry);
     }
     RebuildPackage(*activeSave, document, packageFolder, entries,

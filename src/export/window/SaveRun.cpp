@@ -178,6 +178,30 @@ void QScanIPhoneRecovery::RunSaveBody(const SaveCategoryRow& row, QTreeWidgetIte
     case SaveBody::AppsLibrary:
         SaveAppsLibrary(categoryItem, run);
         break;
+    case SaveBody::AllContacts:
+    case SaveBody::SelectedContacts:
+    case SaveBody::Messages:
+    case SaveBody::WhatsApp:
+        SaveContactsAndChats(row.body, run);
+        break;
+    case SaveBody::CallHistory:
+        SaveCallHistoryPage(run);
+        break;
+    case SaveBody::Calendar:
+        SaveCalendarPage(run);
+        break;
+    case SaveBody::Notes:
+        SaveNotesPage(run);
+        break;
+    case SaveBody::Reminders:
+        SaveRemindersPage(run);
+        break;
+    case SaveBody::VoiceMemos:
+        SaveVoiceMemos(run);
+        break;
+    case SaveBody::SafariBookmarks:
+        SaveSafariBookmarks(run);
+        break;
     default:
         // The record pages and the contacts are written by their own bodies
         // once those exist; until then the category is passed over.

@@ -53,6 +53,7 @@ bool gAlbumViewFilled = false;
 bool gAppsViewFilled = false;
 bool gMediaListFilled[kMediaListCount] = {};
 int gMediaViewMode = 0;
+bool gMediaCheckJustChanged = false;
 int gTimelineItemCount = 0;
 int gAlbumItemCount = 0;
 int gAppsItemCount = 0;
@@ -106,6 +107,7 @@ void ResetRecoveryWindowState()
     gListViewFilled = gTimelineViewFilled = gAlbumViewFilled = gAppsViewFilled = false;
     std::fill(std::begin(gMediaListFilled), std::end(gMediaListFilled), false);
     gMediaViewMode = 0;
+    gMediaCheckJustChanged = false;
     gTimelineItemCount = gAlbumItemCount = gAppsItemCount = 0;
     gFillingMediaList = false;
     gAppsTree = nullptr;

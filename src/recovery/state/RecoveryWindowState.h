@@ -123,6 +123,9 @@ extern int gMediaScanNumber;
 extern bool gCameraRollLoadStarted;
 // Media view shown: 0 list, 1 timeline, 2 album.
 extern int gMediaViewMode;
+// An item's check box of a flat media list changed less than a second ago:
+// the double click it belongs to opens no preview (the preview slots).
+extern bool gMediaCheckJustChanged;
 extern int gTimelineItemCount;
 extern int gAlbumItemCount;
 extern int gAppsItemCount;

@@ -5,7 +5,7 @@
 //   deleted   intact deleted rows the carvers can see
 //   exact     of those, recovered with every field equal to the engine's
 //   wrong     carved records like a deleted row but with a wrong field
-//   junk      carved records that match no deleted row and no live row
+//   junk      carved records that match no deleted row (nor copy a live one)
 //   stale     carved records equal to a live row (or a cut-off copy of one)
 //             that are still shown as deleted
 //   dropped   stale copies of live rows the reader dropped
@@ -135,6 +135,12 @@ TableFigures Measure(int kind, const QString& table, const QJsonObject& tableInf
         // A deleted row whole, though the generator did not expect it found.
         if (anyDeleted.contains(key))
             continue;
+        // A deleted row's address alone, as the address carver finds it.
+        if (table == QLatin1String("bookmarks") && carved[0] == QLatin1String("0") &&
+            carved[1].isEmpty() && carved[2].size() > 8 &&
+            std::any_of(deletedRows.begin(), deletedRows.end(),
+                        [&](const QStringList& row) { return row[2].startsWith(carved[2]); }))
+            continue;
         const auto like = [&](const QList<QStringList>& rows, auto test) {
             return std::any_of(rows.begin(), rows.end(),
                                [&](const QStringList& row) { return test(carved, row); });
@@ -143,10 +149,15 @@ TableFigures Measure(int kind, const QString& table, const QJsonObject& tableInf
             ++figures.stale;
             if (qEnvironmentVariable("BENCH_SHOW") == table)
                 std::printf("  stale   %s\n", qPrintable(key.left(160)));
-        } else if (like(deletedRows, Similar))
+        } else if (like(deletedRows, Similar)) {
             ++figures.wrong;
-        else if (!like(live, Similar))
+        } else {
+            // Like no deleted row: a live row's shifted or mixed fields, or
+            // bytes that never were a row.
             ++figures.junk;
+            if (qEnvironmentVariable("BENCH_SHOW") == table)
+                std::printf("  junk    %s\n", qPrintable(key.left(160)));
+        }
     }
     figures.exact = int(found.size());
     // BENCH_SHOW=<table> lists that table's rows not recovered.
@@ -241,6 +252,26 @@ int main(int argc, char** argv)
         MeasureDatabase(qPrintable(stem), variant[QStringLiteral("kind")].toInt(),
                         data + QStringLiteral("/") + variant[QStringLiteral("file")].toString(),
                         expected, totals);
+    }
+    // The carved tables laid out as other releases do.
+    const QList<QPair<QString, const char*>> layouts = {
+        {QStringLiteral("layouts_reordered"), "reordered"},
+        {QStringLiteral("layouts_extended"), "extended"},
+        {QStringLiteral("layouts_reordered_1024"), "reord_1024"}};
+    for (const auto& [index, label] : layouts) {
+        const QJsonArray databases =
+            ReadJson(data + QStringLiteral("/expected/") + index + QStringLiteral(".json")).array();
+        for (const QJsonValue& value : databases) {
+            const QJsonObject database = value.toObject();
+            const QJsonObject expected = ReadJson(data + QStringLiteral("/expected/") +
+                                                  database[QStringLiteral("expected")].toString())
+                                             .object();
+            MeasureDatabase(label, database[QStringLiteral("kind")].toInt(),
+                            data + QLatin1Char('/') +
+                                database[QStringLiteral("folder")].toString() + QLatin1Char('/') +
+                                database[QStringLiteral("backupFile")].toString(),
+                            expected, totals);
+        }
     }
     Print("all", QStringLiteral("(every table)"), totals.sum);
     std::printf("walk and carve: %.1f MB in %.3f s, %.1f MB/s\n", totals.megabytes, totals.seconds,

@@ -6,7 +6,11 @@
 // wrong field, carved records that match no deleted message (junk), stale
 // copies of live messages still shown as deleted and those dropped, the
 // reader's time and MB/s, and the engine's time to read the same rows for a
-// ratio.
+// ratio. The reader's time is split into the walk with the live decoding,
+// the carving of free space and the building of the results (the stale-copy
+// pass), each with MB/s of the file; peak memory is the process's largest
+// resident size. The last line is for machines:
+//   walk_ratio=<walk and live decoding / engine> carve_mb_s=<..> peak_mb=<..>
 #include "dbreader/DatabaseReader.h"
 #include "dbreader/DatabaseStream.h"
 #include "dbreader/DateText.h"
@@ -24,8 +28,34 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
+
+// The reader with a clock around the carvers, so that carving is timed apart
+// from the walk and the live decoding around it.
+class TimedReader : public DatabaseReader
+{
+public:
+    qint64 carveNanoseconds = 0;
+
+    void CarveFreeSpace(FreeSpaceRegion region, qint64 pageOffset, uint32_t start, uint32_t length,
+                        uint8_t code) override
+    {
+        QElapsedTimer clock;
+        clock.start();
+        DatabaseReader::CarveFreeSpace(region, pageOffset, start, length, code);
+        carveNanoseconds += clock.nsecsElapsed();
+    }
+};
+
+// The largest resident size of the process so far, in MB.
+double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
+}
 
 const char* const kSchema =
     "PRAGMA page_size=4096; PRAGMA secure_delete=OFF; PRAGMA journal_mode=DELETE;"
@@ -166,12 +196,16 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     gDatabaseFile.Open(path);
-    DatabaseReader reader;
+    TimedReader reader;
     reader.WalkDatabaseFile(1);
     gDatabaseFile.Close();
-    int dropped = 0;
-    dropped = DropStaleCarvedCopies().value(QStringLiteral("message")).dropped;
+    const double walkAndCarveSeconds = timer.nsecsElapsed() / 1e9;
+    const int dropped = DropStaleCarvedCopies().value(QStringLiteral("message")).dropped;
     const double seconds = timer.nsecsElapsed() / 1e9;
+    const double peakMegabytes = PeakMegabytes();
+    const double carveSeconds = reader.carveNanoseconds / 1e9;
+    const double walkSeconds = walkAndCarveSeconds - carveSeconds;
+    const double buildSeconds = seconds - walkAndCarveSeconds;
 
     int live = 0;
     QSet<QString> liveTexts;
@@ -216,8 +250,19 @@ int main(int argc, char** argv)
                 deleted.isEmpty() ? 100.0 : 100.0 * recovered.size() / deleted.size(), carved);
     std::printf("  wrong field %d, junk %d (%.2f%% of carved), stale copies shown %d, dropped %d\n",
                 wrong, junk, carved == 0 ? 0.0 : 100.0 * junk / carved, stale, dropped);
-    std::printf("  reader walk and carve %.3f s, %.1f MB/s; engine read %.3f s; ratio %.1f\n",
-                seconds, megabytes / seconds, engineSeconds,
-                engineSeconds > 0 ? seconds / engineSeconds : 0.0);
+    const auto speed = [megabytes](double phaseSeconds) {
+        return phaseSeconds > 0 ? megabytes / phaseSeconds : 0.0;
+    };
+    std::printf("  walk and live decoding %.3f s (%.1f MB/s), carving %.3f s (%.1f MB/s), "
+                "results (stale-copy pass) %.3f s (%.1f MB/s)\n",
+                walkSeconds, speed(walkSeconds), carveSeconds, speed(carveSeconds), buildSeconds,
+                speed(buildSeconds));
+    std::printf("  reader in all %.3f s, %.1f MB/s; engine read %.3f s; ratio %.1f; peak memory "
+                "%.1f MB\n",
+                seconds, speed(seconds), engineSeconds,
+                engineSeconds > 0 ? seconds / engineSeconds : 0.0, peakMegabytes);
+    std::printf("walk_ratio=%.2f carve_mb_s=%.1f peak_mb=%.1f\n",
+                engineSeconds > 0 ? walkSeconds / engineSeconds : 0.0, speed(carveSeconds),
+                peakMegabytes);
     return live == engineRows ? 0 : 1;
 }

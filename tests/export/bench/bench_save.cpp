@@ -5,6 +5,7 @@
 // growth. CTest runs it once small; run it by hand for the figures
 // (bench_save 40000).
 #include "../SaveWindowFixture.h"
+#include "BenchFigures.h"
 #include "export/CheckedMedia.h"
 #include "platform/FakeDeviceBackend.h"
 #include "platform/Quandrel.h"
@@ -16,19 +17,6 @@
 #include <cstdio>
 
 namespace {
-// Resident and peak memory of this process in KiB.
-qint64 StatusKiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 struct Figures
 {
     double seconds = 0;
@@ -39,22 +27,15 @@ struct Figures
 // One save run; a 5 ms timer measures how long the event loop goes unturned.
 Figures TimedSave(QScanIPhoneRecovery* window)
 {
-    QElapsedTimer sinceTurn;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout,
-                     [&] { longestGap = qMax(longestGap, sinceTurn.restart()); });
+    EventLoopGapMeter gaps;
     EndBoxRecorder boxes;
     QElapsedTimer clock;
     clock.start();
-    sinceTurn.start();
-    ticker.start();
+    gaps.Start();
     RunSave(window, boxes);
-    ticker.stop();
     Figures figures;
+    figures.longestGapMs = gaps.Stop();
     figures.seconds = clock.nsecsElapsed() / 1e9;
-    figures.longestGapMs = longestGap;
     QDirIterator saved(gSavePath, QDir::Files, QDirIterator::Subdirectories);
     while (saved.hasNext()) {
         saved.next();

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -124,9 +125,19 @@ void MakeNotes(int count)
     }
 }
 
+// Processor time of this thread in milliseconds: on a shared machine it
+// shows what the fill costs when no other program waits for the processor.
+qint64 ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 struct Measure
 {
     qint64 fillMs = 0;
+    qint64 fillCpuMs = 0;
     QList<qint64> gaps;
 };
 
@@ -146,8 +157,10 @@ Measure FillAndMeasure(QScanIPhoneRecovery& window, const QString& category)
     });
     ticker.start();
     clock.restart();
+    const qint64 cpuStart = ThreadCpuMs();
     window.FillRecordList(category);
     measure.fillMs = clock.elapsed();
+    measure.fillCpuMs = ThreadCpuMs() - cpuStart;
     measure.gaps << measure.fillMs - lastTick;
     std::sort(measure.gaps.begin(), measure.gaps.end(), std::greater<qint64>());
     return measure;
@@ -161,9 +174,9 @@ void Report(QScanIPhoneRecovery& window, const QString& category, int sortColumn
     clock.start();
     list->sortByColumn(sortColumn, Qt::AscendingOrder);
     const qint64 sortMs = clock.elapsed();
-    std::printf("%-14s rows %7d  fill %6lld ms  longest gaps %5lld ms (the sort), %5lld ms  "
-                "header sort on \"%s\" %6lld ms\n",
-                qPrintable(category), list->topLevelItemCount(), measure.fillMs,
+    std::printf("%-14s rows %7d  fill %6lld ms (processor %6lld ms)  longest gaps %5lld ms (the "
+                "sort), %5lld ms  header sort on \"%s\" %6lld ms\n",
+                qPrintable(category), list->topLevelItemCount(), measure.fillMs, measure.fillCpuMs,
                 measure.gaps.value(0), measure.gaps.value(1),
                 qPrintable(list->headerItem()->text(sortColumn)), sortMs);
     std::fflush(stdout);

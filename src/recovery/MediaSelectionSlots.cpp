@@ -1,0 +1,255 @@
+// The selection in the media views: switching the Camera Roll between its
+// flat list, timeline and album, an item click, a group box click and the
+// category tree's tick of a media category. The states live in the items and
+// boxes; MediaSelectionIndex (src/views) keeps the items of one file and the
+// counts of every group and view, so each click costs what it changes.
+#include "recovery/QScanIPhoneRecovery.h"
+
+#include "recovery/QIPhonePreviewWdgt.h"
+#include "recovery/state/RecoveryWindowState.h"
+#include "views/ItemChecks.h"
+#include "views/MediaViewBuilder.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <utility>
+
+using View = MediaSelectionView;
+
+namespace {
+
+constexpr int kCameraRollId = 1;
+constexpr int kPhotoStreamId = 2;
+constexpr int kAppsLibraryId = 3;
+constexpr int kMessageAttachmentsId = 7;
+constexpr int kWhatsAppAttachmentsId = 9;
+constexpr int kNotesAttachmentId = 15;
+
+// The media categories and the list or view that stands for each.
+constexpr std::pair<int, MediaSelectionView> kMediaCategoryViews[] = {
+    {kCameraRollId, MediaSelectionView::CameraRollList},
+    {kPhotoStreamId, MediaSelectionView::PhotoStream},
+    {kAppsLibraryId, MediaSelectionView::AppsLibrary},
+    {kMessageAttachmentsId, MediaSelectionView::MessageAttachments},
+    {kWhatsAppAttachmentsId, MediaSelectionView::WhatsAppAttachments},
+    {kNotesAttachmentId, MediaSelectionView::NotesAttachment},
+};
+
+} // namespace
+
+MediaSelectionIndex& QScanIPhoneRecovery::SelectionIndex()
+{
+    if (!mediaSelection)
+        mediaSelection = new MediaSelectionIndex(this);
+    return *mediaSelection;
+}
+
+QList<QListWidget*> QScanIPhoneRecovery::MediaViewLists(MediaSelectionView view) const
+{
+    switch (view) {
+    case View::CameraRollList:
+        return {listWidgetCameraRoll};
+    case View::Timeline:
+        return gTimelineLists;
+    case View::Album:
+        return gAlbumLists;
+    case View::PhotoStream:
+        return {listWidgetPhotoStream};
+    case View::MessageAttachments:
+        return {listWidgetMessageAttachments};
+    case View::WhatsAppAttachments:
+        return {listWidgetWhatsAppAttachments};
+    case View::NotesAttachment:
+        return {listWidgetNotesAttachment};
+    case View::AppsLibrary:
+        return gAppsLists;
+    }
+    return {};
+}
+
+void QScanIPhoneRecovery::IndexMediaView(MediaSelectionView view)
+{
+    const QList<QCheckBox*> boxes = view == View::Timeline ? gTimelineCheckBoxes
+                                    : view == View::Album  ? gAlbumCheckBoxes
+                                                           : QList<QCheckBox*>();
+    SelectionIndex().AddView(view, MediaViewLists(view), boxes);
+}
+
+void QScanIPhoneRecovery::IndexMediaViews()
+{
+    const auto building = [](const QPointer<MediaViewBuilder>& builder) {
+        return builder && builder->IsRunning();
+    };
+    if (!building(listViewBuilder))
+        IndexMediaView(View::CameraRollList);
+    if (!building(timeLineBuilder))
+        IndexMediaView(View::Timeline);
+    if (!building(albumBuilder))
+        IndexMediaView(View::Album);
+    if (!building(appsBuilder))
+        IndexMediaView(View::AppsLibrary);
+    const QString filling = building(categoryBuilder) ? categoryFillName : QString();
+    const std::pair<View, const char*> categoryViews[] = {
+        {View::PhotoStream, "Photo Stream"},
+        {View::MessageAttachments, "Message Attachments"},
+        {View::WhatsAppAttachments, "WhatsApp Attachments"},
+        {View::NotesAttachment, "Notes Attachment"},
+    };
+    for (const auto& [view, name] : categoryViews) {
+        if (filling != QLatin1String(name))
+            IndexMediaView(view);
+    }
+}
+
+MediaCheckCounts QScanIPhoneRecovery::MediaCounts(MediaSelectionView view) const
+{
+    if (mediaSelection && mediaSelection->HasView(view))
+        return mediaSelection->ViewCounts(view);
+    return CountListItems(MediaViewLists(view));
+}
+
+void QScanIPhoneRecovery::ReportMediaSelection(int categoryId, const MediaCheckCounts& counts)
+{
+    const int code = MediaSelectionCode(counts);
+    if (code >= 0)
+        SetCategoryCheckState(uint8_t(categoryId), uint8_t(code));
+    resultPage->SelectedItemsLabel->setText(SelectedItemsLabelText(counts.checked));
+    resultPage->DeletedItemsLabel->hide();
+}
+
+void QScanIPhoneRecovery::MarkListWidgetParentAccToChild(QListWidgetItem* item)
+{
+    // The clicked item's file agrees everywhere first, whichever view shows;
+    // then the view on show decides what is counted.
+    if (item)
+        SelectionIndex().TakeItemClick(item);
+
+    if (listWidgetCameraRoll->isVisible() && gMediaViewMode == 0) {
+        const MediaCheckCounts counts = MediaCounts(View::CameraRollList);
+        if (counts.items > 0)
+            ReportMediaSelection(kCameraRollId, counts);
+        return;
+    }
+    const std::tuple<QListWidget*, View, int> singleLists[] = {
+        {listWidgetPhotoStream, View::PhotoStream, kPhotoStreamId},
+        {listWidgetMessageAttachments, View::MessageAttachments, kMessageAttachmentsId},
+        {listWidgetWhatsAppAttachments, View::WhatsAppAttachments, kWhatsAppAttachmentsId},
+        {listWidgetNotesAttachment, View::NotesAttachment, kNotesAttachmentId},
+    };
+    for (const auto& [list, view, id] : singleLists) {
+        if (list->isVisible()) {
+            ReportMediaSelection(id, MediaCounts(view));
+            return;
+        }
+    }
+    // With no app group at all the counts are empty: code 1, none selected.
+    if (scrollAreaApps->isVisible()) {
+        ReportMediaSelection(kAppsLibraryId, MediaCounts(View::AppsLibrary));
+        return;
+    }
+    if (scrollAreaTimeLine->isVisible() && gMediaViewMode == 1) {
+        ReportMediaSelection(kCameraRollId, MediaCounts(View::Timeline));
+        return;
+    }
+    if (scrollAreaAlbum->isVisible() && gMediaViewMode == 2)
+        ReportMediaSelection(kCameraRollId, MediaCounts(View::Album));
+}
+
+void QScanIPhoneRecovery::OnGroupBoxClicked(MediaSelectionView view)
+{
+    auto* box = qobject_cast<QCheckBox*>(sender());
+    MediaSelectionView boxView = view;
+    int group = -1;
+    if (!box || !SelectionIndex().FindBox(box, &boxView, &group) || boxView != view)
+        return;
+    // Whatever the toolkit made of the click: a checked group is cleared,
+    // an unchecked or partly checked one is checked. Only this group changes.
+    const MediaCheckCounts before = mediaSelection->GroupCounts(view, group);
+    const bool wasChecked = before.checked == before.items;
+    mediaSelection->SetGroupState(view, group, wasChecked ? Qt::Unchecked : Qt::Checked);
+    ReportMediaSelection(kCameraRollId, mediaSelection->ViewCounts(view));
+}
+
+void QScanIPhoneRecovery::OnCheckButton()
+{
+    OnGroupBoxClicked(View::Timeline);
+}
+
+void QScanIPhoneRecovery::OnCheckAlbumButton()
+{
+    OnGroupBoxClicked(View::Album);
+}
+
+void QScanIPhoneRecovery::SwitchMediaView(int mode)
+{
+    gMediaViewMode = mode;
+    resultPage->ListView_Button->setChecked(mode == 0);
+    resultPage->TimeView_Button->setChecked(mode == 1);
+    resultPage->AlbumView_Button->setChecked(mode == 2);
+    // Hidden first, so the page never lays out two views at once.
+    QWidget* const shown = mode == 0   ? static_cast<QWidget*>(listWidgetCameraRoll)
+                           : mode == 1 ? static_cast<QWidget*>(scrollAreaTimeLine)
+                                       : static_cast<QWidget*>(scrollAreaAlbum);
+    for (QWidget* view : std::initializer_list<QWidget*>{listWidgetCameraRoll, scrollAreaTimeLine,
+                                                         scrollAreaAlbum}) {
+        if (view != shown)
+            view->hide();
+    }
+    shown->show();
+    const MediaCheckCounts counts = MediaCounts(mode == 0   ? View::CameraRollList
+                                                : mode == 1 ? View::Timeline
+                                                            : View::Album);
+    resultPage->SelectedItemsLabel->setText(SelectedItemsLabelText(counts.checked));
+    resultPage->DeletedItemsLabel->hide();
+    resultPage->InfoLabel->setText(TotalItemsLabelText(counts.checked + counts.unchecked));
+}
+
+void QScanIPhoneRecovery::OnListView()
+{
+    SwitchMediaView(0);
+}
+
+void QScanIPhoneRecovery::OnTimeView()
+{
+    SwitchMediaView(1);
+}
+
+void QScanIPhoneRecovery::OnAlbumView()
+{
+    SwitchMediaView(2);
+}
+
+void QScanIPhoneRecovery::ApplyTreeCheckToMedia(int categoryId, bool checked)
+{
+    const auto category =
+        std::find_if(std::begin(kMediaCategoryViews), std::end(kMediaCategoryViews),
+                     [categoryId](const auto& entry) { return entry.first == categoryId; });
+    if (category == std::end(kMediaCategoryViews))
+        return;
+    const View view = category->second;
+    const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
+    MediaSelectionIndex& index = SelectionIndex();
+    const QList<View> views = categoryId == kCameraRollId
+                                  ? QList<View>{View::CameraRollList, View::Timeline, View::Album}
+                                  : QList<View>{view};
+    // A view still being built is written directly; its items are taken in
+    // with their file's state when it ends.
+    for (View each : views) {
+        if (index.HasView(each))
+            continue;
+        for (QListWidget* list : MediaViewLists(each)) {
+            if (list)
+                WriteItemChecks(list, state);
+        }
+        if (each == View::Timeline || each == View::Album) {
+            for (QCheckBox* box : each == View::Timeline ? gTimelineCheckBoxes : gAlbumCheckBoxes)
+                box->setCheckState(state);
+        }
+    }
+    index.SetCategoryState(view, state);
+}

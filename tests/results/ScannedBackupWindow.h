@@ -1,0 +1,46 @@
+// Scanning the generated backup through the recovery window, as a user starts
+// it from the home window: shared by the tests that look at the scanned results.
+#pragma once
+
+#include "app/LocalBackups.h"
+#include "app/state/AppState.h"
+#include "app/state/HomeState.h"
+#include "platform/PrivateFolder.h"
+#include "recovery/QScanIPhoneRecovery.h"
+#include "recovery/state/RecoveryState.h"
+#include "results/ResultsState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+// The generated backup the build writes for the tests.
+inline QString GeneratedBackupFolder()
+{
+    return qEnvironmentVariable("KESTRUNE_BINARY_DIR") + QStringLiteral("/testdata/backup");
+}
+
+// Private work folders under `workPath` and a backup list holding only
+// `backup`, for a scan of a local backup (no device, no cloud).
+inline void PrepareLocalBackupScan(const QString& workPath, const QString& backup)
+{
+    QVERIFY2(QFile::exists(backup + QStringLiteral("/Manifest.mbdb")), qPrintable(backup));
+    gRecoverFromDevice = false;
+    gCloudMode = false;
+    InitWorkFolderPaths(workPath + QStringLiteral("/AppData/"));
+    for (const QString& folder : {gErrorFolder, gDecryptFolder, gDeviceWorkFolder})
+        QVERIFY(EnsurePrivateFolder(QDir::cleanPath(folder)).isEmpty());
+    gLocalBackupFolders = {backup};
+    ReadLocalBackupInfo(gLocalBackupFolders);
+}
+
+// Shows `window`, picks the first backup, presses Scan and waits until the
+// results are shown and the scan has ended.
+inline void ScanFirstBackup(QScanIPhoneRecovery& window)
+{
+    window.show();
+    emit window.treeWidget->itemClicked(window.treeWidget->topLevelItem(0), 0);
+    QTest::mouseClick(window.StartScanButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        gScanResultsShown && !gCompletingScan && !window.scanThread.isRunning(), 240000);
+}

@@ -1,0 +1,190 @@
+// The preview pane over the generated backup scanned through the window: every
+// row of the six lists with a preview, live and deleted, shows its record's
+// texts as the reader decoded them, and names no image but the program's
+// icons and files of the scanned backup or of the scan's own work.
+#include "ScannedBackupWindow.h"
+#include "app/LocalBackups.h"
+#include "app/MainWindow.h"
+#include "app/state/AppState.h"
+#include "app/state/HomeState.h"
+#include "dbreader/ResultLists.h"
+#include "platform/FakeDeviceBackend.h"
+#include "platform/PrivateFolder.h"
+#include "platform/Quandrel.h"
+#include "recovery/QIPhonePreviewWdgt.h"
+#include "recovery/QScanIPhoneRecovery.h"
+#include "recovery/state/RecoveryState.h"
+#include "recovery/state/RecoveryWindowState.h"
+#include "results/NoteBodyFormatting.h"
+#include "results/PreviewDocument.h"
+#include "results/RecordPreview.h"
+#include "results/ResultsState.h"
+#include "scan/state/ScanResultState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+// A text as the pane holds it: a carriage return also ends a paragraph.
+QString AsShown(QString text)
+{
+    return text.replace(u'\r', u'\n');
+}
+
+} // namespace
+
+class TestScannedPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void rows_data();
+    void rows();
+
+private:
+    QTextEdit* Preview(QTreeWidget* list, QTreeWidgetItem* row);
+    void CheckImages(const QTextEdit* pane);
+
+    QTemporaryDir work;
+    QString backup;
+    MainWindow* home = nullptr;
+    QScanIPhoneRecovery* window = nullptr;
+};
+
+void TestScannedPreview::initTestCase()
+{
+    backup = GeneratedBackupFolder();
+    QVERIFY(work.isValid());
+    Quandrel::setSingleton(new Quandrel(new FakeDeviceBackend));
+    home = new MainWindow;
+    gMainWindow = home;
+    PrepareLocalBackupScan(work.path(), backup);
+    if (QTest::currentTestFailed())
+        return;
+
+    window = new QScanIPhoneRecovery(nullptr, kRecoveryPageDeviceOrBackup);
+    ScanFirstBackup(*window);
+    if (QTest::currentTestFailed())
+        return;
+}
+
+void TestScannedPreview::cleanupTestCase()
+{
+    window->EndRunningJobs();
+    delete window;
+    delete home;
+}
+
+QTextEdit* TestScannedPreview::Preview(QTreeWidget* list, QTreeWidgetItem* row)
+{
+    for (QTreeWidget* other :
+         {window->treeWidgetContacts, window->treeWidgetCalendar, window->treeWidgetNotes,
+          window->treeWidgetReminders, window->treeWidgetSafariBookmarks,
+          window->treeWidgetVoiceMemos, window->treeWidgetCallHistory, window->treeWidgetMessages,
+          window->treeWidgetWhatsApp})
+        other->setVisible(other == list);
+    window->ShowRecordPreview(row, 1);
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(!RecordPreviewRun::Running(window->textEditPreview), 60000); }();
+    return window->textEditPreview;
+}
+
+// Icons, files of the scanned backup, or pictures the scan wrote; a missing
+// file leaves an empty name.
+void TestScannedPreview::CheckImages(const QTextEdit* pane)
+{
+    QCOMPARE(MissingIcons(pane), QStringList());
+    const QString backupFolder = QDir(backup).canonicalPath();
+    for (const QString& name : ImageNames(pane)) {
+        if (name.isEmpty() || name.startsWith(QLatin1String(":/images/")))
+            continue;
+        const QString folder = QFileInfo(name).canonicalPath();
+        QVERIFY2(folder.startsWith(backupFolder) || name.startsWith(work.path()), qPrintable(name));
+        QVERIFY2(QFileInfo(name).isFile(), qPrintable(name));
+    }
+}
+
+void TestScannedPreview::rows_data()
+{
+    QTest::addColumn<QString>("category");
+    for (const char* category :
+         {"Contacts", "Messages", "WhatsApp", "Notes", "Reminders", "Calendar"})
+        QTest::newRow(category) << QString::fromLatin1(category);
+}
+
+void TestScannedPreview::rows()
+{
+    QFETCH(QString, category);
+    QTreeWidget* list = window->RecordListOf(category);
+    QVERIFY(list->topLevelItemCount() > 0);
+    QHash<int, const StructConversation*> conversations;
+    for (const StructConversation* chat = gChatList; chat; chat = chat->next)
+        conversations.insert(chat->recordNumber, chat);
+    QHash<int, const StructWhatsAppChat*> chats;
+    for (const StructWhatsAppChat* chat = gWhatsAppChatList; chat; chat = chat->next)
+        chats.insert(chat->recordNumber, chat);
+    QHash<int, const ZNOTEIOS9*> newerNotes;
+    for (const ZNOTEIOS9* note = gNoteDataIOS9List; note; note = note->next)
+        newerNotes.insert(note->recordNumber, note);
+
+    int live = 0;
+    int deleted = 0;
+    for (int index = 0; index < list->topLevelItemCount(); ++index) {
+        QTreeWidgetItem* row = list->topLevelItem(index);
+        (row->text(0) == QLatin1String("N") ? live : deleted)++;
+        const QTextEdit* pane = Preview(list, row);
+        const QString text = DocumentText(pane);
+        QVERIFY2(!text.trimmed().isEmpty(),
+                 qPrintable(category + " row " + QString::number(index)));
+        CheckImages(pane);
+        const int serial = row->text(category == QLatin1String("Contacts") ? 7 : 4).toInt();
+        if (category == QLatin1String("Messages")) {
+            const StructConversation* chat = conversations.value(serial);
+            QVERIFY(chat);
+            for (const StructMessage& message : chat->messages) {
+                if (!message.hasAttachment)
+                    QVERIFY2(text.contains(AsShown(WrapText(message.text))),
+                             qPrintable(message.text));
+            }
+        } else if (category == QLatin1String("WhatsApp")) {
+            const StructWhatsAppChat* chat = chats.value(serial);
+            QVERIFY(chat);
+            for (const ZWAMESSAGE* message = chat->messageChain.head; message;
+                 message = message->next) {
+                if (message->ZMESSAGETYPE == 0 && message->ZGROUPEVENTTYPE == 0 &&
+                    (message->ZISFROMME == 0 || message->ZISFROMME == 1))
+                    QVERIFY2(text.contains(AsShown(WrapText(message->ZTEXT))),
+                             qPrintable(message->ZTEXT));
+            }
+        } else if (category == QLatin1String("Notes")) {
+            QVERIFY(text.startsWith(QStringLiteral("-----NOTE-----\n")));
+            if (const ZNOTEIOS9* note = newerNotes.value(serial)) {
+                for (const StructNotePart* part = note->parts.head; part; part = part->next) {
+                    if (part->partType == QLatin1String("Text"))
+                        QVERIFY2(text.contains(AsShown(part->partText.left(1000))),
+                                 qPrintable(part->partText));
+                }
+            }
+        } else if (category == QLatin1String("Contacts")) {
+            const QString name = row->text(1);
+            QVERIFY2(text.contains(name) || name == QLatin1String("--"), qPrintable(name));
+        } else {
+            QVERIFY2(text.contains(row->text(1)), qPrintable(row->text(1)));
+        }
+    }
+    QVERIFY(live > 0);
+    QVERIFY(deleted > 0);
+}
+
+QTEST_MAIN(TestScannedPreview)
+#include "tst_scannedpreview.moc"
