@@ -242,10 +242,22 @@ int main(int argc, char** argv)
     std::printf("whole scan, generated backup (databases %.1f MB), one scan per size\n",
                 baseBytes / 1e6);
     int status = 0;
+    // Not every row can be repeated (unique values, tables without a row
+    // id), and the first rounds fill free room the file already has, so what
+    // one round adds is measured on a copy grown sixteen times.
+    const QString backups =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/bench_scan_backups");
+    const QString trial = backups + QStringLiteral("/x16");
+    if (!WriteGrownBackup(source, trial, 16, databases)) {
+        std::fprintf(stderr, "bench_scan: cannot write %s\n", qPrintable(trial));
+        return 1;
+    }
+    const qint64 bytesPerRound =
+        std::max<qint64>(1, (DatabaseBytes(trial, databases) - baseBytes) / 15);
     for (int megabytes : sizes) {
-        const int factor = std::max(1, int(qint64(megabytes) * 1000000 / baseBytes));
-        const QString folder = QCoreApplication::applicationDirPath() +
-                               QStringLiteral("/bench_scan_backups/x%1").arg(factor);
+        const int factor =
+            1 + int(std::max<qint64>(0, qint64(megabytes) * 1000000 - baseBytes) / bytesPerRound);
+        const QString folder = backups + QStringLiteral("/x%1").arg(factor);
         if (!WriteGrownBackup(source, folder, factor, databases)) {
             std::fprintf(stderr, "bench_scan: cannot write %s\n", qPrintable(folder));
             return 1;
