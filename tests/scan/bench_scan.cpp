@@ -6,11 +6,12 @@
 // TESTDATA is the generator's output folder (build*/testdata). For each size
 // the backup is copied once into bench_scan_backups/ beside this program, its
 // databases grown to about that many MB by repeating their rows with SQL in
-// the SQLite engine (a column under a UNIQUE constraint gets a suffix, so the
-// copies stay distinct), every other file linked. A copy already written is
-// reused. Each scan runs in a child process of its own, so that its peak
-// memory (the largest resident size, from getrusage) is its own; one line per
-// size gives the databases' MB, seconds, MB/s and peak memory in MB.
+// the SQLite engine (the tables of at least 20 rows; a column under a UNIQUE
+// constraint gets a suffix, so the copies stay distinct), every other file
+// linked. A copy already written is reused. Each scan runs in a child
+// process of its own, so that its peak memory (the largest resident size,
+// from getrusage) is its own; one line per size gives the databases' MB,
+// seconds, MB/s and peak memory in MB.
 #include "ScanRun.h"
 
 #include <QCoreApplication>
@@ -61,8 +62,16 @@ QStringList Column(sqlite3* db, const QString& query, int column)
     return values;
 }
 
-// Repeats the rows of every ordinary table of a database until it holds
-// factor times as many: round r copies the original rows once more. The row
+// Tables of fewer rows are not grown: handles, chats, calendars, labels and
+// the like, which the records of the large tables refer to. Grown, they
+// would make the joins between the two grow with the square of the size (a
+// message without a handle joins every conversation), which a device's
+// databases do not do.
+constexpr int kSmallestGrownTable = 20;
+
+// Repeats the rows of every ordinary table of a database with at least
+// kSmallestGrownTable rows until it holds factor times as many: round r
+// copies the original rows once more. The row
 // id (and an INTEGER PRIMARY KEY, its alias) is given anew; a column under a
 // UNIQUE constraint takes a suffix (texts) or an offset (numbers) of r.
 void GrowDatabase(const QString& path, int factor)
@@ -118,7 +127,9 @@ void GrowDatabase(const QString& path, int factor)
             continue;
         const QString lastOriginal =
             Column(db, QStringLiteral("SELECT max(rowid) FROM %1").arg(quoted), 0).value(0);
-        if (lastOriginal.isEmpty())
+        const int rows =
+            Column(db, QStringLiteral("SELECT count(*) FROM %1").arg(quoted), 0).value(0).toInt();
+        if (lastOriginal.isEmpty() || rows < kSmallestGrownTable)
             continue;
         const QString insert = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %3 FROM %1 "
                                               "WHERE rowid <= %4")
