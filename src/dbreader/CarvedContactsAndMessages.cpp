@@ -16,40 +16,34 @@ using namespace LookedUpColumn;
 
 // A carved message joins the deleted conversations of its handle; without
 // one, it starts a deleted copy of each live conversation of the handle, or
-// a deleted conversation named "unknown".
-void AddCarvedMessage(DatabaseReader& reader, const StructMessage& message, int32_t handleId)
+// a deleted conversation named "unknown". It is moved into the last
+// conversation it joins and copied into the others.
+void AddCarvedMessage(DatabaseReader& reader, StructMessage&& message, int32_t handleId)
 {
-    bool joined = false;
-    for (StructConversation* chat = gChatList; chat != nullptr; chat = chat->next) {
-        if (chat->handleRowId == handleId && chat->DeletedFlag) {
-            chat->messages.append(message);
-            joined = true;
-        }
-    }
-    if (joined)
-        return;
-    // The copies are appended behind the live ones, so the walk ends at the
-    // last node that existed before it started.
-    StructConversation* const lastBefore = gChatListTail;
-    for (StructConversation* chat = gChatList; chat != nullptr; chat = chat->next) {
-        if (chat->handleRowId == handleId && !chat->DeletedFlag) {
+    ConversationIndex& index = reader.conversationIndex;
+    index.CatchUp();
+    QList<StructConversation*> members = index.Deleted(handleId);
+    if (members.isEmpty()) {
+        // The copies are appended behind the live ones, which the index
+        // lists as they were before this message.
+        for (const StructConversation* chat : index.Live(handleId)) {
             StructConversation* copy = reader.AppendConversation();
             copy->handleRowId = handleId;
             copy->identifier = chat->identifier;
             copy->DeletedFlag = true;
-            copy->messages.append(message);
-            joined = true;
+            members.append(copy);
         }
-        if (chat == lastBefore)
-            break;
     }
-    if (joined)
-        return;
-    StructConversation* chat = reader.AppendConversation();
-    chat->handleRowId = handleId;
-    chat->identifier = QStringLiteral("unknown");
-    chat->DeletedFlag = true;
-    chat->messages.append(message);
+    if (members.isEmpty()) {
+        StructConversation* chat = reader.AppendConversation();
+        chat->handleRowId = handleId;
+        chat->identifier = QStringLiteral("unknown");
+        chat->DeletedFlag = true;
+        members.append(chat);
+    }
+    for (qsizetype i = 0; i + 1 < members.size(); ++i)
+        members[i]->messages.append(message);
+    members.last()->messages.append(std::move(message));
 }
 
 } // namespace
@@ -89,7 +83,7 @@ int32_t DecodeCarvedMessage(DatabaseReader& reader)
         }
         return true;
     });
-    AddCarvedMessage(reader, message, handleId);
+    AddCarvedMessage(reader, std::move(message), handleId);
     return LengthFrom(start);
 }
 

@@ -58,7 +58,17 @@ QByteArray ReadColumnBytes(const DatabaseReader& reader, int64_t serialType)
 
 QString ReadText(const DatabaseReader& reader, int64_t serialType, LineBreaks lineBreaks)
 {
-    return ColumnBytesToText(ReadColumnBytes(reader, serialType), lineBreaks);
+    // As ReadColumnBytes, with the text decoded where its bytes lie.
+    const int64_t length = SerialTypeContentLength(serialType);
+    if (length <= 0)
+        return ColumnBytesToText({}, lineBreaks);
+    const qint64 position = gDatabaseFile.Pos();
+    const qint64 inPage = std::clamp<qint64>(reader.carvePageEnd - position, 0, length);
+    QByteArray storage;
+    const QString text =
+        ColumnBytesToText(gDatabaseFile.PeekView(position, inPage, storage), lineBreaks);
+    gDatabaseFile.Seek(position + length);
+    return text;
 }
 
 QString ReadText(const DatabaseReader& reader, int64_t serialType)

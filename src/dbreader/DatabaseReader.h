@@ -9,6 +9,7 @@
 #pragma once
 
 #include "dbreader/CarvedHeader.h"
+#include "dbreader/ConversationIndex.h"
 #include "dbreader/DatabaseStream.h"
 #include "dbreader/DateText.h"
 #include "dbreader/NumberedNames.h"
@@ -73,6 +74,8 @@ public:
     ABMultiValueLabel* AppendABMultiValueLabel();
     ABMultiValueEntryKey* AppendABMultiValueEntryKey();
     ABPersonLink* AppendABPersonLink();
+    // The conversations of gChatList by handle, for the message decoders.
+    ConversationIndex conversationIndex;
 
     // ---- Record field primitives (RecordPrimitives.cpp) ------------------
     // Each reads gDatabaseFile at its position and leaves the position behind
@@ -250,6 +253,8 @@ public:
     // Reads a record header at the file position: the serial types, bounded
     // by the header's declared length and by limit (the cell's end).
     QList<uint32_t> ReadRecordHeader(qint64 limit);
+    // The same into a list the caller keeps (emptied first).
+    void ReadRecordHeader(qint64 limit, QList<uint32_t>& serialTypes);
     // Page-relative end of a cell whose payload spills into overflow pages
     // (the 4-byte first overflow page number included), 0 when it fits.
     uint32_t SpilledCellEnd(uint32_t payloadStart, uint64_t payloadLength) const;

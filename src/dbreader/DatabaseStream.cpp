@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/mman.h>
 #include <unistd.h>
 
 DatabaseStream gDatabaseFile;
@@ -127,4 +128,31 @@ QByteArray DatabaseStream::PeekAt(qint64 offset, qint64 count) const
     QByteArray bytes(std::min(count, m_size - offset), Qt::Uninitialized);
     bytes.truncate(CopyOut(offset, bytes.data(), bytes.size()));
     return bytes;
+}
+
+QByteArrayView DatabaseStream::PeekView(qint64 offset, qint64 count, QByteArray& storage) const
+{
+    if (count <= 0 || offset < 0 || offset >= m_size)
+        return {};
+    if (m_streamed || m_data == nullptr) {
+        storage = PeekAt(offset, count);
+        return storage;
+    }
+    return QByteArrayView(m_data + offset, std::min(count, m_size - offset));
+}
+
+QByteArrayView DatabaseStream::ReadView(qint64 count, QByteArray& storage)
+{
+    const QByteArrayView bytes = PeekView(m_pos, count, storage);
+    m_pos += bytes.size();
+    return bytes;
+}
+
+void DatabaseStream::ReleaseMappedPages()
+{
+    if (m_data == nullptr || m_streamed || !m_bytes.isEmpty() || m_size <= 0)
+        return;
+    // A shared read-only file mapping: the pages are dropped from this
+    // process only, never their contents.
+    ::madvise(const_cast<uint8_t*>(m_data), size_t(m_size), MADV_DONTNEED);
 }

@@ -12,6 +12,7 @@
 #include "platform/RegularFile.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 
@@ -65,6 +66,25 @@ public:
 
     // Bytes at an absolute offset, without moving the position.
     QByteArray PeekAt(qint64 offset, qint64 count) const;
+    // The same bytes as PeekAt (Read) without a copy: a view of the mapped
+    // file, valid until Close. A streamed file's bytes are read into storage,
+    // which the view then shows.
+    QByteArrayView PeekView(qint64 offset, qint64 count, QByteArray& storage) const;
+    QByteArrayView ReadView(qint64 count, QByteArray& storage);
+    // Lets go of the pages of a mapped file that reads brought into this
+    // process's memory: the bytes stay in the system's file cache and come
+    // back with the next read that needs them, so a large file read from end
+    // to end holds a bounded share of memory. Nothing for bytes held in
+    // memory (OpenBytes, a file that could not be mapped) or streamed.
+    void ReleaseMappedPages();
+    // The count bytes at the position when all of them lie in the mapped
+    // file, else null (then the reads above give the bytes and the zeros).
+    const uint8_t* BytesHere(qint64 count) const
+    {
+        return m_data != nullptr && !m_streamed && m_pos >= 0 && count <= m_size - m_pos
+                   ? m_data + m_pos
+                   : nullptr;
+    }
     // Direct access to the whole file (null when nothing is open or the file
     // is streamed).
     const uint8_t* Data() const { return m_data; }

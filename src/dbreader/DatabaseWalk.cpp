@@ -287,6 +287,7 @@ void DatabaseReader::WalkDatabaseFile(uint8_t kind)
     ClearTablePageLists();
     freelistPageOffsets.clear();
     orphanPageOffsets.clear();
+    conversationIndex.Reset();
     ClearTablesOfKind(kind);
     if (!ReadDatabaseHeader())
         return;

@@ -8,18 +8,175 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 
 namespace {
 
-bool ToLocalTime(int64_t unixSeconds, std::tm* local)
+// Days since 1970-01-01 of a proleptic Gregorian date, and back (the
+// civil-day algorithms: eras of 400 years, years starting in March).
+int64_t FloorDiv(int64_t value, int64_t divisor)
+{
+    const int64_t quotient = value / divisor;
+    return quotient * divisor > value ? quotient - 1 : quotient;
+}
+
+void CivilFromDays(int64_t days, int64_t* year, int* month, int* day)
+{
+    days += 719468;
+    const int64_t era = FloorDiv(days, 146097);
+    const int64_t dayOfEra = days - era * 146097;
+    const int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+    *day = int(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+    *month = int(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+    *year = yearOfEra + era * 400 + (*month <= 2 ? 1 : 0);
+}
+
+// The broken-down time of a count of seconds taken as UTC: what
+// localtime_r gives for a time whose zone offset is already added.
+void BreakDown(int64_t seconds, std::tm* out)
+{
+    const int64_t days = FloorDiv(seconds, 86400);
+    const int64_t ofDay = seconds - days * 86400;
+    int64_t year = 0;
+    int month = 0;
+    int day = 0;
+    CivilFromDays(days, &year, &month, &day);
+    static const int kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    out->tm_year = int(year - 1900);
+    out->tm_mon = month - 1;
+    out->tm_mday = day;
+    out->tm_hour = int(ofDay / 3600);
+    out->tm_min = int(ofDay / 60 % 60);
+    out->tm_sec = int(ofDay % 60);
+    out->tm_yday = kDaysBeforeMonth[month - 1] + day - 1 + (leap && month > 2 ? 1 : 0);
+    out->tm_wday = int(((days % 7) + 11) % 7); // 1970-01-01 was a Thursday
+}
+
+bool SameFields(const std::tm& first, const std::tm& second)
+{
+    return first.tm_year == second.tm_year && first.tm_mon == second.tm_mon &&
+           first.tm_mday == second.tm_mday && first.tm_hour == second.tm_hour &&
+           first.tm_min == second.tm_min && first.tm_sec == second.tm_sec &&
+           first.tm_yday == second.tm_yday && first.tm_wday == second.tm_wday;
+}
+
+// The zone of one whole hour of UTC: a scan turns one date per record into
+// text, and the records of a table mostly lie close together in time, so
+// the zone's rules are looked up once per hour instead of once per date.
+// An hour is cached only when its offset holds from its first to its last
+// second and local time there is UTC plus that offset (no zone change and
+// no leap second inside it).
+// The zone's globals are compared too, so a zone that tzset (or a library
+// calling it) put in place since is never answered from the cache.
+struct LocalHour
+{
+    int64_t start = 0;
+    std::tm atStart{};
+    const char* names[2] = {nullptr, nullptr};
+    long zoneOffset = 0;
+    int zoneHasDst = 0;
+    bool valid = false;
+
+    bool Holds(int64_t hourStart) const
+    {
+        return valid && start == hourStart && names[0] == tzname[0] && names[1] == tzname[1] &&
+               zoneOffset == timezone && zoneHasDst == daylight;
+    }
+};
+thread_local LocalHour tLocalHour;
+
+bool ToLocalTimeOfZone(int64_t unixSeconds, std::tm* local)
 {
     const std::time_t time = static_cast<std::time_t>(unixSeconds);
-    if (static_cast<int64_t>(time) != unixSeconds || localtime_r(&time, local) == nullptr) {
-        return false;
+    return static_cast<int64_t>(time) == unixSeconds && localtime_r(&time, local) != nullptr;
+}
+
+void CacheLocalHour(int64_t hourStart)
+{
+    tLocalHour.valid = false;
+    std::tm first{};
+    std::tm last{};
+    if (!ToLocalTimeOfZone(hourStart, &first) || !ToLocalTimeOfZone(hourStart + 3599, &last) ||
+        first.tm_gmtoff != last.tm_gmtoff || first.tm_isdst != last.tm_isdst)
+        return;
+    std::tm expected = first;
+    BreakDown(hourStart + first.tm_gmtoff, &expected);
+    if (!SameFields(expected, first))
+        return;
+    BreakDown(hourStart + 3599 + first.tm_gmtoff, &expected);
+    if (!SameFields(expected, last))
+        return;
+    tLocalHour.start = hourStart;
+    tLocalHour.atStart = first;
+    tLocalHour.names[0] = tzname[0];
+    tLocalHour.names[1] = tzname[1];
+    tLocalHour.zoneOffset = timezone;
+    tLocalHour.zoneHasDst = daylight;
+    tLocalHour.valid = true;
+}
+
+bool ToLocalTime(int64_t unixSeconds, std::tm* local)
+{
+    // Far outside any date the hour arithmetic could overflow; the zone's
+    // own conversion judges those.
+    constexpr int64_t kCachedRange = int64_t(1) << 50;
+    bool converted = false;
+    if (unixSeconds > -kCachedRange && unixSeconds < kCachedRange) {
+        const int64_t hourStart = FloorDiv(unixSeconds, 3600) * 3600;
+        if (!tLocalHour.Holds(hourStart))
+            CacheLocalHour(hourStart);
+        if (tLocalHour.Holds(hourStart)) {
+            *local = tLocalHour.atStart;
+            BreakDown(unixSeconds + local->tm_gmtoff, local);
+            converted = true;
+        }
     }
+    if (!converted && !ToLocalTimeOfZone(unixSeconds, local))
+        return false;
     const long long year = 1900LL + local->tm_year;
     return year >= 1 && year <= 9999;
+}
+
+// The date forms of the results written without strftime (which looks up
+// the locale for every call); other forms, and years of fewer than four
+// digits, go through strftime.
+QString FormatNumericDate(const std::tm& local, const char* format)
+{
+    const bool withYear = std::strncmp(format, "%m-%d-%Y", 8) == 0;
+    const char* rest = format + (withYear ? 8 : 5);
+    const bool withTime = std::strcmp(rest, " %H:%M:%S") == 0;
+    const int year = 1900 + local.tm_year;
+    if ((!withYear && std::strncmp(format, "%m-%d", 5) != 0) || (!withTime && *rest != '\0') ||
+        (withYear && (year < 1000 || year > 9999)))
+        return QString();
+    QString text(5 + (withYear ? 5 : 0) + (withTime ? 9 : 0), Qt::Uninitialized);
+    QChar* out = text.data();
+    const auto two = [&out](int value) {
+        *out++ = QLatin1Char(char('0' + value / 10 % 10));
+        *out++ = QLatin1Char(char('0' + value % 10));
+    };
+    two(local.tm_mon + 1);
+    *out++ = QLatin1Char('-');
+    two(local.tm_mday);
+    if (withYear) {
+        *out++ = QLatin1Char('-');
+        two(year / 100);
+        two(year % 100);
+    }
+    if (withTime) {
+        *out++ = QLatin1Char(' ');
+        two(local.tm_hour);
+        *out++ = QLatin1Char(':');
+        two(local.tm_min);
+        *out++ = QLatin1Char(':');
+        two(local.tm_sec);
+    }
+    return text;
 }
 
 // Whole seconds of a real (the fraction dropped, toward the earlier second);
@@ -50,6 +207,9 @@ QString FormatLocalTime(int64_t unixSeconds, const char* format)
     if (!ToLocalTime(unixSeconds, &local)) {
         return QString();
     }
+    QString fast = FormatNumericDate(local, format);
+    if (!fast.isNull())
+        return fast;
     char text[64];
     const size_t length = std::strftime(text, sizeof text, format, &local);
     return QString::fromLatin1(text, qsizetype(length));

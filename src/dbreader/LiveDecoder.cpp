@@ -34,6 +34,31 @@ bool StopRequested()
     return gStopRequested.load(std::memory_order_relaxed);
 }
 
+// How much of a mapped database the walk reads before it lets the pages it
+// read go again: the file's share of memory stays near this, whatever its
+// size.
+constexpr qint64 kMappedBytesHeld = 64 * 1024 * 1024;
+
+// Counts the pages read and lets them go each time the count passes
+// kMappedBytesHeld.
+class MappedPageBudget
+{
+public:
+    explicit MappedPageBudget(uint32_t pageSize) : m_pageSize(pageSize) {}
+    void PageRead()
+    {
+        m_bytesRead += m_pageSize;
+        if (m_bytesRead >= kMappedBytesHeld) {
+            gDatabaseFile.ReleaseMappedPages();
+            m_bytesRead = 0;
+        }
+    }
+
+private:
+    qint64 m_bytesRead = 0;
+    uint32_t m_pageSize;
+};
+
 // A varint is at most nine bytes; the varint reader takes five. Moves past
 // the rest of a longer one so that what follows is read from its place.
 void SkipRestOfLongVarint(const DatabaseReader& reader)
@@ -70,12 +95,18 @@ uint32_t DatabaseReader::SpilledCellEnd(uint32_t payloadStart, uint64_t payloadL
 QList<uint32_t> DatabaseReader::ReadRecordHeader(qint64 limit)
 {
     QList<uint32_t> serialTypes;
+    ReadRecordHeader(limit, serialTypes);
+    return serialTypes;
+}
+
+void DatabaseReader::ReadRecordHeader(qint64 limit, QList<uint32_t>& serialTypes)
+{
+    serialTypes.clear(); // keeps its capacity for the next cell
     const qint64 headerStart = gDatabaseFile.Pos();
     const uint32_t headerLength = ReadVarint();
     const qint64 headerEnd = std::min(headerStart + qint64(headerLength), limit);
     while (gDatabaseFile.Pos() < headerEnd)
         serialTypes.append(ReadVarint());
-    return serialTypes;
 }
 
 int DatabaseReader::LookedUpColumnAt(uint8_t code, int i) const
@@ -127,14 +158,21 @@ void DatabaseReader::DecodeLiveCell(uint8_t code, LiveCell& cell)
 
 void DatabaseReader::DecodeLeafPages(uint8_t code)
 {
+    // One cell record for the whole walk: its list of serial types keeps its
+    // room from cell to cell instead of being allocated for each.
+    LiveCell cell;
+    MappedPageBudget mappedPages(pageSize);
     for (qint64 pageOffset : std::as_const(leafPageOffsets)) {
+        mappedPages.PageRead();
         const uint32_t firstFreeblock = uint32_t(ReadFieldAt(pageOffset + 1, 2));
         const uint32_t cellCount = uint32_t(ReadFieldAt(pageOffset + 3, 2));
         // Only as many pointers as the page can hold are read.
         const uint32_t readableCells = std::min(cellCount, (pageSize - 8) / 2);
         uint32_t lowestCell = pageSize;
         for (uint32_t cellIndex = 0; cellIndex < readableCells; ++cellIndex) {
-            LiveCell cell;
+            cell.payloadLength = 0;
+            cell.rowNumber = 0;
+            cell.inPageBound = 0;
             cell.pageOffset = pageOffset;
             cell.cellPointer = uint32_t(ReadFieldAt(pageOffset + 8 + 2 * cellIndex, 2));
             if (cell.cellPointer < 8 || cell.cellPointer >= pageSize)
@@ -150,7 +188,7 @@ void DatabaseReader::DecodeLeafPages(uint8_t code)
                                        ? pageOffset + cell.inPageBound - 4
                                        : std::min(pageOffset + payloadStart + cell.payloadLength,
                                                   pageOffset + pageSize);
-            cell.serialTypes = ReadRecordHeader(cellEnd);
+            ReadRecordHeader(cellEnd, cell.serialTypes);
             DecodeLiveCell(code, cell);
             lowestCell = std::min(lowestCell, cell.cellPointer);
         }
@@ -168,6 +206,7 @@ void DatabaseReader::DecodeLeafPages(uint8_t code)
     }
 
     for (qint64 pageOffset : std::as_const(visitedInteriorPageOffsets)) {
+        mappedPages.PageRead();
         const uint32_t cellCount = uint32_t(ReadFieldAt(pageOffset + 3, 2));
         const uint32_t start = 12 + 2 * cellCount;
         if (start < pageSize)
@@ -177,6 +216,7 @@ void DatabaseReader::DecodeLeafPages(uint8_t code)
             return;
     }
     for (qint64 pageOffset : std::as_const(freelistPageOffsets)) {
+        mappedPages.PageRead();
         CarveFreeSpace(FreeSpaceRegion::FreePage, pageOffset, 0, pageSize, code);
         if (StopRequested())
             return;

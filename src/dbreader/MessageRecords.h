@@ -22,6 +22,9 @@ struct StructMessage
     QString attachmentDate;
     QString attachmentDomainPath;
 };
+// Texts and numbers only: a message moves by its bytes, so a conversation's
+// list grows by reallocation instead of element by element.
+Q_DECLARE_TYPEINFO(StructMessage, Q_RELOCATABLE_TYPE);
 
 // One conversation (list gChatList): a handle's chat or a group chat.
 struct StructConversation

@@ -34,29 +34,32 @@ enum ChatHandleJoinColumn
 };
 
 // The message joins every live conversation of its handle, or of its group
-// chat when it has no handle; it starts a conversation when none has it.
-void AddMessageToConversations(DatabaseReader& reader, const StructMessage& message,
-                               int32_t handleId, const QString& roomName)
+// chat when it has no handle; it starts a conversation when none has it. It
+// is moved into the last conversation it joins and copied into the others.
+void AddMessageToConversations(DatabaseReader& reader, StructMessage&& message, int32_t handleId,
+                               const QString& roomName)
 {
-    bool joined = false;
-    for (StructConversation* chat = gChatList; chat != nullptr; chat = chat->next) {
-        if (chat->DeletedFlag)
-            continue;
-        const bool belongs = handleId != 0
-                                 ? chat->handleRowId == handleId
-                                 : chat->chatName.compare(roomName, Qt::CaseInsensitive) == 0;
-        if (belongs) {
-            chat->messages.append(message);
-            joined = true;
+    ConversationIndex& index = reader.conversationIndex;
+    index.CatchUp();
+    QList<StructConversation*> members;
+    if (handleId != 0) {
+        members = index.Live(handleId);
+    } else {
+        for (StructConversation* chat : index.AllLive()) {
+            if (chat->chatName.compare(roomName, Qt::CaseInsensitive) == 0)
+                members.append(chat);
         }
     }
-    if (joined)
-        return;
-    StructConversation* chat = reader.AppendConversation();
-    chat->handleRowId = handleId;
-    if (handleId == 0)
-        chat->chatName = roomName;
-    chat->messages.append(message);
+    if (members.isEmpty()) {
+        StructConversation* chat = reader.AppendConversation();
+        chat->handleRowId = handleId;
+        if (handleId == 0)
+            chat->chatName = roomName;
+        members.append(chat);
+    }
+    for (qsizetype i = 0; i + 1 < members.size(); ++i)
+        members[i]->messages.append(message);
+    members.last()->messages.append(std::move(message));
 }
 
 // The attachment's file: the device path (~/Library/SMS/Attachments/...)
@@ -139,7 +142,7 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
                 break;
             }
         });
-        AddMessageToConversations(*this, message, handleId, roomName);
+        AddMessageToConversations(*this, std::move(message), handleId, roomName);
         break;
     }
     case TableCode::Attachment: {

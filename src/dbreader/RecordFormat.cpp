@@ -1,8 +1,11 @@
 // Plain functions of the SQLite record format (see RecordFormat.h).
 #include "dbreader/RecordFormat.h"
 
+#include <QVarLengthArray>
+
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 int64_t SerialTypeContentLength(int64_t serialType)
@@ -88,17 +91,27 @@ bool IsReadablePageSize(uint32_t pageSize)
     return pageSize >= 512 && pageSize <= 65536 && std::has_single_bit(pageSize);
 }
 
-QString ColumnBytesToText(QByteArray bytes, LineBreaks lineBreaks)
+QString ColumnBytesToText(QByteArrayView bytes, LineBreaks lineBreaks)
 {
-    const qsizetype zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    if (lineBreaks != LineBreaks::Keep) {
-        bytes.replace('\r', ' ');
-        if (lineBreaks == LineBreaks::CrAndLfToBlank)
-            bytes.replace('\n', ' ');
+    const auto holds = [&bytes](char byte) {
+        return !bytes.isEmpty() && std::memchr(bytes.data(), byte, size_t(bytes.size())) != nullptr;
+    };
+    if (holds('\0'))
+        bytes = bytes.first(bytes.indexOf('\0'));
+    const bool blankCr = lineBreaks != LineBreaks::Keep && holds('\r');
+    const bool blankLf = lineBreaks == LineBreaks::CrAndLfToBlank && holds('\n');
+    QString text;
+    if (!blankCr && !blankLf) {
+        // Nothing to replace: the text is decoded from the bytes where they lie.
+        text = QString::fromUtf8(bytes);
+    } else {
+        QVarLengthArray<char, 512> copy(bytes.begin(), bytes.end());
+        for (char& byte : copy) {
+            if ((blankCr && byte == '\r') || (blankLf && byte == '\n'))
+                byte = ' ';
+        }
+        text = QString::fromUtf8(QByteArrayView(copy.data(), copy.size()));
     }
-    QString text = QString::fromUtf8(bytes);
     if (text.isNull())
         text = QStringLiteral("");
     return text;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -68,4 +69,4 @@ enum class LineBreaks
 // Converts column bytes to text: up to the first zero byte, with the line
 // breaks replaced as asked, as UTF-8 (malformed sequences become replacement
 // characters). Never a null string.
-QString ColumnBytesToText(QByteArray bytes, LineBreaks lineBreaks);
+QString ColumnBytesToText(QByteArrayView bytes, LineBreaks lineBreaks);

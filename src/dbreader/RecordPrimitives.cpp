@@ -73,8 +73,10 @@ QString ReadColumnText(DatabaseReader& reader, uint8_t byType, int64_t lengthOrT
                        LineBreaks lineBreaks)
 {
     const int64_t length = byType == 1 ? reader.SerialTypeLength(lengthOrType) : lengthOrType;
-    // Read returns what the file holds, so a huge declared length costs nothing.
-    const QByteArray bytes = length > 0 ? gDatabaseFile.Read(length) : QByteArray();
+    // Only what the file holds is read, so a huge declared length costs nothing.
+    QByteArray storage;
+    const QByteArrayView bytes =
+        length > 0 ? gDatabaseFile.ReadView(length, storage) : QByteArrayView();
     return ColumnBytesToText(bytes, lineBreaks);
 }
 
@@ -130,9 +132,13 @@ qint64 DatabaseReader::SkipColumn(int64_t serialType)
 uint32_t DatabaseReader::ReadVarint()
 {
     const qint64 start = gDatabaseFile.Pos();
+    const uint8_t* here = gDatabaseFile.BytesHere(5);
     uint8_t bytes[5];
-    gDatabaseFile.ReadInto(bytes, sizeof bytes);
-    const uint32_t value = DecodeVarint(bytes, varintExtraBytes);
+    if (here == nullptr) {
+        gDatabaseFile.ReadInto(bytes, sizeof bytes);
+        here = bytes;
+    }
+    const uint32_t value = DecodeVarint(here, varintExtraBytes);
     gDatabaseFile.Seek(start + varintExtraBytes + 1);
     return value;
 }
@@ -141,6 +147,10 @@ uint64_t DatabaseReader::ReadBigEndian(DatabaseStream& stream, uint8_t count)
 {
     if (count > 8)
         return 0;
+    if (const uint8_t* here = stream.BytesHere(count)) {
+        stream.Skip(count);
+        return DecodeBigEndian(here, count);
+    }
     uint8_t bytes[8];
     stream.ReadInto(bytes, count);
     return DecodeBigEndian(bytes, count);

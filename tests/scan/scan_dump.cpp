@@ -8,10 +8,10 @@
 // the same wherever the backup lies. Exit status: 0 when the scan completed,
 // 1 when the backup folder is missing or unreadable, 2 for bad arguments.
 #include "ScanDump.h"
+#include "ScanRun.h"
 
 #include "app/state/AppState.h"
 #include "recovery/state/RecoveryState.h"
-#include "scan/QThreadIPhoneRecovery.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,28 +68,12 @@ int main(int argc, char** argv)
         std::fputs("kestrune-scan-dump: cannot create a temporary work folder\n", stderr);
         return 1;
     }
-    InitWorkFolderPaths(workRoot.path());
-    QDir().mkpath(gDeviceWorkFolder);
-    gCloudMode = cloud;
-    gBackupFolder = cloud ? QString() : backupFolder;
-    gCloudBackupFolder = cloud ? backupFolder : QString();
-    gBackupEncrypted = !decryptedFolder.isEmpty();
-    if (gBackupEncrypted)
-        gDecryptFolder = decryptedFolder + QLatin1Char('/');
-    gStopRequested = false;
-    gProgressValue = 0;
-
-    QThreadIPhoneRecovery scan;
-    bool completed = false;
-    QObject::connect(&scan, &QThreadIPhoneRecovery::SetProgressValue, [](int increment) {
-        gProgressValue += increment;
-        std::fprintf(stderr, "%d%% completed.\n", gProgressValue);
-    });
-    QObject::connect(&scan, &QThreadIPhoneRecovery::ScanProcessComplete,
-                     [&completed] { completed = true; });
-    QObject::connect(&scan, &QThread::finished, &app, &QCoreApplication::quit);
-    scan.StartScanThread(cloud ? 2 : 1);
-    app.exec();
+    ScanRunOptions options;
+    options.backupFolder = backupFolder;
+    options.decryptedFolder = decryptedFolder;
+    options.cloud = cloud;
+    options.workRoot = workRoot.path();
+    const bool completed = RunScan(options);
 
     QList<QPair<QString, QString>> rename{{gAppDataFolder, QStringLiteral("$WORK/")},
                                           {backupFolder, QStringLiteral("$BACKUP")}};

@@ -1,0 +1,47 @@
+// The conversations of gChatList by handle row id, for the decoders that
+// join each live or carved message to its conversations: a lookup per
+// message instead of a walk over every conversation.
+//
+// The index follows the list as it grows: CatchUp adds the nodes appended
+// since the last call (their handle and name are set right after they are
+// appended, before the next message is decoded), and starts again when the
+// lists were emptied (gResultListsGeneration moved on) or the list's head is
+// another one. Nodes are only unlinked after the walk (the stale-copy pass);
+// the walk of each database file starts the index afresh.
+#pragma once
+
+#include "dbreader/MessageRecords.h"
+
+#include <QHash>
+#include <QList>
+
+#include <cstdint>
+
+class ConversationIndex
+{
+public:
+    // Forgets every node; the next CatchUp indexes the whole list.
+    void Reset();
+    // Indexes the nodes appended to gChatList since the last call.
+    void CatchUp();
+    // Live (deleted) conversations of a handle row id, in list order.
+    QList<StructConversation*> Live(int32_t handleRowId) const
+    {
+        return m_liveByHandle.value(handleRowId);
+    }
+    QList<StructConversation*> Deleted(int32_t handleRowId) const
+    {
+        return m_deletedByHandle.value(handleRowId);
+    }
+    // Every live conversation, in list order.
+    const QList<StructConversation*>& AllLive() const { return m_liveInOrder; }
+
+private:
+    QHash<int32_t, QList<StructConversation*>> m_liveByHandle;
+    QHash<int32_t, QList<StructConversation*>> m_deletedByHandle;
+    QList<StructConversation*> m_liveInOrder;
+    const StructConversation* m_head = nullptr;
+    StructConversation* m_lastIndexed = nullptr;
+    uint64_t m_generation = 0;
+    bool m_valid = false;
+};

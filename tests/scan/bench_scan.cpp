@@ -1,0 +1,290 @@
+// Benchmark of a whole scan (the scan of kestrune-scan-dump, without its JSON
+// output) at three sizes of the generated backup's databases:
+//
+//   bench_scan TESTDATA [MB ...]      (default sizes: 50 500 2000)
+//
+// TESTDATA is the generator's output folder (build*/testdata). For each size
+// the backup is copied once into bench_scan_backups/ beside this program, its
+// databases grown to about that many MB by repeating their rows with SQL in
+// the SQLite engine (the tables of at least 20 rows; a column under a UNIQUE
+// constraint gets a suffix, so the copies stay distinct), every other file
+// linked. A copy already written is reused. Each scan runs in a child
+// process of its own, so that its peak memory (the largest resident size,
+// from getrusage) is its own; one line per size gives the databases' MB,
+// seconds, MB/s and peak memory in MB.
+#include "ScanRun.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
+}
+
+QString Quoted(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+QStringList Column(sqlite3* db, const QString& query, int column)
+{
+    QStringList values;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, query.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
+        return values;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* text = sqlite3_column_text(statement, column);
+        values.append(text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString());
+    }
+    sqlite3_finalize(statement);
+    return values;
+}
+
+// Tables of fewer rows are not grown: handles, chats, calendars, labels and
+// the like, which the records of the large tables refer to. Grown, they
+// would make the joins between the two grow with the square of the size (a
+// message without a handle joins every conversation), which a device's
+// databases do not do.
+constexpr int kSmallestGrownTable = 20;
+
+// Repeats the rows of every ordinary table of a database with at least
+// kSmallestGrownTable rows until it holds factor times as many: round r
+// copies the original rows once more. The row
+// id (and an INTEGER PRIMARY KEY, its alias) is given anew; a column under a
+// UNIQUE constraint takes a suffix (texts) or an offset (numbers) of r.
+void GrowDatabase(const QString& path, int factor)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return;
+    }
+    sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+    const QStringList tables =
+        Column(db,
+               QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND rootpage>0 "
+                              "AND name NOT LIKE 'sqlite_%' AND sql NOT LIKE '%WITHOUT ROWID%'"),
+               0);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (const QString& table : tables) {
+        const QString quoted = Quoted(table);
+        const QStringList names =
+            Column(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted), 1);
+        const QStringList types =
+            Column(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted), 2);
+        const QStringList keys = Column(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted), 5);
+        QSet<QString> unique;
+        const QStringList indexes =
+            Column(db, QStringLiteral("PRAGMA index_list(%1)").arg(quoted), 1);
+        const QStringList uniqueFlags =
+            Column(db, QStringLiteral("PRAGMA index_list(%1)").arg(quoted), 2);
+        for (int i = 0; i < indexes.size(); ++i) {
+            if (uniqueFlags.value(i) == QLatin1String("1")) {
+                for (const QString& column :
+                     Column(db, QStringLiteral("PRAGMA index_info(%1)").arg(Quoted(indexes[i])), 2))
+                    unique.insert(column);
+            }
+        }
+        const int primaryKeyColumns = int(keys.size() - keys.count(QStringLiteral("0")));
+        QStringList columns;
+        QStringList values;
+        for (int i = 0; i < names.size(); ++i) {
+            if (primaryKeyColumns == 1 && keys[i] == QLatin1String("1") &&
+                types[i].compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                continue; // the row id's alias: numbered anew
+            const QString column = Quoted(names[i]);
+            columns.append(column);
+            values.append(unique.contains(names[i]) || keys[i] != QLatin1String("0")
+                              ? QStringLiteral("CASE WHEN typeof(%1)='text' THEN %1 || '~' || :r "
+                                               "WHEN typeof(%1) IN ('integer','real') THEN %1 + "
+                                               ":r * 1000000000 ELSE %1 END")
+                                    .arg(column)
+                              : column);
+        }
+        if (columns.isEmpty())
+            continue;
+        const QString lastOriginal =
+            Column(db, QStringLiteral("SELECT max(rowid) FROM %1").arg(quoted), 0).value(0);
+        const int rows =
+            Column(db, QStringLiteral("SELECT count(*) FROM %1").arg(quoted), 0).value(0).toInt();
+        if (lastOriginal.isEmpty() || rows < kSmallestGrownTable)
+            continue;
+        const QString insert = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %3 FROM %1 "
+                                              "WHERE rowid <= %4")
+                                   .arg(quoted, columns.join(QLatin1Char(',')),
+                                        values.join(QLatin1Char(',')), lastOriginal);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, insert.toUtf8().constData(), -1, &statement, nullptr) !=
+            SQLITE_OK) {
+            std::fprintf(stderr, "bench_scan: %s not grown: %s\n", qPrintable(table),
+                         sqlite3_errmsg(db));
+            continue;
+        }
+        const int roundParameter = sqlite3_bind_parameter_index(statement, ":r");
+        for (int round = 1; round < factor; ++round) {
+            if (roundParameter > 0)
+                sqlite3_bind_int(statement, roundParameter, round);
+            sqlite3_step(statement);
+            sqlite3_reset(statement);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// The backup file names of the generated backup's databases.
+QSet<QString> DatabaseFiles(const QString& testdata)
+{
+    QSet<QString> names;
+    QFile index(testdata + QStringLiteral("/expected/databases.json"));
+    if (!index.open(QIODevice::ReadOnly))
+        return names;
+    for (const QJsonValue entry : QJsonDocument::fromJson(index.readAll()).array())
+        names.insert(entry.toObject().value(QStringLiteral("backupFile")).toString());
+    return names;
+}
+
+qint64 DatabaseBytes(const QString& folder, const QSet<QString>& databases)
+{
+    qint64 bytes = 0;
+    for (const QString& name : databases)
+        bytes += QFileInfo(folder + QLatin1Char('/') + name).size();
+    return bytes;
+}
+
+// Writes the grown copy of the backup, unless a finished one is there.
+bool WriteGrownBackup(const QString& source, const QString& target, int factor,
+                      const QSet<QString>& databases)
+{
+    const QString stamp = target + QStringLiteral("/.grown");
+    if (QFileInfo::exists(stamp))
+        return true;
+    QDir(target).removeRecursively();
+    QDirIterator files(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString relative = QDir(source).relativeFilePath(path);
+        const QString copy = target + QLatin1Char('/') + relative;
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        if (databases.contains(relative)) {
+            if (!QFile::copy(path, copy))
+                return false;
+            QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+            GrowDatabase(copy, factor);
+        } else if (::link(QFile::encodeName(path).constData(),
+                          QFile::encodeName(copy).constData()) != 0 &&
+                   !QFile::copy(path, copy)) {
+            return false;
+        }
+    }
+    QFile done(stamp);
+    return done.open(QIODevice::WriteOnly);
+}
+
+// The child: one scan, one line of figures.
+int ScanOnce(const QString& folder, qint64 databaseBytes)
+{
+    QTemporaryDir workRoot;
+    if (!workRoot.isValid())
+        return 1;
+    ScanRunOptions options;
+    options.backupFolder = folder;
+    options.workRoot = workRoot.path();
+    options.printProgress = false;
+    QElapsedTimer timer;
+    timer.start();
+    const bool completed = RunScan(options);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    std::printf("seconds=%.2f mb_s=%.1f peak_mb=%.1f%s\n", seconds,
+                seconds > 0 ? databaseBytes / 1e6 / seconds : 0.0, PeakMegabytes(),
+                completed ? "" : " (not completed)");
+    return completed ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments().mid(1);
+    if (arguments.size() == 3 && arguments[0] == QLatin1String("--scan"))
+        return ScanOnce(arguments[1], arguments[2].toLongLong());
+    if (arguments.isEmpty()) {
+        std::fputs("usage: bench_scan TESTDATA [MB ...]\n", stderr);
+        return 2;
+    }
+    const QString testdata = QDir(arguments[0]).absolutePath();
+    const QString source = testdata + QStringLiteral("/backup");
+    const QSet<QString> databases = DatabaseFiles(testdata);
+    const qint64 baseBytes = DatabaseBytes(source, databases);
+    if (databases.isEmpty() || baseBytes == 0) {
+        std::fprintf(stderr, "bench_scan: no generated backup in %s\n", qPrintable(testdata));
+        return 1;
+    }
+    QList<int> sizes;
+    for (const QString& size : arguments.mid(1))
+        sizes.append(size.toInt());
+    if (sizes.isEmpty())
+        sizes = {50, 500, 2000};
+
+    std::printf("whole scan, generated backup (databases %.1f MB), one scan per size\n",
+                baseBytes / 1e6);
+    int status = 0;
+    // Not every row can be repeated (unique values, tables without a row
+    // id), and the first rounds fill free room the file already has, so what
+    // one round adds is measured on a copy grown sixteen times.
+    const QString backups =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/bench_scan_backups");
+    const QString trial = backups + QStringLiteral("/x16");
+    if (!WriteGrownBackup(source, trial, 16, databases)) {
+        std::fprintf(stderr, "bench_scan: cannot write %s\n", qPrintable(trial));
+        return 1;
+    }
+    const qint64 bytesPerRound =
+        std::max<qint64>(1, (DatabaseBytes(trial, databases) - baseBytes) / 15);
+    for (int megabytes : sizes) {
+        const int factor =
+            1 + int(std::max<qint64>(0, qint64(megabytes) * 1000000 - baseBytes) / bytesPerRound);
+        const QString folder = backups + QStringLiteral("/x%1").arg(factor);
+        if (!WriteGrownBackup(source, folder, factor, databases)) {
+            std::fprintf(stderr, "bench_scan: cannot write %s\n", qPrintable(folder));
+            return 1;
+        }
+        const qint64 bytes = DatabaseBytes(folder, databases);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--scan"), folder, QString::number(bytes)});
+        child.waitForFinished(-1);
+        const QByteArray figures = child.readAllStandardOutput().trimmed();
+        std::printf("  databases %.1f MB (rows x%d): %s\n", bytes / 1e6, factor,
+                    figures.constData());
+        std::fflush(stdout);
+        if (child.exitCode() != 0)
+            status = 1;
+    }
+    return status;
+}
