@@ -65,10 +65,15 @@ ShownRowCounts ShowRowsByMarker(QTreeWidget* list, const QString& hiddenMarker)
 {
     ShownRowCounts counts;
     const int rows = list->topLevelItemCount();
+    // The rows' states are read before any is changed: the view's test is a
+    // hash lookup per row once it hides any row, and free while it hides none.
+    QList<bool> hiddenBefore(rows);
+    for (int index = 0; index < rows; ++index)
+        hiddenBefore[index] = list->isRowHidden(index, QModelIndex());
     for (int index = 0; index < rows; ++index) {
         const QTreeWidgetItem* row = list->topLevelItem(index);
         const bool hide = !hiddenMarker.isEmpty() && row->text(kMarkerColumn) == hiddenMarker;
-        if (list->isRowHidden(index, QModelIndex()) != hide)
+        if (hiddenBefore[index] != hide)
             list->setRowHidden(index, QModelIndex(), hide);
         if (!hide)
             CountRow(index, row, counts);
@@ -96,30 +101,6 @@ void SelectOnlyRow(QTreeWidget* list, int index)
     }
     selection->setCurrentIndex(list->model()->index(index, kCheckColumn),
                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
-ItemCheckCounts CountItemChecks(const QListWidget* list)
-{
-    ItemCheckCounts counts;
-    const int items = list->count();
-    counts.total = items;
-    for (int index = 0; index < items; ++index)
-        AddCheckState(list->item(index)->checkState(), counts.checked, counts.unchecked);
-    return counts;
-}
-
-ItemCheckCounts CountItemChecks(const QList<QListWidget*>& lists)
-{
-    ItemCheckCounts sum;
-    for (const QListWidget* list : lists) {
-        if (!list)
-            continue;
-        const ItemCheckCounts counts = CountItemChecks(list);
-        sum.total += counts.total;
-        sum.checked += counts.checked;
-        sum.unchecked += counts.unchecked;
-    }
-    return sum;
 }
 
 int WriteItemChecks(QListWidget* list, Qt::CheckState state)
