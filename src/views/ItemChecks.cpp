@@ -65,15 +65,10 @@ ShownRowCounts ShowRowsByMarker(QTreeWidget* list, const QString& hiddenMarker)
 {
     ShownRowCounts counts;
     const int rows = list->topLevelItemCount();
-    // The rows' states are read before any is changed: the view's test is a
-    // hash lookup per row once it hides any row, and free while it hides none.
-    QList<bool> hiddenBefore(rows);
-    for (int index = 0; index < rows; ++index)
-        hiddenBefore[index] = list->isRowHidden(index, QModelIndex());
     for (int index = 0; index < rows; ++index) {
         const QTreeWidgetItem* row = list->topLevelItem(index);
         const bool hide = !hiddenMarker.isEmpty() && row->text(kMarkerColumn) == hiddenMarker;
-        if (hiddenBefore[index] != hide)
+        if (list->isRowHidden(index, QModelIndex()) != hide)
             list->setRowHidden(index, QModelIndex(), hide);
         if (!hide)
             CountRow(index, row, counts);
