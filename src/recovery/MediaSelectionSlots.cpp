@@ -9,6 +9,7 @@
 #include "recovery/state/RecoveryWindowState.h"
 #include "views/ItemChecks.h"
 #include "views/MediaViewBuilder.h"
+#include "views/SelectionRules.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -118,7 +119,7 @@ void QScanIPhoneRecovery::ReportMediaSelection(int categoryId, const MediaCheckC
     const int code = MediaSelectionCode(counts);
     if (code >= 0)
         SetCategoryCheckState(uint8_t(categoryId), uint8_t(code));
-    resultPage->SelectedItemsLabel->setText(SelectedItemsLabelText(counts.checked));
+    resultPage->SelectedItemsLabel->setText(SelectedItemsText(counts.checked));
     resultPage->DeletedItemsLabel->hide();
 }
 
@@ -204,9 +205,9 @@ void QScanIPhoneRecovery::SwitchMediaView(int mode)
     const MediaCheckCounts counts = MediaCounts(mode == 0   ? View::CameraRollList
                                                 : mode == 1 ? View::Timeline
                                                             : View::Album);
-    resultPage->SelectedItemsLabel->setText(SelectedItemsLabelText(counts.checked));
+    resultPage->SelectedItemsLabel->setText(SelectedItemsText(counts.checked));
     resultPage->DeletedItemsLabel->hide();
-    resultPage->InfoLabel->setText(TotalItemsLabelText(counts.checked + counts.unchecked));
+    resultPage->InfoLabel->setText(TotalItemsText(counts.checked + counts.unchecked));
 }
 
 void QScanIPhoneRecovery::OnListView()

@@ -18,6 +18,7 @@
 #include "views/MediaSelectionIndex.h"
 #include "views/MediaThumbnails.h"
 #include "views/MediaViewBuilder.h"
+#include "views/SelectionRules.h"
 #include "views/ThumbnailDecode.h"
 
 #include <QListWidget>
@@ -215,7 +216,7 @@ void QScanIPhoneRecovery::OnAddItemsInListView()
                                            mediaThumbnails, &listViewThread, this);
     connect(listViewBuilder, &MediaViewBuilder::Progress, this, [this, counted](int items) {
         if (counted)
-            resultPage->SelectedItemsLabel->setText(SelectedItemsLabelText(items));
+            resultPage->SelectedItemsLabel->setText(SelectedItemsText(items));
     });
     connect(listViewBuilder, &MediaViewBuilder::Finished, this, [this] {
         gListViewFilled = true;
@@ -249,7 +250,7 @@ void QScanIPhoneRecovery::StartCategoryFill(const QString& categoryName)
     ShowMediaBusyDialog();
     const Qt::CheckState state = CategoryState(resultPage->treeWidget, categoryName);
     gMediaListFilled[category->filledIndex] = true;
-    resultPage->InfoLabel->setText(TotalItemsLabelText(gCategoryCounts[category->countSlot]));
+    resultPage->InfoLabel->setText(TotalItemsText(gCategoryCounts[category->countSlot]));
     resultPage->DeletedItemsLabel->hide();
 
     list->setViewMode(QListView::IconMode);
@@ -263,14 +264,14 @@ void QScanIPhoneRecovery::StartCategoryFill(const QString& categoryName)
     }
     MediaViewPlan plan = PlanCategory(categoryName);
     EnterPreviewSources(plan.previewSources);
-    resultPage->SelectedItemsLabel->setText(SelectedItemsLabelText(0));
+    resultPage->SelectedItemsLabel->setText(SelectedItemsText(0));
 
     categoryFillName = categoryName;
     categoryBuilder =
         new MediaViewBuilder(std::move(plan), list, state, mediaThumbnails, &listViewThread, this);
     connect(categoryBuilder, &MediaViewBuilder::Progress, this, [this, state](int items) {
         if (state == Qt::Checked)
-            resultPage->SelectedItemsLabel->setText(SelectedItemsLabelText(items));
+            resultPage->SelectedItemsLabel->setText(SelectedItemsText(items));
     });
     connect(categoryBuilder, &MediaViewBuilder::Finished, this, [this, category] {
         EnterPreviewSources(categoryBuilder->ElidedPreviewSources());

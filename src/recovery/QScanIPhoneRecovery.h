@@ -36,6 +36,7 @@
 #include "scan/QThreadIPhoneRecovery.h"
 #include "scan/QThreadStartAnalysing.h"
 #include "ui_iPhoneRecoveryScanWidget.h"
+#include "views/ItemChecks.h"
 #include "views/MediaSelectionIndex.h"
 #include "views/MediaViewThreads.h"
 
@@ -48,7 +49,6 @@
 class MediaThumbnailCache;
 class MediaViewBuilder;
 struct MediaPlanSlot;
-struct ShownRowCounts;
 struct CountLabels;
 class QCloseEvent;
 class QCloudWidget;
@@ -369,6 +369,10 @@ private:
     // category's own list or view is on display.
     bool ShowTickLabels(int id, bool ticked);
     void ShowRecordListCounts(QTreeWidget* list, bool updateCode);
+    // The counts a filter's walk has just taken, for the recount of the
+    // preview that follows in the same click (one walk per click); taken once.
+    const QTreeWidget* justCountedList = nullptr;
+    ShownRowCounts justCountedRows;
 
     // Clicks on the category tree and the record lists, and the show filters
     // (src/results/CategoryTreeClicks.cpp, RecordListClicks.cpp, RecordListFilters.cpp).
@@ -377,20 +381,13 @@ private:
     void ShowMediaCategory(const QString& name);
     void ShowRecordCategory(const QString& name);
     void ApplyRecordFilter(int filter);
-    // A box toggled without a click (Space on a leaf or a row) is handled as
-    // the click once control returns, unless a click handled it meanwhile.
-    void OnCategoryItemChanged(QTreeWidgetItem* item, int column);
-    void OnRecordRowChanged(QTreeWidgetItem* item, int column);
-    void HandleToggledCategory();
-    void HandleToggledRow();
     // RecordPreviewRequested, then ShowRecordPreview.
     void PreviewRecordRow(QTreeWidgetItem* row, int column);
-    QString toggledCategoryId;
-    QTreeWidget* toggledRowList = nullptr;
-    QTreeWidgetItem* toggledRow = nullptr;
-    // The row the last selection change previewed: the click that ends the
-    // same mouse press does not preview it a second time. Compared, never used.
+    // The row the last selection change previewed, and its box then: the
+    // click that ends the same mouse press does not preview it a second time,
+    // and recounts only when it toggled the box. Compared, never used.
     QTreeWidgetItem* rowPreviewedBySelection = nullptr;
+    Qt::CheckState rowPreviewedCheck = Qt::Unchecked;
 
     // Media views (MediaViewSlots.cpp, MediaGroupSlots.cpp).
     void ShowMediaBusyDialog();

@@ -12,6 +12,7 @@
 #include "recovery/QSaveDialog.h"
 #include "recovery/QSaveProgressDialog.h"
 #include "recovery/QTrustDialog.h"
+#include "views/CheckKeyClicks.h"
 
 #include <QCoreApplication>
 #include <QListWidget>
@@ -65,8 +66,6 @@ void QScanIPhoneRecovery::ConnectSignalsAndSlots()
     connect(resultPage->radioShowExisting, &QRadioButton::clicked, this, &Window::ShowExistingData);
     connect(resultPage->treeWidget, &QTreeWidget::itemClicked, this,
             &Window::OnAddSelectedItemsInTree);
-    connect(resultPage->treeWidget, &QTreeWidget::itemChanged, this,
-            &Window::OnCategoryItemChanged);
     connect(saveProgressDialog->StopButton, &QPushButton::clicked, this, &Window::OnStopProcess);
     connect(deviceListPage->BackButton, &QPushButton::clicked, this, &Window::GoToHomePage);
     connect(deviceListPage->listWidget_iDevice, &QListWidget::itemClicked, this,
@@ -88,12 +87,14 @@ void QScanIPhoneRecovery::ConnectSignalsAndSlots()
           treeWidgetNotes, treeWidgetReminders, treeWidgetSafariBookmarks, treeWidgetCallHistory,
           treeWidgetVoiceMemos})
         connect(list, &QTreeWidget::itemClicked, this, &Window::OnItemClicked);
-    // Bulk check writes hold these signals; what arrives is the user's toggle.
+    // A box toggled from the keyboard (Space on a leaf or a row) is
+    // handled as the mouse's click on it.
+    auto* keyClicks = new CheckKeyClicks(this);
     for (QTreeWidget* list :
-         {treeWidgetContacts, treeWidgetCalendar, treeWidgetMessages, treeWidgetWhatsApp,
-          treeWidgetNotes, treeWidgetReminders, treeWidgetSafariBookmarks, treeWidgetCallHistory,
-          treeWidgetVoiceMemos})
-        connect(list, &QTreeWidget::itemChanged, this, &Window::OnRecordRowChanged);
+         {resultPage->treeWidget, treeWidgetContacts, treeWidgetCalendar, treeWidgetMessages,
+          treeWidgetWhatsApp, treeWidgetNotes, treeWidgetReminders, treeWidgetSafariBookmarks,
+          treeWidgetCallHistory, treeWidgetVoiceMemos})
+        keyClicks->Watch(list);
     for (QTreeWidget* list : {treeWidgetContacts, treeWidgetCalendar, treeWidgetMessages,
                               treeWidgetWhatsApp, treeWidgetNotes, treeWidgetReminders})
         connect(list, &QTreeWidget::itemSelectionChanged, this, &Window::OnItemSelectionChanged);

@@ -135,11 +135,11 @@ void QScanIPhoneRecovery::WriteMediaCategoryChecks(int id, Qt::CheckState state)
                         : id == CategoryWhatsAppAttachments ? listWidgetWhatsAppAttachments
                         : id == CategoryNotesAttachment     ? listWidgetNotesAttachment
                                                             : nullptr;
-    const ItemCheckCounts before = flat ? CountItemChecks(flat) : ItemCheckCounts();
+    const MediaCheckCounts before = flat ? CountListItems({flat}) : MediaCheckCounts();
     ApplyTreeCheckToMedia(id, state == Qt::Checked);
     // A flat list raises its item-changed signal once per write, as one click
     // on a box does, for the preview guard; the grouped views have no receiver.
-    const ItemCheckCounts after = flat ? CountItemChecks(flat) : ItemCheckCounts();
+    const MediaCheckCounts after = flat ? CountListItems({flat}) : MediaCheckCounts();
     if (flat && flat->count() > 0 &&
         (before.checked != after.checked || before.unchecked != after.unchecked))
         emit flat->itemChanged(flat->item(0));
@@ -166,7 +166,7 @@ bool QScanIPhoneRecovery::ShowTickLabels(int id, bool ticked)
             (scrollAreaTimeLine->isVisible() && gMediaViewMode == 1))
             return show(listWidgetCameraRoll->count());
         if (scrollAreaAlbum->isVisible() && gMediaViewMode == 2)
-            return show(CountItemChecks(gAlbumLists).total);
+            return show(CountListItems(gAlbumLists).items);
         return false;
     case CategoryPhotoStream:
         return listWidgetPhotoStream->isVisible() && show(listWidgetPhotoStream->count());
@@ -179,7 +179,7 @@ bool QScanIPhoneRecovery::ShowTickLabels(int id, bool ticked)
     case CategoryNotesAttachment:
         return listWidgetNotesAttachment->isVisible() && show(listWidgetNotesAttachment->count());
     case CategoryAppsLibrary:
-        return scrollAreaApps->isVisible() && show(CountItemChecks(gAppsLists).total);
+        return scrollAreaApps->isVisible() && show(CountListItems(gAppsLists).items);
     default:
         break;
     }
@@ -243,7 +243,8 @@ void QScanIPhoneRecovery::ShowRecordListCounts(QTreeWidget* list, bool updateCod
     const int id = RecordListCategoryId(list);
     if (id == 0)
         return;
-    const ShownRowCounts counts = CountShownRows(list);
+    const ShownRowCounts counts = list == justCountedList ? justCountedRows : CountShownRows(list);
+    justCountedList = nullptr;
     if (updateCode)
         SetCategoryCheckState(uint8_t(id), ShownRowsCode(counts.checked, counts.unchecked));
     const bool voiceMemos = id == CategoryVoiceMemos;
@@ -264,31 +265,31 @@ void QScanIPhoneRecovery::RefreshCategoryCounts(QTreeWidgetItem* row, int column
 
 void QScanIPhoneRecovery::RefreshVisibleCounts()
 {
-    const auto showMedia = [this](const ItemCheckCounts& counts, qint64 total) {
+    const auto showMedia = [this](const MediaCheckCounts& counts, qint64 total) {
         ShowCounts(PageCountLabels(), counts.checked, DeletedLabel::Hidden, 0, total);
     };
     if (listWidgetCameraRoll->isVisible() && gMediaViewMode == 0) {
-        showMedia(CountItemChecks(listWidgetCameraRoll), listWidgetCameraRoll->count());
+        showMedia(CountListItems({listWidgetCameraRoll}), listWidgetCameraRoll->count());
         return;
     }
     for (QListWidget* list : {listWidgetPhotoStream, listWidgetMessageAttachments,
                               listWidgetWhatsAppAttachments, listWidgetNotesAttachment}) {
         if (list->isVisible()) {
-            showMedia(CountItemChecks(list), list->count());
+            showMedia(CountListItems({list}), list->count());
             return;
         }
     }
     if (scrollAreaApps->isVisible()) {
-        const ItemCheckCounts counts = CountItemChecks(gAppsLists);
-        showMedia(counts, counts.total);
+        const MediaCheckCounts counts = CountListItems(gAppsLists);
+        showMedia(counts, counts.items);
         return;
     }
     if (scrollAreaTimeLine->isVisible() && gMediaViewMode == 1) {
-        showMedia(CountItemChecks(gTimelineLists), listWidgetCameraRoll->count());
+        showMedia(CountListItems(gTimelineLists), listWidgetCameraRoll->count());
         return;
     }
     if (scrollAreaAlbum->isVisible() && gMediaViewMode == 2) {
-        showMedia(CountItemChecks(gAlbumLists), gAlbumItemCount);
+        showMedia(CountListItems(gAlbumLists), gAlbumItemCount);
         return;
     }
     for (const char* name : kRecordListsByDisplayOrder) {

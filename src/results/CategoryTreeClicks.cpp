@@ -18,7 +18,6 @@
 #include <QListWidget>
 #include <QScrollArea>
 #include <QTextEdit>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -61,8 +60,6 @@ uint8_t ByteOfColumn(const QTreeWidgetItem* item, int column)
 void QScanIPhoneRecovery::OnAddSelectedItemsInTree(QTreeWidgetItem* item, int column)
 {
     Q_UNUSED(column);
-    // The click handles a box it changed itself.
-    toggledCategoryId.clear();
     if (!item || gPreviewActive || item->text(2) == kNoItem)
         return;
     if (ApplyCategoryCheckChange(item))
@@ -203,30 +200,4 @@ void QScanIPhoneRecovery::ShowRecordCategory(const QString& name)
     // Voice Memos on display has no deleted count.
     if (voiceMemos)
         page->DeletedItemsLabel->hide();
-}
-
-void QScanIPhoneRecovery::OnCategoryItemChanged(QTreeWidgetItem* item, int column)
-{
-    QTreeWidget* tree = resultPage->treeWidget;
-    if (column != 0 || !item || gCompletingScan || !tree->isEnabled())
-        return;
-    // A mouse click on the box is followed at once by the click signal, which
-    // handles it; a key (Space) toggles the box without one.
-    toggledCategoryId = item->text(1);
-    QTimer::singleShot(0, this, &QScanIPhoneRecovery::HandleToggledCategory);
-}
-
-void QScanIPhoneRecovery::HandleToggledCategory()
-{
-    if (toggledCategoryId.isEmpty())
-        return;
-    const QString id = toggledCategoryId;
-    toggledCategoryId.clear();
-    for (QTreeWidgetItemIterator it(resultPage->treeWidget); *it; ++it) {
-        if ((*it)->text(1) != id)
-            continue;
-        if (!gPreviewActive && (*it)->text(2) != kNoItem)
-            ApplyCategoryCheckChange(*it);
-        return;
-    }
 }

@@ -2,15 +2,14 @@
 // preview is shown in the preview pane, a row of Call History, Voice Memos or
 // Safari Bookmarks only recounts its list. A mouse press on a new row changes
 // the selection, which previews it; the click that ends the same press does
-// not preview it again. A row box toggled from the keyboard is handled as a
-// click on it.
+// not preview it again. A row box toggled from the keyboard arrives as a
+// click on it (views/CheckKeyClicks.h).
 #include "recovery/QScanIPhoneRecovery.h"
 
 #include "results/CategoryTree.h"
 #include "results/RecordListFilters.h"
 
 #include <QItemSelectionModel>
-#include <QTimer>
 #include <QTreeWidget>
 
 void QScanIPhoneRecovery::PreviewRecordRow(QTreeWidgetItem* row, int column)
@@ -23,12 +22,6 @@ void QScanIPhoneRecovery::OnItemClicked(QTreeWidgetItem* item, int column)
 {
     if (!item)
         return;
-    // A box this click toggled needs its category recounted.
-    const bool boxToggled = toggledRow == item;
-    if (boxToggled) {
-        toggledRow = nullptr;
-        toggledRowList = nullptr;
-    }
     const int id = RecordListCategoryId(item->treeWidget());
     if (id == 0)
         return;
@@ -40,7 +33,7 @@ void QScanIPhoneRecovery::OnItemClicked(QTreeWidgetItem* item, int column)
         // Previewed when the press selected it; the preview's recount came
         // before the release toggled a box.
         rowPreviewedBySelection = nullptr;
-        if (boxToggled)
+        if (item->checkState(1) != rowPreviewedCheck)
             RefreshCategoryCounts(item, column);
         return;
     }
@@ -65,27 +58,7 @@ void QScanIPhoneRecovery::OnItemSelectionChanged()
             continue;
         QTreeWidgetItem* row = list->topLevelItem(first);
         rowPreviewedBySelection = row;
+        rowPreviewedCheck = row->checkState(1);
         PreviewRecordRow(row, 0);
     }
-}
-
-void QScanIPhoneRecovery::OnRecordRowChanged(QTreeWidgetItem* item, int column)
-{
-    if (column != 1 || !item)
-        return;
-    toggledRow = item;
-    toggledRowList = item->treeWidget();
-    QTimer::singleShot(0, this, &QScanIPhoneRecovery::HandleToggledRow);
-}
-
-void QScanIPhoneRecovery::HandleToggledRow()
-{
-    QTreeWidget* list = toggledRowList;
-    QTreeWidgetItem* row = toggledRow;
-    toggledRow = nullptr;
-    toggledRowList = nullptr;
-    // The row may have gone with a refill of its list meanwhile.
-    if (!list || !row || list->indexOfTopLevelItem(row) < 0)
-        return;
-    RefreshCategoryCounts(row, 1);
 }

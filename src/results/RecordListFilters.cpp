@@ -107,6 +107,10 @@ void QScanIPhoneRecovery::ApplyRecordFilter(int filterNumber)
         textEditPreview->clear();
         return;
     }
-    if (HasRecordPreview(id))
+    if (HasRecordPreview(id)) {
+        justCountedList = list;
+        justCountedRows = counts;
         PreviewRecordRow(list->topLevelItem(counts.firstShown), 0);
+        justCountedList = nullptr;
+    }
 }

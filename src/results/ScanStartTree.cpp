@@ -20,9 +20,6 @@ void QScanIPhoneRecovery::ScanProcessStarted()
     gScanResultsShown = false;
     // No click of the last results is still to be handled.
     rowPreviewedBySelection = nullptr;
-    toggledRow = nullptr;
-    toggledRowList = nullptr;
-    toggledCategoryId.clear();
     if (gMainWindow)
         gMainWindow->SetMenuActionsEnabled(false);
 

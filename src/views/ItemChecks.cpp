@@ -98,30 +98,6 @@ void SelectOnlyRow(QTreeWidget* list, int index)
                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-ItemCheckCounts CountItemChecks(const QListWidget* list)
-{
-    ItemCheckCounts counts;
-    const int items = list->count();
-    counts.total = items;
-    for (int index = 0; index < items; ++index)
-        AddCheckState(list->item(index)->checkState(), counts.checked, counts.unchecked);
-    return counts;
-}
-
-ItemCheckCounts CountItemChecks(const QList<QListWidget*>& lists)
-{
-    ItemCheckCounts sum;
-    for (const QListWidget* list : lists) {
-        if (!list)
-            continue;
-        const ItemCheckCounts counts = CountItemChecks(list);
-        sum.total += counts.total;
-        sum.checked += counts.checked;
-        sum.unchecked += counts.unchecked;
-    }
-    return sum;
-}
-
 int WriteItemChecks(QListWidget* list, Qt::CheckState state)
 {
     int changed = 0;

@@ -44,16 +44,6 @@ int FirstShownRow(const QTreeWidget* list);
 // previews or recounts as it needs.
 void SelectOnlyRow(QTreeWidget* list, int index);
 
-// Over the items of media lists.
-struct ItemCheckCounts
-{
-    int total = 0;
-    int checked = 0;
-    int unchecked = 0;
-};
-
-ItemCheckCounts CountItemChecks(const QListWidget* list);
-ItemCheckCounts CountItemChecks(const QList<QListWidget*>& lists);
-
-// Writes `state` into every item of the list; returns how many items changed.
+// Writes `state` into every item of a media list; returns how many items
+// changed. (CountListItems in views/MediaSelectionIndex.h counts them.)
 int WriteItemChecks(QListWidget* list, Qt::CheckState state);

@@ -2,6 +2,7 @@
 #include "views/MediaSelectionIndex.h"
 
 #include "views/MediaItemRoles.h"
+#include "views/SelectionRules.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -9,41 +10,17 @@
 
 int MediaSelectionCode(const MediaCheckCounts& counts)
 {
-    const int n = counts.items;
-    if ((counts.unchecked > 0 && counts.unchecked < n) ||
-        (counts.checked > 0 && counts.checked < n))
-        return 2;
-    if (counts.checked == n)
-        return 1;
-    if (counts.unchecked == n)
-        return 0;
-    return -1;
+    const std::optional<SelectionCode> code =
+        SelectionRuleCode(counts.items, counts.checked, counts.unchecked);
+    return code ? int(*code) : -1;
 }
 
 Qt::CheckState MediaGroupBoxState(const MediaCheckCounts& counts)
 {
-    switch (MediaSelectionCode(counts)) {
-    case 2:
-        return Qt::PartiallyChecked;
-    case 0:
-        return Qt::Unchecked;
-    case 1:
-        return Qt::Checked;
-    default:
-        // Only items in neither state: the rule gives nothing; such a group
-        // reads as partly chosen.
-        return Qt::PartiallyChecked;
-    }
-}
-
-QString SelectedItemsLabelText(int count)
-{
-    return QStringLiteral("Total selected items : ") + QString::number(count);
-}
-
-QString TotalItemsLabelText(int count)
-{
-    return QStringLiteral("Total items : ") + QString::number(count);
+    // Only items in neither state: the rule gives nothing; such a group
+    // reads as partly chosen.
+    const int code = MediaSelectionCode(counts);
+    return code < 0 ? Qt::PartiallyChecked : CheckStateOfSelectionCode(code);
 }
 
 MediaCheckCounts CountListItems(const QList<QListWidget*>& lists)

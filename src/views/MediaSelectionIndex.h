@@ -47,17 +47,13 @@ struct MediaCheckCounts
     bool operator==(const MediaCheckCounts&) const = default;
 };
 
-// The selection code of a category from the counts of its items: 1 all
-// checked (also for no items), 2 some, 0 none; -1 leaves the code as it is
-// (only partly checked items).
+// The selection code of a category from the counts of its items, by the
+// selection rule (views/SelectionRules.h): 1 all checked (also for no
+// items), 2 some, 0 none; -1 leaves the code as it is (only partly checked
+// items).
 int MediaSelectionCode(const MediaCheckCounts& counts);
 // A group box's state from its group's items: the same rule.
 Qt::CheckState MediaGroupBoxState(const MediaCheckCounts& counts);
-
-// The texts of the count labels: "Total selected items : " and
-// "Total items : " followed by the number.
-QString SelectedItemsLabelText(int count);
-QString TotalItemsLabelText(int count);
 
 // The checked and unchecked items of `lists`, read from the widgets.
 MediaCheckCounts CountListItems(const QList<QListWidget*>& lists);

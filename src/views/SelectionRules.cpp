@@ -48,12 +48,10 @@ std::optional<SelectionCode> SelectionRuleCode(int total, int checked, int unche
 
 SelectionCode ShownRowsCode(int checked, int unchecked)
 {
+    // With every shown row counted the rule always gives a code.
     const int shown = checked + unchecked;
-    if ((unchecked > 0 && unchecked < shown) || (checked > 0 && checked < shown))
-        return SelectionSome;
-    if (checked > 0 && checked == shown)
-        return SelectionAll;
-    return SelectionNone;
+    return shown == 0 ? SelectionNone
+                      : SelectionRuleCode(shown, checked, unchecked).value_or(SelectionNone);
 }
 
 RootRollUp RollUpRootState(int checkedLeaves, int partialLeaves, int uncheckedLeaves,

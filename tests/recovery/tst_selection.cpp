@@ -2,26 +2,15 @@
 // check boxes and codes, the device item with Save and Next, a tree check
 // applied to rows and media items, the count labels, the filters, and the
 // clicks on the tree and the record lists.
-#include "app/MainWindow.h"
-#include "app/state/AppState.h"
-#include "app/state/HomeState.h"
-#include "dbreader/ResultLists.h"
-#include "platform/FakeDeviceBackend.h"
-#include "platform/Quandrel.h"
 #include "recovery/QIPhonePreviewWdgt.h"
-#include "recovery/QScanIPhoneRecovery.h"
-#include "recovery/state/RecoveryState.h"
-#include "recovery/state/RecoveryWindowState.h"
 #include "results/CategoryTree.h"
-#include "results/ResultsState.h"
-#include "scan/state/ScanResultState.h"
+#include "results/ResultWindowFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -81,7 +70,7 @@ struct Labels
 
 } // namespace
 
-class TestSelection : public QObject
+class TestSelection : public QObject, private ResultWindowFixture
 {
     Q_OBJECT
 
@@ -113,44 +102,26 @@ private:
     void Toggle(QTreeWidgetItem* item);
     Labels CurrentLabels() const;
     void CompareLabels(const Labels& expected);
-
-    QTemporaryDir workFolder;
-    MainWindow* home = nullptr;
-    QScanIPhoneRecovery* window = nullptr;
 };
 
 void TestSelection::initTestCase()
 {
-    QVERIFY(workFolder.isValid());
-    Quandrel::setSingleton(new Quandrel(new FakeDeviceBackend));
-    home = new MainWindow;
+    StartFixture();
 }
 
 void TestSelection::init()
 {
-    ResetRecoveryState();
-    ResetRecoveryWindowState();
-    ResetScanResultState();
-    ResetResultsState();
-    ClearResultLists();
-    gMainWindow = home;
-    InitWorkFolderPaths(workFolder.path() + QStringLiteral("/AppData/"));
-    gRecoverFromDevice = false;
+    OpenWindow();
     gScanSourceName = QStringLiteral("Anna's iPhone");
-    window = new QScanIPhoneRecovery(nullptr, kRecoveryPageDeviceOrBackup);
     FillResultLists();
-    QVERIFY(QMetaObject::invokeMethod(window, "ScanProcessStarted"));
-    QVERIFY(QMetaObject::invokeMethod(window, "ScanProcessCompleted"));
+    CompleteScan();
     window->resultPage->show();
     QCOMPARE(gCategoriesWithItems, 5);
 }
 
 void TestSelection::cleanup()
 {
-    delete window;
-    window = nullptr;
-    ClearResultLists();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CloseWindow();
 }
 
 QTreeWidgetItem* TestSelection::Leaf(const QString& name) const

@@ -16,6 +16,7 @@
 #include "results/NoteBodyFormatting.h"
 #include "results/PreviewDocument.h"
 #include "results/RecordPreview.h"
+#include "results/ResultWindowFixture.h"
 #include "results/ResultsState.h"
 #include "scan/state/ScanResultState.h"
 
@@ -84,7 +85,7 @@ ZWAMESSAGE* AddWhatsApp(StructWhatsAppChat* chat, int type, int fromMe, const QS
 
 } // namespace
 
-class TestRecordPreview : public QObject
+class TestRecordPreview : public QObject, private ResultWindowFixture
 {
     Q_OBJECT
 
@@ -111,38 +112,22 @@ private:
     QTextEdit* Preview(const QString& category, int index);
     QTreeWidgetItem* RowWith(const QString& category, int column, const QString& text,
                              const QString& marker = QString());
-
-    QTemporaryDir workFolder;
-    MainWindow* home = nullptr;
-    QScanIPhoneRecovery* window = nullptr;
 };
 
 void TestRecordPreview::initTestCase()
 {
-    QVERIFY(workFolder.isValid());
-    Quandrel::setSingleton(new Quandrel(new FakeDeviceBackend));
-    home = new MainWindow;
+    StartFixture();
 }
 
 void TestRecordPreview::init()
 {
-    ResetRecoveryState();
-    ResetRecoveryWindowState();
-    ResetScanResultState();
-    ResetResultsState();
-    ClearResultLists();
-    gMainWindow = home;
-    InitWorkFolderPaths(workFolder.path() + QStringLiteral("/AppData/"));
+    OpenWindow();
     gScanBackupFolder = workFolder.path();
-    window = new QScanIPhoneRecovery(nullptr, kRecoveryPageDeviceOrBackup);
 }
 
 void TestRecordPreview::cleanup()
 {
-    delete window;
-    window = nullptr;
-    ClearResultLists();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CloseWindow();
 }
 
 QTextEdit* TestRecordPreview::Preview(const QString& category, int index)

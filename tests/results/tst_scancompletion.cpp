@@ -1,24 +1,13 @@
 // The recovery window at the start and at the end of a scan: the start tree,
 // the completed tree with its counts and lists, and the first category shown.
-#include "app/MainWindow.h"
-#include "app/state/AppState.h"
-#include "app/state/HomeState.h"
-#include "dbreader/ResultLists.h"
-#include "platform/FakeDeviceBackend.h"
-#include "platform/Quandrel.h"
 #include "recovery/QIPhonePreviewWdgt.h"
-#include "recovery/QScanIPhoneRecovery.h"
-#include "recovery/state/RecoveryState.h"
-#include "recovery/state/RecoveryWindowState.h"
-#include "results/ResultsState.h"
-#include "scan/state/ScanResultState.h"
+#include "results/ResultWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -81,7 +70,7 @@ void FillResultLists()
 
 } // namespace
 
-class TestScanCompletion : public QObject
+class TestScanCompletion : public QObject, private ResultWindowFixture
 {
     Q_OBJECT
 
@@ -96,54 +85,22 @@ private slots:
     void nothingFound();
     void openStopQuestionIsClosed();
     void bothEndSignalsBuildOneTree();
-
-private:
-    QScanIPhoneRecovery* NewWindow();
-    void Complete();
-
-    QTemporaryDir workFolder;
-    MainWindow* home = nullptr;
-    QScanIPhoneRecovery* window = nullptr;
 };
 
 void TestScanCompletion::initTestCase()
 {
-    QVERIFY(workFolder.isValid());
-    Quandrel::setSingleton(new Quandrel(new FakeDeviceBackend));
-    home = new MainWindow;
+    StartFixture();
 }
 
 void TestScanCompletion::init()
 {
-    ResetRecoveryState();
-    ResetRecoveryWindowState();
-    ResetScanResultState();
-    ResetResultsState();
-    ClearResultLists();
-    gMainWindow = home;
-    InitWorkFolderPaths(workFolder.path() + QStringLiteral("/AppData/"));
-    gRecoverFromDevice = false;
+    OpenWindow();
     gScanSourceName = QStringLiteral("Anna\u2019s iPhone");
-    window = NewWindow();
 }
 
 void TestScanCompletion::cleanup()
 {
-    delete window;
-    window = nullptr;
-    ClearResultLists();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QScanIPhoneRecovery* TestScanCompletion::NewWindow()
-{
-    return new QScanIPhoneRecovery(nullptr, kRecoveryPageDeviceOrBackup);
-}
-
-void TestScanCompletion::Complete()
-{
-    QVERIFY(QMetaObject::invokeMethod(window, "ScanProcessStarted"));
-    QVERIFY(QMetaObject::invokeMethod(window, "ScanProcessCompleted"));
+    CloseWindow();
 }
 
 void TestScanCompletion::startTreeTwice_data()
@@ -249,7 +206,7 @@ void TestScanCompletion::firstCategory()
     for (int slot : countSlots)
         gCategoryCounts[slot] = 5;
     gJobRunning = true;
-    Complete();
+    CompleteScan();
 
     QIPhonePreviewWdgt* page = window->resultPage;
     QTreeWidget* tree = page->treeWidget;
@@ -304,7 +261,7 @@ void TestScanCompletion::firstCategory()
 
 void TestScanCompletion::nothingFound()
 {
-    Complete();
+    CompleteScan();
     QTreeWidget* tree = window->resultPage->treeWidget;
     QCOMPARE(CountItems(tree), 20);
     QCOMPARE(gCategoriesWithItems, 0);
@@ -320,7 +277,7 @@ void TestScanCompletion::nothingFound()
     // Only Messages: labelled and filled, nothing presented, yet saveable.
     FillResultLists();
     gCategoryCounts[SlotMessages] = 1;
-    Complete();
+    CompleteScan();
     QVERIFY(tree->selectedItems().isEmpty());
     QCOMPARE(window->treeWidgetMessages->topLevelItemCount(), 1);
     QVERIFY(window->resultPage->SaveButton->isEnabled());

@@ -1,12 +1,16 @@
 // Whole-list check writes, counts, the marker filter and the row selection on
 // small record lists and media lists.
+#include "views/CheckKeyClicks.h"
 #include "views/ItemChecks.h"
+#include "views/MediaSelectionIndex.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -46,6 +50,8 @@ private slots:
     void writeReachesHiddenRowsQuietly();
     void selectOnlyRow();
     void mediaItems();
+    void keyToggleIsAClick_data();
+    void keyToggleIsAClick();
 };
 
 void TestItemChecks::filterByMarker_data()
@@ -161,16 +167,54 @@ void TestItemChecks::mediaItems()
     second.item(0)->setCheckState(Qt::PartiallyChecked);
     QSignalSpy changed(&first, &QListWidget::itemChanged);
 
-    ItemCheckCounts counts = CountItemChecks(QList<QListWidget*>{&first, &second, nullptr});
-    QCOMPARE(counts.total, 5);
+    MediaCheckCounts counts = CountListItems({&first, &second, nullptr});
+    QCOMPARE(counts.items, 5);
     QCOMPARE(counts.checked, 3);
     QCOMPARE(counts.unchecked, 1);
     QCOMPARE(WriteItemChecks(&first, Qt::Checked), 1);
     QCOMPARE(WriteItemChecks(&first, Qt::Checked), 0);
-    QCOMPARE(CountItemChecks(&first).checked, 4);
+    QCOMPARE(CountListItems({&first}).checked, 4);
     QCOMPARE(WriteItemChecks(&first, Qt::Unchecked), 4);
-    QCOMPARE(CountItemChecks(&first).unchecked, 4);
+    QCOMPARE(CountListItems({&first}).unchecked, 4);
     QCOMPARE(changed.count(), 0);
+}
+
+void TestItemChecks::keyToggleIsAClick_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("toggled");
+    QTest::newRow("space on a box") << int(Qt::Key_Space) << 1 << true;
+    QTest::newRow("select on a box") << int(Qt::Key_Select) << 1 << true;
+    QTest::newRow("space on a cell without a box") << int(Qt::Key_Space) << 2 << false;
+    QTest::newRow("another key on a box") << int(Qt::Key_Down) << 1 << false;
+}
+
+void TestItemChecks::keyToggleIsAClick()
+{
+    QFETCH(int, key);
+    QFETCH(int, column);
+    QFETCH(bool, toggled);
+    std::unique_ptr<QTreeWidget> list(NewList(QStringLiteral("NYN"), QStringLiteral("ccu")));
+    CheckKeyClicks clicks;
+    clicks.Watch(list.get());
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    QSignalSpy clicked(list.get(), &QTreeWidget::itemClicked);
+    QTreeWidgetItem* row = list->topLevelItem(1);
+    // Written by code: no click.
+    row->setCheckState(1, Qt::Unchecked);
+    row->setCheckState(1, Qt::Checked);
+    QCOMPARE(clicked.count(), 0);
+
+    list->setCurrentItem(row, column);
+    QTest::keyClick(list.get(), Qt::Key(key));
+    QCOMPARE(row->checkState(1), toggled ? Qt::Unchecked : Qt::Checked);
+    QCOMPARE(clicked.count(), toggled ? 1 : 0);
+    if (toggled) {
+        QCOMPARE(clicked.first().at(0).value<QTreeWidgetItem*>(), row);
+        QCOMPARE(clicked.first().at(1).toInt(), 1);
+    }
 }
 
 QTEST_MAIN(TestItemChecks)
