@@ -1,7 +1,7 @@
 // The CarveAnchor table of the carved tables.
 //
 //   code  table                          anchor          min in ranges / freeblocks
-//   1     message                        0x55            76 / 76
+//   1     message                        0x55            36 / 36
 //   5     ABPerson                       0x55 or 0x67    22 / 32
 //   6     ABMultiValue                   0x55            21 / 21
 //   8     call                           0x04            24 / 24
@@ -47,7 +47,11 @@ std::array<CarveAnchor, kLastTableCode + 1> BuildAnchors()
     constexpr auto kBytes = AnchorKind::Bytes;
     std::array<CarveAnchor, kLastTableCode + 1> anchors{};
     const auto plain = [](int minimum) { return Rule(minimum, AfterRecord); };
-    anchors[1] = Anchor(kBytes, 0x55, 0x55, plain(76), plain(76));
+    // A message's anchor is its guid's serial type (a 36-byte text): the
+    // guid at least follows it. Its header is validated before anything is
+    // decoded, so a record that ends in the region's last bytes is still
+    // found (a later release writes the guid's type late in the header).
+    anchors[1] = Anchor(kBytes, 0x55, 0x55, plain(36), plain(36));
     anchors[5] = Anchor(kBytes, 0x55, 0x67, Rule(22, AfterAnchor), Rule(32, AfterRecord));
     anchors[6] = Anchor(kBytes, 0x55, 0x55, Rule(21, AfterRecord), Rule(21, AfterRecord));
     anchors[8] = Anchor(kBytes, 0x04, 0x04, plain(24), Rule(24, AfterRecord));

@@ -21,7 +21,7 @@ constexpr int kReminder = 3;
 // by the page end gives the parts unpacked before the cut).
 void ReadCarvedNoteBody(const DatabaseReader& reader, int64_t type, ZNOTEIOS9& note)
 {
-    DecodeNoteBodyBytes(ReadColumnBytes(reader, type), note.parts);
+    note.bodyDamaged = !DecodeNoteBodyBytes(ReadColumnBytes(reader, type), note.parts);
     if (note.noteText.isEmpty())
         note.noteText = FirstNoteText(note.parts);
 }

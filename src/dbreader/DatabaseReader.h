@@ -265,24 +265,53 @@ public:
     // looked-up column; every other column is skipped by its length.
     // Each read starts at its column's first byte; afterwards the position
     // goes to the column's end, so a value of an unexpected type cannot
-    // shift the columns after it (a text that ran into overflow pages
-    // leaves the position where its read ended).
+    // shift the columns after it. In a cell that spills, the columns from
+    // the first one that runs past the local part on lie (partly) in
+    // overflow pages: a text or blob that starts in the local part is read
+    // by readers that follow the chain, every later column (and a number
+    // cut by the local part's end) is gathered from the payload and read
+    // from that copy.
     template <typename ReadColumn>
     void ForEachColumn(uint8_t code, const LiveCell& cell, ReadColumn read)
     {
+        const qint64 localEnd = cell.inPageBound != 0 ? cell.pageOffset + cell.inPageBound - 4 : -1;
+        qint64 overflowOffset = -1; // payload offset of the column, once past the local part
         for (int i = 0; i < cell.serialTypes.size(); ++i) {
             const uint32_t serialType = cell.serialTypes[i];
             const int column = LookedUpColumnAt(code, i);
-            const qint64 start = gDatabaseFile.Pos();
-            const qint64 end = start + qint64(SerialTypeLength(serialType));
-            if (column < 0) {
-                SkipColumn(serialType);
+            const qint64 length = qint64(SerialTypeLength(serialType));
+            if (overflowOffset >= 0) {
+                if (column >= 0)
+                    ReadGatheredColumn(cell, overflowOffset, length,
+                                       [&] { read(column, serialType); });
+                overflowOffset += length;
                 continue;
             }
-            read(column, serialType);
-            if (cell.inPageBound == 0 || end <= cell.pageOffset + cell.inPageBound - 4)
-                gDatabaseFile.Seek(end);
+            const qint64 start = gDatabaseFile.Pos();
+            const qint64 end = start + length;
+            if (localEnd >= 0 && end > localEnd) {
+                overflowOffset = PayloadOffsetOfPosition(cell);
+                if (column >= 0 && serialType >= 12 && start < localEnd)
+                    read(column, serialType);
+                else if (column >= 0)
+                    ReadGatheredColumn(cell, overflowOffset, length,
+                                       [&] { read(column, serialType); });
+                overflowOffset += length;
+                continue;
+            }
+            if (column >= 0)
+                read(column, serialType);
+            gDatabaseFile.Seek(end);
         }
+    }
+    // Runs read with the file position on a copy of length bytes of the
+    // cell's payload from payloadOffset on (DatabaseStream::Serve).
+    template <typename Read>
+    void ReadGatheredColumn(const LiveCell& cell, qint64 payloadOffset, qint64 length, Read read)
+    {
+        gDatabaseFile.Seek(gDatabaseFile.Serve(ReadCellPayload(cell, payloadOffset, length)));
+        read();
+        gDatabaseFile.StopServing();
     }
     // An integer column; a REAL stored there gives its value truncated
     // toward zero.

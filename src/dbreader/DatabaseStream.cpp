@@ -67,6 +67,7 @@ void DatabaseStream::Close()
         m_file.close();
     }
     m_bytes.clear();
+    StopServing();
     m_data = nullptr;
     m_size = 0;
     m_pos = 0;
@@ -76,8 +77,10 @@ void DatabaseStream::Close()
 
 qint64 DatabaseStream::CopyOut(qint64 offset, void* buffer, qint64 count) const
 {
-    if (count <= 0 || offset < 0 || offset >= m_size)
+    if (count <= 0 || offset >= m_size)
         return 0;
+    if (offset < 0)
+        return CopyOutServed(offset, buffer, count);
     const qint64 available = std::min(count, m_size - offset);
     if (!m_streamed) {
         std::memcpy(buffer, m_data + offset, static_cast<size_t>(available));
@@ -121,9 +124,35 @@ uint8_t DatabaseStream::ReadByte()
     return byte;
 }
 
+qint64 DatabaseStream::Serve(const QByteArray& bytes)
+{
+    m_served = bytes;
+    // A gap below the bytes keeps a reader that steps back out of them.
+    m_servedAt = -qint64(bytes.size()) - 16;
+    return m_servedAt;
+}
+
+void DatabaseStream::StopServing()
+{
+    m_served.clear();
+    m_servedAt = 0;
+}
+
+qint64 DatabaseStream::CopyOutServed(qint64 offset, void* buffer, qint64 count) const
+{
+    const qint64 from = offset - m_servedAt;
+    if (from < 0 || from >= m_served.size())
+        return 0;
+    const qint64 available = std::min(count, qint64(m_served.size()) - from);
+    std::memcpy(buffer, m_served.constData() + from, static_cast<size_t>(available));
+    return available;
+}
+
 QByteArray DatabaseStream::PeekAt(qint64 offset, qint64 count) const
 {
-    if (count <= 0 || offset < 0 || offset >= m_size)
+    if (offset < 0)
+        count = std::min(count, m_servedAt + qint64(m_served.size()) - offset);
+    if (count <= 0 || offset >= m_size)
         return {};
     QByteArray bytes(std::min(count, m_size - offset), Qt::Uninitialized);
     bytes.truncate(CopyOut(offset, bytes.data(), bytes.size()));

@@ -89,12 +89,24 @@ public:
     // is streamed).
     const uint8_t* Data() const { return m_data; }
 
+    // Serves bytes at negative offsets, where no file byte lies, until
+    // StopServing(): a column gathered from a cell's overflow pages is read
+    // there by the same readers as a column that lies in its page. Returns
+    // the offset of the first byte. Data() does not see them.
+    qint64 Serve(const QByteArray& bytes);
+    void StopServing();
+
 private:
     // Copies the bytes of [offset, offset + count) that lie in the file into
     // buffer; returns how many did (0 outside the file).
     qint64 CopyOut(qint64 offset, void* buffer, qint64 count) const;
 
+    // The bytes Serve() gives, at m_servedAt (below 0).
+    qint64 CopyOutServed(qint64 offset, void* buffer, qint64 count) const;
+
     QFile m_file;
+    QByteArray m_served;
+    qint64 m_servedAt = 0;
     QByteArray m_bytes; // holds the file when it could not be mapped
     const uint8_t* m_data = nullptr;
     qint64 m_size = 0;

@@ -187,11 +187,12 @@ void DecodeNoteDocument(const QByteArray& document, RecordChain<StructNotePart>&
     MatchNoteAttachments(parts, document, textEnd);
 }
 
-void DecodeNoteBodyBytes(const QByteArray& body, RecordChain<StructNotePart>& parts)
+bool DecodeNoteBodyBytes(const QByteArray& body, RecordChain<StructNotePart>& parts)
 {
     const UnpackedBody unpacked = GunzipBounded(body);
     if (!unpacked.data.isEmpty())
         DecodeNoteDocument(unpacked.data, parts);
+    return unpacked.complete;
 }
 
 QString FirstNoteText(const RecordChain<StructNotePart>& parts)

@@ -50,8 +50,10 @@ void AppendNoteLineParts(RecordChain<StructNotePart>& parts, const QByteArray& t
 void DecodeNoteDocument(const QByteArray& document, RecordChain<StructNotePart>& parts);
 
 // Unpacks a compressed body and decodes its document into parts; a body that
-// is not gzip data adds nothing.
-void DecodeNoteBodyBytes(const QByteArray& body, RecordChain<StructNotePart>& parts);
+// is not gzip data adds nothing. False when the compressed stream was
+// damaged or cut (the parts then come from what it gave before the damage,
+// whose last bytes may already be wrong).
+bool DecodeNoteBodyBytes(const QByteArray& body, RecordChain<StructNotePart>& parts);
 
 // The text of the first part whose type is "Text" (any letter case), or "".
 QString FirstNoteText(const RecordChain<StructNotePart>& parts);

@@ -56,6 +56,9 @@ struct ZNOTEIOS9
     // Continues after the ZNOTEBODY numbers.
     int32_t recordNumber = 0;
     int32_t ZNOTE = 0;
+    // A carved body whose compressed stream was damaged or cut: its last
+    // text may end in bytes the damage made.
+    bool bodyDamaged = false;
     // Owned by the node in gNoteDataIOS9List; copies share it.
     RecordChain<StructNotePart> parts;
     ZNOTEIOS9* next = nullptr;

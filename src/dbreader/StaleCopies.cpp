@@ -323,6 +323,20 @@ QString PartsText(const ZNOTEIOS9& note)
     return text;
 }
 
+// The parts text a carved body is compared by: a damaged body's last text
+// is left out (its end may hold bytes the damage made), so that a stale
+// copy whose tail was overwritten counts as cut short.
+QString ComparedPartsText(const ZNOTEIOS9& note)
+{
+    QString text = PartsText(note);
+    if (!note.bodyDamaged)
+        return text;
+    const qsizetype lastText = text.lastIndexOf(QLatin1String("Text:"));
+    if (lastText > 0)
+        text.truncate(lastText + 5);
+    return text;
+}
+
 } // namespace
 
 QHash<QString, StaleCopyCount> DropStaleCarvedCopies()
@@ -385,7 +399,7 @@ QHash<QString, StaleCopyCount> DropStaleCarvedCopies()
                           const QString text = PartsText(n);
                           return std::tuple(text.left(text.indexOf(QLatin1Char('\n'))));
                       },
-                      [](const ZNOTEIOS9& n) { return QStringList{PartsText(n)}; }));
+                      [](const ZNOTEIOS9& n) { return QStringList{ComparedPartsText(n)}; }));
     counts.insert(QStringLiteral("CalendarItem"),
                   DropFromList(
                       gCalendarItemList, gCalendarItemListTail,

@@ -75,16 +75,6 @@ QStringList LayoutIndexes()
             QStringLiteral("layouts_reordered_1024.json")};
 }
 
-// Intact deleted rows the carvers cannot reach, named: in the reordered
-// messages table the guid's serial type (the anchor) stands late in the
-// header, and a row alone in a short freeblock leaves it within the last
-// bytes of the block, which are never read as anchors.
-bool IsOutOfReach(const QString& index, const QString& table, const QString& key)
-{
-    return index.startsWith(QLatin1String("layouts_reordered")) &&
-           table == QLatin1String("message") && key.startsWith(QLatin1String("Kept 10|"));
-}
-
 } // namespace
 
 class TestCarving : public QObject
@@ -96,6 +86,8 @@ private slots:
     void intactDeletedRowsComeBack();
     void liveRowsOfOtherLayouts_data();
     void liveRowsOfOtherLayouts();
+    void liveColumnsBehindSpilledValues_data();
+    void liveColumnsBehindSpilledValues();
     void damagedHeadersListNothingWrong_data();
     void damagedHeadersListNothingWrong();
     void valuesAsTheDeviceHoldsThem_data();
@@ -159,7 +151,7 @@ void TestCarving::intactDeletedRowsComeBack()
             continue;
         ++intact;
         const QString key = FieldKey(ExpectedCarvedFields(kind, table, row, columns));
-        if (!carved.contains(key) && !IsOutOfReach(index, table, key))
+        if (!carved.contains(key))
             missing.append(row[QStringLiteral("location")].toString() + QStringLiteral(": ") + key);
     }
     qInfo("%s: %d intact deleted rows, %lld carved records, %lld missing", qPrintable(table),
@@ -180,11 +172,10 @@ void TestCarving::liveRowsOfOtherLayouts_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("index");
-    // The layouts with 4096-byte pages, where no looked-up column of these
-    // rows lies behind a column spilled to overflow pages.
-    const QStringList indexes = {QStringLiteral("databases.json"),
-                                 QStringLiteral("layouts_reordered.json"),
-                                 QStringLiteral("layouts_extended.json")};
+    // Every layout; on 1024-byte pages looked-up columns stand behind
+    // columns that spill onto overflow pages.
+    QStringList indexes = LayoutIndexes();
+    indexes.prepend(QStringLiteral("databases.json"));
     for (const QString& index : indexes) {
         for (const auto& [kind, table] : CarvedTables())
             QTest::newRow(qPrintable(QStringLiteral("%1 %2, %3").arg(table).arg(kind).arg(index)))
@@ -295,6 +286,56 @@ QJsonObject EngineRow(SqliteFixture& db, const QString& table, const QStringList
 }
 
 } // namespace
+
+void TestCarving::liveColumnsBehindSpilledValues_data()
+{
+    // On 1024-byte pages: the length of a text column that comes first and
+    // of the address that comes after the date.
+    QTest::addColumn<int>("filler");
+    QTest::addColumn<int>("address");
+    QTest::newRow("all in the page") << 100 << 12;
+    QTest::newRow("columns behind a spilled text") << 2000 << 12;
+    QTest::newRow("date cut by the end of the local part") << 93 << 1010;
+    QTest::newRow("address across two overflow pages") << 1500 << 1500;
+    QTest::newRow("spilled address, the last looked-up column") << 10 << 2000;
+}
+
+// A looked-up column that lies in overflow pages, behind a value that runs
+// out of the cell's local part, is read from the payload's own bytes.
+void TestCarving::liveColumnsBehindSpilledValues()
+{
+    QFETCH(int, filler);
+    QFETCH(int, address);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("calls.db"));
+    const QString table = QStringLiteral("call");
+    const QStringList columns = {QStringLiteral("ROWID"),    QStringLiteral("filler"),
+                                 QStringLiteral("date"),     QStringLiteral("address"),
+                                 QStringLiteral("duration"), QStringLiteral("flags")};
+    QJsonObject expected;
+    {
+        SqliteFixture db(path, 1024);
+        QVERIFY(db.Exec(QStringLiteral("CREATE TABLE call (ROWID INTEGER PRIMARY KEY "
+                                       "AUTOINCREMENT, filler TEXT, date INTEGER, address TEXT, "
+                                       "duration INTEGER, flags INTEGER)")));
+        QString number = QStringLiteral("+1555");
+        while (number.size() < address)
+            number += QString::number(number.size() % 10);
+        QVERIFY(db.Exec(QStringLiteral("INSERT INTO call VALUES (NULL, '%1', 1454706401, '%2', "
+                                       "47, 4)")
+                            .arg(QString(filler, QLatin1Char('f')), number)));
+        expected = EngineRow(db, table, columns, 1);
+    }
+    ClearResultLists();
+    QVERIFY(gDatabaseFile.Open(path));
+    DatabaseReader reader;
+    reader.WalkDatabaseFile(3);
+    gDatabaseFile.Close();
+    const QList<QStringList> live = ReaderRecordFields(3, table, false);
+    ClearResultLists();
+    QCOMPARE(live.size(), 1);
+    QCOMPARE(FieldKey(live.first()), FieldKey(ExpectedCarvedFields(3, table, expected, columns)));
+}
 
 void TestCarving::damagedHeadersListNothingWrong_data()
 {

@@ -159,10 +159,11 @@ void TestStaleCopies::emptiedDeletedConversationGoes()
 }
 
 // Parts written "type:text", one per entry.
-void AddNoteBody(bool deleted, const QStringList& parts)
+void AddNoteBody(bool deleted, const QStringList& parts, bool damaged = false)
 {
     ZNOTEIOS9* note = AppendNode(gNoteDataIOS9List, gNoteDataIOS9ListTail);
     note->DeletedFlag = deleted;
+    note->bodyDamaged = damaged;
     for (const QString& written : parts) {
         StructNotePart* part = AppendNode(note->parts);
         part->partType = written.section(QLatin1Char(':'), 0, 0);
@@ -173,27 +174,35 @@ void AddNoteBody(bool deleted, const QStringList& parts)
 void TestStaleCopies::noteBodies_data()
 {
     QTest::addColumn<QStringList>("carved");
+    QTest::addColumn<bool>("damaged"); // the carved body's stream
     QTest::addColumn<bool>("dropped");
     const QStringList live = {"Text:Groceries", "Image:C15521B1-B3DC-A50A-9DAA-37E51B591D75",
                               "Text:bread and jam"};
-    QTest::newRow("equal copy") << live << true;
+    QTest::newRow("equal copy") << live << false << true;
     QTest::newRow("attachment without its name")
-        << QStringList{"Text:Groceries", ":VOKRFIImage", "Text:bread and jam"} << true;
+        << QStringList{"Text:Groceries", ":VOKRFIImage", "Text:bread and jam"} << false << true;
     QTest::newRow("cut after the attachment")
-        << QStringList{"Text:Groceries", ":VOKRFIImage"} << true;
+        << QStringList{"Text:Groceries", ":VOKRFIImage"} << false << true;
     QTest::newRow("other text: an older version")
-        << QStringList{"Text:Groceries", ":VOKRFIImage", "Text:milk"} << false;
+        << QStringList{"Text:Groceries", ":VOKRFIImage", "Text:milk"} << false << false;
     QTest::newRow("text where the attachment was")
-        << QStringList{"Text:Groceries", "Text:eggs", "Text:bread and jam"} << false;
+        << QStringList{"Text:Groceries", "Text:eggs", "Text:bread and jam"} << false << false;
+    QTest::newRow("damaged stream, last text ending in a wrong byte")
+        << QStringList{"Text:Groceries", ":VOKRFIImage", "Text:bread@"} << true << true;
+    QTest::newRow("damaged stream, other text before the last")
+        << QStringList{"Text:Groceries", "Text:eggs", "Text:bread@"} << true << false;
+    QTest::newRow("damaged stream, first text alone differs")
+        << QStringList{"Text:Groceries list"} << true << false;
 }
 
 void TestStaleCopies::noteBodies()
 {
     QFETCH(QStringList, carved);
+    QFETCH(bool, damaged);
     QFETCH(bool, dropped);
     AddNoteBody(false, {"Text:Groceries", "Image:C15521B1-B3DC-A50A-9DAA-37E51B591D75",
                         "Text:bread and jam"});
-    AddNoteBody(true, carved);
+    AddNoteBody(true, carved, damaged);
     QCOMPARE(DropStaleCarvedCopies().value(QStringLiteral("ZICNOTEDATA")).dropped, dropped ? 1 : 0);
     QCOMPARE(gNoteDataIOS9List->next == nullptr, dropped);
 }
