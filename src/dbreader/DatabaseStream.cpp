@@ -161,9 +161,10 @@ QByteArray DatabaseStream::PeekAt(qint64 offset, qint64 count) const
 
 QByteArrayView DatabaseStream::PeekView(qint64 offset, qint64 count, QByteArray& storage) const
 {
-    if (count <= 0 || offset < 0 || offset >= m_size)
+    if (count <= 0 || offset >= m_size)
         return {};
-    if (m_streamed || m_data == nullptr) {
+    // Served bytes (below 0) and a streamed file have no view: copy them.
+    if (offset < 0 || m_streamed || m_data == nullptr) {
         storage = PeekAt(offset, count);
         return storage;
     }
