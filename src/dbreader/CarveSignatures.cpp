@@ -23,7 +23,7 @@
 // the region being searched only: a byte outside it fails the probe.
 #include "dbreader/DatabaseReader.h"
 #include "dbreader/DatabaseStream.h"
-#include "recovery/state/RecoveryState.h"
+#include "dbreader/state/ScanInputs.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "dbreader/DatabaseStream.h"
 #include "dbreader/DateText.h"
 #include "dbreader/ResultLists.h"
-#include "recovery/state/RecoveryState.h"
+#include "dbreader/state/ScanInputs.h"
 
 #include <QVarLengthArray>
 

@@ -26,7 +26,7 @@
 // file or back into itself lists each page at most once.
 #include "dbreader/DatabaseReader.h"
 #include "dbreader/DatabaseStream.h"
-#include "recovery/state/RecoveryState.h"
+#include "dbreader/state/ScanInputs.h"
 
 namespace {
 

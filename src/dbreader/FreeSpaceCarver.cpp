@@ -23,7 +23,7 @@
 #include "dbreader/CarveAnchor.h"
 #include "dbreader/DatabaseReader.h"
 #include "dbreader/DatabaseStream.h"
-#include "recovery/state/RecoveryState.h"
+#include "dbreader/state/ScanInputs.h"
 
 #include <algorithm>
 

@@ -3,14 +3,13 @@
 // ABMultiValue, ABMultiValueEntry, ABPersonSearchKey, the full-text rows,
 // ABMultiValueLabel, ABMultiValueEntryKey, ABPersonLink; an entry row joins
 // the multi-values read before it.
-#include "app/state/AppState.h"
 #include "dbreader/DatabaseReader.h"
 #include "dbreader/DateText.h"
 #include "dbreader/LiveColumns.h"
 #include "dbreader/LiveRecordTexts.h"
 #include "dbreader/LookedUpColumns.h"
 #include "dbreader/ResultLists.h"
-#include "recovery/state/RecoveryState.h"
+#include "dbreader/state/ScanInputs.h"
 
 #include <QFile>
 

@@ -23,7 +23,7 @@
 //                 and L = K when K <= U - 35, else M (U: the page size)
 #include "dbreader/DatabaseReader.h"
 #include "dbreader/DatabaseStream.h"
-#include "recovery/state/RecoveryState.h"
+#include "dbreader/state/ScanInputs.h"
 
 #include <algorithm>
 

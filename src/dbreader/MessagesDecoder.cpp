@@ -4,12 +4,11 @@
 // The walk reads the tables in the order handle, message, attachment,
 // message_attachment_join, chat, chat_handle_join, so each join finds the
 // records it completes already in their lists.
-#include "app/state/AppState.h"
 #include "dbreader/BackupFileName.h"
 #include "dbreader/DatabaseReader.h"
 #include "dbreader/LookedUpColumns.h"
 #include "dbreader/ResultLists.h"
-#include "recovery/state/RecoveryState.h"
+#include "dbreader/state/ScanInputs.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 // The page with number n starts at (n - 1) * pageSize.
 #include "dbreader/DatabaseReader.h"
 
-#include "app/state/AppState.h"
+#include "dbreader/state/ScanInputs.h"
 
 #include <QFile>
 #include <QSet>

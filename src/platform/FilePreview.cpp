@@ -1,7 +1,7 @@
 // The preview copy and the preview of one file.
 #include "platform/FilePreview.h"
 
-#include "app/state/AppState.h"
+#include "platform/PreviewState.h"
 #include "platform/PreviewWindow.h"
 
 #include <QCoreApplication>

@@ -9,11 +9,11 @@
 // "HomeDomain" the domain is the word itself and the path's length follows it.
 #include "scan/QThreadIPhoneRecovery.h"
 
-#include "app/state/AppState.h"
 #include "dbreader/DateText.h"
 #include "dbreader/ResultLists.h"
-#include "recovery/state/RecoveryState.h"
+#include "dbreader/state/ScanInputs.h"
 #include "scan/ManifestText.h"
+#include "scan/state/MediaGroups.h"
 
 namespace {
 

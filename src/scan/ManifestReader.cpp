@@ -8,10 +8,9 @@
 // AppDocuments.cpp.
 #include "scan/QThreadIPhoneRecovery.h"
 
-#include "app/state/AppState.h"
 #include "dbreader/DateText.h"
 #include "dbreader/ResultLists.h"
-#include "recovery/state/RecoveryState.h"
+#include "dbreader/state/ScanInputs.h"
 #include "scan/ManifestText.h"
 
 #include <QDir>

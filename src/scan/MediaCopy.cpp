@@ -1,8 +1,8 @@
 // The block copy of media files out of a backup.
 #include "scan/MediaCopy.h"
 
+#include "dbreader/state/ScanInputs.h"
 #include "platform/RegularFile.h"
-#include "recovery/state/RecoveryState.h"
 
 #include <QFile>
 #include <QFileInfo>

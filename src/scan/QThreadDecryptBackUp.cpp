@@ -1,8 +1,7 @@
 // The decryption thread.
 #include "scan/QThreadDecryptBackUp.h"
 
-#include "app/state/AppState.h"
-#include "recovery/state/RecoveryState.h"
+#include "dbreader/state/ScanInputs.h"
 #include "scan/ToolArguments.h"
 #include "scan/ToolProcess.h"
 #include "scan/state/ToolJobState.h"

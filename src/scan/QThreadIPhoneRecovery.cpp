@@ -1,9 +1,8 @@
 // The scan thread: start, run, reset of the previous results, progress.
 #include "scan/QThreadIPhoneRecovery.h"
 
-#include "app/state/AppState.h"
 #include "dbreader/ResultLists.h"
-#include "recovery/state/RecoveryState.h"
+#include "dbreader/state/ScanInputs.h"
 #include "scan/state/ScanResultState.h"
 
 QThreadIPhoneRecovery::QThreadIPhoneRecovery(QObject* parent) : QThread(parent) {}

@@ -1,7 +1,7 @@
 // The device-backup thread.
 #include "scan/QThreadStartAnalysing.h"
 
-#include "app/state/AppState.h"
+#include "dbreader/state/ScanInputs.h"
 #include "scan/ToolArguments.h"
 #include "scan/ToolProcess.h"
 #include "scan/state/ToolJobState.h"

@@ -5,8 +5,8 @@
 // of the newer store. Each record is counted once in its category.
 #include "scan/ResultAssemblyCounters.h"
 
-#include "app/state/AppState.h"
 #include "dbreader/ResultLists.h"
+#include "dbreader/state/ScanInputs.h"
 #include "scan/ResultAssemblyCloud.h"
 #include "scan/state/ScanResultState.h"
 

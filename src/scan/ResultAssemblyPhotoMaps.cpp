@@ -4,10 +4,10 @@
 #include "scan/ResultAssemblyPhotoMaps.h"
 
 #include "dbreader/ResultLists.h"
-#include "recovery/state/RecoveryState.h"
 #include "scan/CaseFoldKey.h"
 #include "scan/RecordKeys.h"
 #include "scan/ResultAssemblyPhotos.h"
+#include "scan/state/MediaGroups.h"
 
 namespace {
 

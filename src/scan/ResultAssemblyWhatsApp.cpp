@@ -5,8 +5,8 @@
 // walk of the list would find it.
 #include "scan/ResultAssemblyWhatsApp.h"
 
-#include "app/state/AppState.h"
 #include "dbreader/ResultLists.h"
+#include "dbreader/state/ScanInputs.h"
 #include "scan/CaseFoldKey.h"
 #include "scan/FolderRemoval.h"
 #include "scan/RecordKeys.h"

@@ -10,12 +10,11 @@
 // backup (its decrypted copy holds the data files only).
 #include "scan/QThreadIPhoneRecovery.h"
 
-#include "app/state/AppState.h"
 #include "dbreader/BackupFileName.h"
 #include "dbreader/DatabaseStream.h"
 #include "dbreader/ResultLists.h"
 #include "dbreader/TableCatalog.h"
-#include "recovery/state/RecoveryState.h"
+#include "dbreader/state/ScanInputs.h"
 #include "scan/ScanWorkFolders.h"
 #include "scan/state/ScanResultState.h"
 

@@ -13,9 +13,8 @@
 // longer in the photo library.
 #include "scan/QThreadIPhoneRecovery.h"
 
-#include "app/state/AppState.h"
 #include "dbreader/ResultLists.h"
-#include "recovery/state/RecoveryState.h"
+#include "dbreader/state/ScanInputs.h"
 #include "scan/BmpImage.h"
 
 namespace {

@@ -5,16 +5,7 @@
 
 #include <QDir>
 
-QString gAppDataFolder;
-QString gDeviceWorkFolder;
-QString gDecryptFolder;
-QString gDeviceBackupRoot;
-QString gErrorFolder;
 QString gAppToolFolder;
-QString gBackupToolPath;
-QString gHelperToolPath;
-QString gCloudDownloadFolder;
-bool gCloudMode = false;
 int gArgc = 0;
 char** gArgv = nullptr;
 QString gResourcesFolder;
@@ -110,19 +101,4 @@ void ResetUpdateState()
     gUpdateRecord = UpdateRecord{};
     gUpdaterFolder.clear();
     gVersionFilePath.clear();
-}
-
-// ---- File preview ----
-
-QString gPreviewFilePath;
-QString gPreviewFolder;
-bool gPreviewActive = false;
-bool gPreviewTempRemoved = false;
-
-void ResetPreviewState()
-{
-    gPreviewFilePath.clear();
-    gPreviewFolder.clear();
-    gPreviewActive = false;
-    gPreviewTempRemoved = false;
 }

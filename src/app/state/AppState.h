@@ -1,34 +1,22 @@
-// Process-wide values of the application shell: the work folders, the tool
-// paths, the console user and the local backups, and the cloud-mode flag. The shell writes them at
-// start-up (or when a recovery page opens); the scan engine, the tool threads and the recovery
-// window only read them. Nothing here changes while a scan or tool job runs.
+// Process-wide values of the application shell: the console user and the
+// local backups, the resource folder, the update check. The shell writes them
+// at start-up (or when a recovery page opens); the recovery window only reads
+// them. The work folders, tool paths and cloud-mode flag the scan reads are
+// declared with the scan's inputs (dbreader/state/ScanInputs.h), the preview
+// values with the file preview (platform/PreviewState.h); the shell still
+// writes them.
 #pragma once
 
 #include "app/state/iTunesBackupStruct.h"
+#include "dbreader/state/ScanInputs.h"
+#include "platform/PreviewState.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// Root of every work folder, ends with "/". Written by InitWorkFolderPaths.
-extern QString gAppDataFolder;
-// Contact pictures and WhatsApp contact cards of a scan, ends with "/".
-extern QString gDeviceWorkFolder;
-// Output folder of the backup decryption, ends with "/".
-extern QString gDecryptFolder;
-// Root under which the device backup tool writes <device identifier>/.
-extern QString gDeviceBackupRoot;
-// Folder of the helper tool's answer files ("Error1.txt", "Enc.txt", ...).
-extern QString gErrorFolder;
 // Work folder that start-up creates and leaves empty ("AppTool/").
 extern QString gAppToolFolder;
-// Program that writes a backup of a connected device (idevicebackup2 by default).
-extern QString gBackupToolPath;
-// Our helper executable for decryption and the cloud (tools/backup_tool).
-extern QString gHelperToolPath;
-// Folder under the user's home that receives downloaded cloud backups; set by
-// ListLocalBackupFolders at start-up (empty without a console user's home).
-extern QString gCloudDownloadFolder;
 
 // main's argument count and vector, stored by main for the file preview.
 extern int gArgc;
@@ -54,9 +42,6 @@ extern QStringList gLocalBackupFolders;
 // One description per backup folder with an Info.plist or a Manifest.plist;
 // rebuilt by ReadLocalBackupInfo, read by the local backup page. GUI thread only.
 extern QList<iTunesBackupStruct> gLocalBackupList;
-// True while the open recovery page serves a cloud backup; written by the
-// home window's start slots, read by the scan.
-extern bool gCloudMode;
 
 // The folder that holds the work folders when the settings name none, ends
 // with "/": the user's own "AppData" of the shared parent, for a new user
@@ -117,20 +102,3 @@ QString DefaultUpdaterFolder();
 void InitUpdaterFolderPath(const QString& updaterFolder);
 // Restores the values of this group to their program-start state.
 void ResetUpdateState();
-
-// ---- File preview (ShowQuickLookPreview) ----
-
-// Path of the file to preview: a copy in gPreviewFolder. Written by the media
-// views before every preview, read by the preview.
-extern QString gPreviewFilePath;
-// The private folder that holds the current preview copy; empty when none.
-// Written by PreparePreviewCopy, emptied when the copy is removed.
-extern QString gPreviewFolder;
-// True while a preview window is open; read by the category tree's click handler.
-extern bool gPreviewActive;
-// Set once the first preview has ended and removed its copy; never cleared.
-// Read by the media views to give the focus back.
-extern bool gPreviewTempRemoved;
-
-// Restores the values of this group to their program-start state.
-void ResetPreviewState();
