@@ -34,12 +34,28 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 
 LINK = re.compile(r'^<DT><A HREF="([^"]*)" class="a[12]">(?:<IMG src=[^>]*>)?(.*)</A>$')
 TEXT = re.compile(r'^<DT>(?:<IMG src=[^>]*>)?<font color="[^"]*">(.*)</font> (.*)$')
 LINK_SCHEMES = ("http:", "https:", "ftp:")
 # Firefox keeps titles up to this many characters.
 TITLE_LIMIT = 4096
+
+
+def same_form(url):
+    """The URL as Firefox stores it: a host in other scripts as its ASCII
+    (punycode) form, so "http://ünï.example/" and "http://xn--n-nga1b.example/"
+    are one address."""
+    try:
+        parts = urllib.parse.urlsplit(url)
+        host = parts.hostname
+        if host and not host.isascii():
+            netloc = parts.netloc.replace(host, host.encode("idna").decode("ascii"))
+            return urllib.parse.urlunsplit(parts._replace(netloc=netloc))
+    except (ValueError, UnicodeError):
+        pass
+    return url
 
 
 def page_entries(path):
@@ -49,7 +65,7 @@ def page_entries(path):
         for line in page.read().split("\n"):
             match = LINK.match(line)
             if match:
-                links.append((html.unescape(match.group(2)), html.unescape(match.group(1))))
+                links.append((html.unescape(match.group(2)), same_form(html.unescape(match.group(1)))))
                 continue
             match = TEXT.match(line)
             if match:
@@ -69,7 +85,8 @@ def expected_live_links(path):
         if row["deleted"] or values[kind] != 0 or not values[url]:
             continue
         if values[url].lower().startswith(LINK_SCHEMES):
-            links.append((values[title] or "", values[url]))
+            # The list shows an empty title as "--", and the page writes what it shows.
+            links.append((values[title] or "--", same_form(values[url])))
     return links
 
 
@@ -151,7 +168,7 @@ def main():
     if not found:
         print("Firefox imported nothing. Its output:\n" + log)
         failures = -1
-    imported = [((title or "")[:TITLE_LIMIT], url) for title, url in found]
+    imported = [((title or "")[:TITLE_LIMIT], same_form(url)) for title, url in found]
     remaining = list(imported)
     for title, url in links:
         wanted = (title[:TITLE_LIMIT], url)
@@ -164,7 +181,7 @@ def main():
         print("imported but not a link entry of the page: %r %r" % (title[:80], url))
         failures += 1
     for url in texts:
-        if any(found_url == url for _, found_url in imported):
+        if any(found_url == same_form(url) for _, found_url in imported):
             print("a text entry became a bookmark: %r" % url)
             failures += 1
     if expected_json:
