@@ -4,6 +4,12 @@
 
 #include <QString>
 
+#include <functional>
+
+// Receives a chat page piece by piece, in order (in a save, the page file's
+// writer, which writes it in blocks).
+using ChatPageOutput = std::function<void(const QString&)>;
+
 // The start of a chat page: head, title and style, the heading with
 // `name` (escaped) and `kindWord` ("Messages" or "WhatsApp"), and the opening
 // of the content column.

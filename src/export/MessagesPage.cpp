@@ -180,12 +180,12 @@ QString MessageHtml(const StructMessage& message, bool recovered,
     return html;
 }
 
-QString BuildMessagesPage(SaveRunContext& run, const QString& imagesFolder,
-                          const QString& deviceName, const QList<int32_t>& rowNumbers,
-                          bool showDeletedOnly, const ChatContactLookups& lookups)
+void WriteMessagesPage(SaveRunContext& run, const QString& imagesFolder, const QString& deviceName,
+                       const QList<int32_t>& rowNumbers, bool showDeletedOnly,
+                       const ChatContactLookups& lookups, const ChatPageOutput& out)
 {
     const MessagesPageIndex index = BuildMessagesPageIndex();
-    QString page = ChatPageStart(deviceName, QStringLiteral("Messages"));
+    out(ChatPageStart(deviceName, QStringLiteral("Messages")));
     const QList<const StructConversation*> none;
     // Existing conversations first, then the recovered ones, each in row order.
     for (bool recovered : {false, true}) {
@@ -193,26 +193,26 @@ QString BuildMessagesPage(SaveRunContext& run, const QString& imagesFolder,
             continue;
         for (int32_t number : rowNumbers) {
             if (run.StopRequested())
-                return page + ChatPageEnd();
+                return out(ChatPageEnd());
             for (const StructConversation* conversation :
                  index.conversationsByNumber.value(number, none)) {
                 if (conversation->DeletedFlag != recovered)
                     continue;
                 if (!recovered || !conversation->messages.isEmpty())
-                    page += ConversationHeading(
-                        ConversationParticipants(*conversation, index, lookups), recovered);
+                    out(ConversationHeading(ConversationParticipants(*conversation, index, lookups),
+                                            recovered));
                 for (const StructMessage& message : conversation->messages) {
                     QStringList names;
                     if (message.hasAttachment)
                         names = SaveAttachments(run, imagesFolder,
                                                 index.attachmentsByMessage.value(message.ROWID));
-                    page += MessageHtml(message, recovered, names);
+                    out(MessageHtml(message, recovered, names));
                     run.KeepResponsive();
                     if (run.StopRequested())
-                        return page + ChatPageEnd();
+                        return out(ChatPageEnd());
                 }
             }
         }
     }
-    return page + ChatPageEnd();
+    out(ChatPageEnd());
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "dbreader/MessageRecords.h"
+#include "export/ChatPage.h"
 
 #include <QHash>
 #include <QList>
@@ -67,11 +68,12 @@ QString MessageHtml(const StructMessage& message, bool recovered,
 // a sound or a video ("vcf.png", "audio.png", "video.png").
 QString AttachmentPicture(const QString& fileName);
 
-// Builds the whole page for the conversations of `rowNumbers` (the numbers
-// of the checked, visible rows in display order), copying the attachments
-// into `imagesFolder` through the run. Existing conversations are left out
-// while `showDeletedOnly`. Lets events run and stops between messages; a
-// stopped page ends with what was written so far and its closing part.
-QString BuildMessagesPage(SaveRunContext& run, const QString& imagesFolder,
-                          const QString& deviceName, const QList<int32_t>& rowNumbers,
-                          bool showDeletedOnly, const ChatContactLookups& lookups);
+// Writes the page for the conversations of `rowNumbers` (the numbers of the
+// checked, visible rows in display order) piece by piece into `out`, copying
+// the attachments into `imagesFolder` through the run. Existing
+// conversations are left out while `showDeletedOnly`. Lets events run and
+// stops between messages; a stopped page ends with what was written so far
+// and its closing part.
+void WriteMessagesPage(SaveRunContext& run, const QString& imagesFolder, const QString& deviceName,
+                       const QList<int32_t>& rowNumbers, bool showDeletedOnly,
+                       const ChatContactLookups& lookups, const ChatPageOutput& out);

@@ -27,8 +27,11 @@ public:
     virtual void LetEventsRun() = 0;
 };
 
-// Longest time the run goes without letting events run, in milliseconds.
-inline constexpr int kSaveEventInterval = 50;
+// Time after which the run lets events run, in milliseconds. The turn comes
+// at the end of the step during which it fell due, and a busy machine
+// stretches that step: at 25 ms the window still gets a turn well within
+// 100 ms where 50 ms came close to it.
+inline constexpr int kSaveEventInterval = 25;
 
 class SaveRunContext
 {

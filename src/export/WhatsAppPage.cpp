@@ -222,24 +222,24 @@ QString WhatsAppMessageHtml(const ZWAMESSAGE& message, const StructWhatsAppChat&
     return dateLine + BubbleHtml(message, WhatsAppKind::Other, chat.DeletedFlag, QString());
 }
 
-QString BuildWhatsAppPage(SaveRunContext& run, const QString& imagesFolder,
-                          const QString& deviceName, const QList<int32_t>& rowNumbers,
-                          bool showDeletedOnly,
-                          const std::function<QString(const QString&)>& pictureSource)
+void WriteWhatsAppPage(SaveRunContext& run, const QString& imagesFolder, const QString& deviceName,
+                       const QList<int32_t>& rowNumbers, bool showDeletedOnly,
+                       const std::function<QString(const QString&)>& pictureSource,
+                       const ChatPageOutput& out)
 {
     QHash<int32_t, const StructWhatsAppChat*> chatByNumber;
     for (const StructWhatsAppChat* chat = gWhatsAppChatList; chat; chat = chat->next) {
         if (!chatByNumber.contains(chat->recordNumber))
             chatByNumber.insert(chat->recordNumber, chat);
     }
-    QString page = ChatPageStart(deviceName, QStringLiteral("WhatsApp"));
+    out(ChatPageStart(deviceName, QStringLiteral("WhatsApp")));
     for (int32_t number : rowNumbers) {
         if (run.StopRequested())
             break;
         const StructWhatsAppChat* chat = chatByNumber.value(number, nullptr);
         if (!chat || (!chat->DeletedFlag && showDeletedOnly))
             continue;
-        page += WhatsAppHeading(*chat, WhatsAppParticipants(*chat));
+        out(WhatsAppHeading(*chat, WhatsAppParticipants(*chat)));
         for (const ZWAMESSAGE* message = chat->messageChain.head; message;
              message = message->next) {
             QString pictureName;
@@ -250,11 +250,11 @@ QString BuildWhatsAppPage(SaveRunContext& run, const QString& imagesFolder,
                                  QStringLiteral("Saving WhatsApp..."),
                                  QStringLiteral("WhatsApp/Images/") + pictureName, &pictureName);
             }
-            page += WhatsAppMessageHtml(*message, *chat, pictureName);
+            out(WhatsAppMessageHtml(*message, *chat, pictureName));
             run.KeepResponsive();
             if (run.StopRequested())
-                return page + ChatPageEnd();
+                return out(ChatPageEnd());
         }
     }
-    return page + ChatPageEnd();
+    out(ChatPageEnd());
 }

@@ -56,12 +56,13 @@ QString WhatsAppMessageHtml(const ZWAMESSAGE& message, const StructWhatsAppChat&
 // True when the message gets a picture copy (it is written as a picture).
 bool WhatsAppMessageHasPicture(const ZWAMESSAGE& message);
 
-// Builds the whole page for the chats of `rowNumbers` (the numbers of the
-// checked, visible rows in display order), copying pictures into
-// `imagesFolder` from `pictureSource(mediaPath)` through the run. Live chats
-// are left out while `showDeletedOnly`. Lets events run and stops between
-// messages; a stopped page ends with what was written and its closing part.
-QString BuildWhatsAppPage(SaveRunContext& run, const QString& imagesFolder,
-                          const QString& deviceName, const QList<int32_t>& rowNumbers,
-                          bool showDeletedOnly,
-                          const std::function<QString(const QString&)>& pictureSource);
+// Writes the page for the chats of `rowNumbers` (the numbers of the checked,
+// visible rows in display order) piece by piece into `out`, copying pictures
+// into `imagesFolder` from `pictureSource(mediaPath)` through the run. Live
+// chats are left out while `showDeletedOnly`. Lets events run and stops
+// between messages; a stopped page ends with what was written and its
+// closing part.
+void WriteWhatsAppPage(SaveRunContext& run, const QString& imagesFolder, const QString& deviceName,
+                       const QList<int32_t>& rowNumbers, bool showDeletedOnly,
+                       const std::function<QString(const QString&)>& pictureSource,
+                       const ChatPageOutput& out);

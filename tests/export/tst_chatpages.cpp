@@ -61,6 +61,14 @@ ZWAGROUPMEMBER Member(int pk, int addressBookId, const QString& name, const QStr
     return member;
 }
 
+// The whole text a chat page writer hands out, piece by piece, to `write`'s output.
+QString Gathered(const std::function<void(const ChatPageOutput&)>& write)
+{
+    QString page;
+    write([&page](const QString& piece) { page += piece; });
+    return page;
+}
+
 } // namespace
 
 class ChatPagesTest : public QObject
@@ -508,8 +516,10 @@ void ChatPagesTest::messagesPageOrderAndCopies()
     const QString images = run.MakeFolder({"Messages", "Images"});
     QVERIFY(!images.isEmpty());
     // The recovered conversation's row is above the existing one's: existing first all the same.
-    const QString page =
-        BuildMessagesPage(run, images, "Phone", {2, 1, 42}, false, Lookups({{"+1555", "Ann"}}, {}));
+    const QString page = Gathered([&](const ChatPageOutput& out) {
+        WriteMessagesPage(run, images, "Phone", {2, 1, 42}, false, Lookups({{"+1555", "Ann"}}, {}),
+                          out);
+    });
     QVERIFY(run.Report().NotSaved().isEmpty());
     QCOMPARE(EntriesOf(images), (QStringList{"a (2).jpg", "a.jpg", "card.vcf"}));
     QCOMPARE(ReadTestFile(images + "a.jpg"), QByteArray("first picture"));
@@ -528,8 +538,9 @@ void ChatPagesTest::messagesPageOrderAndCopies()
     QVERIFY(page.endsWith("</font></p>" + ChatPageEnd()));
 
     // Deleted only: the existing conversation is left out.
-    const QString deletedOnly =
-        BuildMessagesPage(run, images, "Phone", {1, 2}, true, Lookups({}, {}));
+    const QString deletedOnly = Gathered([&](const ChatPageOutput& out) {
+        WriteMessagesPage(run, images, "Phone", {1, 2}, true, Lookups({}, {}), out);
+    });
     QCOMPARE(Count(deletedOnly, "<h3"), 2);
     QVERIFY(!deletedOnly.contains("look"));
 }
@@ -546,7 +557,9 @@ void ChatPagesTest::messagesPageStopsBetweenMessages()
     RecordingProgress progress;
     SaveRunContext run("/nonexistent/", progress,
                        [&] { return stop || (++messagesBeforeStop > 3 && (stop = true)); });
-    const QString page = BuildMessagesPage(run, QString(), "Phone", {1}, false, Lookups({}, {}));
+    const QString page = Gathered([&](const ChatPageOutput& out) {
+        WriteMessagesPage(run, QString(), "Phone", {1}, false, Lookups({}, {}), out);
+    });
     QVERIFY(run.StopRequested());
     QVERIFY(page.contains("message 0"));
     QVERIFY(!page.contains("message 4"));
@@ -578,7 +591,9 @@ void ChatPagesTest::whatsAppPageCopiesPictures()
     const auto source = [&](const QString& mediaPath) {
         return backup.filePath(mediaPath.contains("/x/") ? "p1" : "p2");
     };
-    const QString page = BuildWhatsAppPage(run, images, "Phone", {5, 4, 7}, false, source);
+    const QString page = Gathered([&](const ChatPageOutput& out) {
+        WriteWhatsAppPage(run, images, "Phone", {5, 4, 7}, false, source, out);
+    });
     QCOMPARE(EntriesOf(images), (QStringList{"a'b#1 (2).jpg", "a'b#1.jpg"}));
     QCOMPARE(ReadTestFile(images + "a'b#1.jpg"), QByteArray("picture one"));
     QCOMPARE(ReadTestFile(images + "a'b#1 (2).jpg"), QByteArray("picture two"));
@@ -588,7 +603,9 @@ void ChatPagesTest::whatsAppPageCopiesPictures()
     QVERIFY(page.indexOf("Chats : </h3>") < page.indexOf("Chats : Ann</h3>"));
 
     // Deleted only: the live chat is left out.
-    const QString deletedOnly = BuildWhatsAppPage(run, images, "Phone", {4, 5}, true, source);
+    const QString deletedOnly = Gathered([&](const ChatPageOutput& out) {
+        WriteWhatsAppPage(run, images, "Phone", {4, 5}, true, source, out);
+    });
     QVERIFY(!deletedOnly.contains("Chats : Ann"));
     QCOMPARE(Count(deletedOnly, "Chats : "), 1);
 }

@@ -15,6 +15,7 @@
 #include "dbreader/ResultLists.h"
 #include "export/HtmlPage.h"
 #include "export/MessagesPage.h"
+#include "export/PageFileWriter.h"
 #include "export/PageFolder.h"
 #include "export/SaveCategories.h"
 #include "export/SaveRunContext.h"
@@ -104,12 +105,17 @@ QString ImagesFolderOf(const QString& pageFolder)
     return QFileInfo(images).isDir() ? images : QString();
 }
 
+// Writes a chat page through `compose`, in blocks as it grows. The page
+// goes into the report when it cannot be written; the pictures are copied
+// all the same.
 void WriteChatPage(SaveRunContext& run, const QString& path, const QString& reportName,
-                   const QString& page)
+                   const std::function<void(const ChatPageOutput&)>& compose)
 {
-    const QString problem = WritePageFile(path, page, PageEncoding::Utf8);
-    if (!problem.isEmpty())
-        run.Report().AddNotSaved(reportName, problem);
+    PageFileWriter page(path, PageEncoding::Utf8);
+    page.Open();
+    compose([&page](const QString& text) { page.Append(text); });
+    if (!page.Finish())
+        run.Report().AddNotSaved(reportName, page.Problem());
 }
 
 void SaveMessagesPage(SaveRunContext& run, QTreeWidget* list)
@@ -122,11 +128,12 @@ void SaveMessagesPage(SaveRunContext& run, QTreeWidget* list)
     const ChatContactLookups lookups{
         [](const QString& handle) { return FindContactNameByNumber(handle); },
         [](const QString& handle) { return FindContactByValue(handle); }};
-    const QString page =
-        BuildMessagesPage(run, imagesFolder, gSaveFolderName, CheckedShownChatNumbers(list),
-                          gShowDeletedOnly[kMessagesFilter], lookups);
     WriteChatPage(run, folder + QStringLiteral("Message.html"),
-                  QStringLiteral("Messages/Message.html"), page);
+                  QStringLiteral("Messages/Message.html"), [&](const ChatPageOutput& out) {
+                      WriteMessagesPage(run, imagesFolder, gSaveFolderName,
+                                        CheckedShownChatNumbers(list),
+                                        gShowDeletedOnly[kMessagesFilter], lookups, out);
+                  });
 }
 
 // Where the picture of a WhatsApp message lies: the downloaded file itself
@@ -150,11 +157,12 @@ void SaveWhatsAppPage(SaveRunContext& run, QTreeWidget* list)
     if (folder.isEmpty())
         return;
     const QString imagesFolder = ImagesFolderOf(folder);
-    const QString page =
-        BuildWhatsAppPage(run, imagesFolder, gSaveFolderName, CheckedShownChatNumbers(list),
-                          gShowDeletedOnly[kWhatsAppFilter], WhatsAppPictureSource);
     WriteChatPage(run, folder + QStringLiteral("WhatsApp.html"),
-                  QStringLiteral("WhatsApp/WhatsApp.html"), page);
+                  QStringLiteral("WhatsApp/WhatsApp.html"), [&](const ChatPageOutput& out) {
+                      WriteWhatsAppPage(
+                          run, imagesFolder, gSaveFolderName, CheckedShownChatNumbers(list),
+                          gShowDeletedOnly[kWhatsAppFilter], WhatsAppPictureSource, out);
+                  });
 }
 
 } // namespace

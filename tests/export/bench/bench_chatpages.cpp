@@ -6,7 +6,10 @@
 // contacts through the recovery window, one category at a time. Prints the
 // time of each (without the one-second pause after a category), the longest
 // gap between event-loop turns, the memory growth and the end message. CTest runs it once
-// small; run it by hand for the figures (bench_chatpages 2000).
+// small; run it by hand for the figures (bench_chatpages 2000). A second
+// argument (Messages, WhatsApp or Contacts) saves that category alone: memory
+// a body freed stays with the process, so a body measured after another one
+// shows less growth than it causes on its own.
 #include "../SaveWindowFixture.h"
 #include "BenchFigures.h"
 #include "dbreader/BackupFileName.h"
@@ -145,7 +148,10 @@ int main(int argc, char** argv)
     for (const char* category : {"Contacts", "Messages", "WhatsApp"})
         window->FillRecordList(QString::fromLatin1(category));
     QList<BodyFigures> bodies;
+    const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     for (auto [name, id] : {std::pair{"Messages", 6}, {"WhatsApp", 8}, {"Contacts", 4}}) {
+        if (!only.isEmpty() && only != name)
+            continue;
         BuildCategoryTree(window->resultPage->treeWidget, {{id, Qt::Checked}});
         EndBoxRecorder boxes;
         const RunFigures figures = MeasureRun([&] { RunSave(window, boxes); });
