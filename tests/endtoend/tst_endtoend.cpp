@@ -127,17 +127,23 @@ QStringList GeneratedTexts(const GeneratedTextColumn& column, const QString& dat
     return texts;
 }
 
-// The text parts of every iOS 9 note the generator wrote from a known text.
+// The text parts of every iOS 9 note the generator wrote from a known text,
+// but for the bodies damaged on purpose (a body only too long for its page
+// is whole).
 QStringList GeneratedNoteStoreTexts()
 {
     QFile file(TestData() + QStringLiteral("/expected/notestore.json"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    const QJsonObject expected = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject notes = expected[QStringLiteral("noteParts")].toObject();
+    const QJsonObject damage = expected[QStringLiteral("noteDamage")].toObject();
     QStringList texts;
-    const QJsonObject notes =
-        QJsonDocument::fromJson(file.readAll()).object()[QStringLiteral("noteParts")].toObject();
-    for (const QJsonValue& parts : notes) {
-        for (const QJsonValue& part : parts.toArray()) {
+    for (auto note = notes.begin(); note != notes.end(); ++note) {
+        if (damage.contains(note.key()) &&
+            damage[note.key()].toString() != QLatin1String("overflow"))
+            continue;
+        for (const QJsonValue& part : note.value().toArray()) {
             const QJsonObject object = part.toObject();
             if (object[QStringLiteral("partType")].toString() == QLatin1String("Text") &&
                 !object[QStringLiteral("partText")].toString().trimmed().isEmpty())
