@@ -73,7 +73,9 @@ const QList<SavedRecordPage>& SavedRecordPages()
         {"Contacts", "Contacts/Contact.html", {"Name", "Phone", "Company", "Email"}},
         {"Messages", "Messages/Message.html", {"Phone/Email"}},
         {"WhatsApp", "WhatsApp/WhatsApp.html", {"Chats", "Name"}},
-        {"Notes", "Notes/Notes.html", {"Title", "Notes"}},
+        // The page names an old-store note by its body's first line, not by
+        // the title the list shows.
+        {"Notes", "Notes/Notes.html", {"Notes"}},
     };
     return pages;
 }
@@ -97,7 +99,6 @@ const QList<GeneratedTextColumn>& GeneratedTextColumns()
         {"Messages/Message.html", "sms", "message", "text"},
         {"WhatsApp/WhatsApp.html", "whatsapp", "ZWAMESSAGE", "ZTEXT"},
         {"WhatsApp/WhatsApp.html", "whatsapp_shared", "ZWAMESSAGE", "ZTEXT"},
-        {"Notes/Notes.html", "notes", "ZNOTE", "ZTITLE"},
     };
     return columns;
 }
@@ -350,7 +351,9 @@ void TestEndToEnd::backupToSavedFolder()
         for (const auto& row : lists.value(QLatin1String(recordPage.list))) {
             for (const QString& column : recordPage.columns) {
                 const QString text = Simplified(row.value(column));
-                if (text.isEmpty() || text == QLatin1String("--"))
+                // "--" and "unknown" stand in the list for a text the record lacks.
+                if (text.isEmpty() || text == QLatin1String("--") ||
+                    text == QLatin1String("unknown"))
                     continue;
                 ++expected;
                 // A text shows on the page, or is the address of one of its

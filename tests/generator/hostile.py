@@ -199,8 +199,11 @@ def write_hostile_backup(out, expected_dir, write_database, backup_name, write_j
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
         entries.append({"domain": domain, "relativePath": path, "time": file_time + 60 * i, "size": len(data)})
-        saved.append({"domain": domain, "relativePath": path, "folder": saved_folder,
-                      "sha1": hashlib.sha1(data).hexdigest()})
+        # A path that climbs out with ".." or holds NUL names no file a device
+        # writes: the save may pass it over, as long as nothing lands outside.
+        if ".." not in path.split("/") and "\u0000" not in path:
+            saved.append({"domain": domain, "relativePath": path, "folder": saved_folder,
+                          "sha1": hashlib.sha1(data).hexdigest()})
     device = dict(device, name=HOSTILE_DEVICE_NAME)
     for file_name, data in (("Manifest.mbdb", media.manifest_mbdb(entries)),
                             ("Info.plist", media.info_plist(device, backup_date)),

@@ -88,6 +88,11 @@ void GrabMediaCategories(QScanIPhoneRecovery& window, const QString& folder)
     for (const auto& [name, fileName] : categories) {
         ShowCategory(window, QLatin1String(name));
         ShowCategory(window, QLatin1String(name));
+        // The pictures arrive from the thumbnail threads a moment later.
+        QElapsedTimer settling;
+        settling.start();
+        while (settling.elapsed() < 3000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
         Grab(window.resultPage, folder, QStringLiteral("result_media_") + QLatin1String(fileName));
     }
 }
