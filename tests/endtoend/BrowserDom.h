@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QList>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -87,4 +88,46 @@ inline QStringList DomLinks(const QString& dom)
     for (auto it = links.globalMatch(dom); it.hasNext();)
         found.append(UnescapeDomText(it.next().captured(1)));
     return found;
+}
+
+// One element of a serialized document: its tag and attribute names in lower
+// case, and the attribute values as written.
+struct DomElement
+{
+    QString tag;
+    QList<std::pair<QString, QString>> attributes;
+};
+
+// Every element of the serialized document, read as the serializer wrote
+// it: "<" in text and '"' in attribute values are escaped, so every "<"
+// outside a value opens a tag the browser built, and a recovered text can
+// never pass for one. Script and style contents are passed over.
+inline QList<DomElement> DomElements(const QString& dom)
+{
+    QList<DomElement> elements;
+    static const QRegularExpression tagName(QStringLiteral("\\G<([A-Za-z][A-Za-z0-9-]*)"));
+    static const QRegularExpression attribute(
+        QStringLiteral("\\G\\s+([^\\s=>/\"]+)(?:=\"([^\"]*)\")?"));
+    qsizetype at = 0;
+    while ((at = dom.indexOf(QLatin1Char('<'), at)) >= 0) {
+        const QRegularExpressionMatch name = tagName.match(dom, at);
+        if (!name.hasMatch()) {
+            ++at;
+            continue;
+        }
+        DomElement element{name.captured(1).toLower(), {}};
+        at = name.capturedEnd();
+        for (QRegularExpressionMatch match = attribute.match(dom, at); match.hasMatch();
+             match = attribute.match(dom, at)) {
+            element.attributes.append(
+                {match.captured(1).toLower(), UnescapeDomText(match.captured(2))});
+            at = match.capturedEnd();
+        }
+        if (element.tag == QLatin1String("script") || element.tag == QLatin1String("style")) {
+            const qsizetype end = dom.indexOf(QStringLiteral("</") + element.tag, at);
+            at = end < 0 ? dom.size() : end;
+        }
+        elements.append(element);
+    }
+    return elements;
 }

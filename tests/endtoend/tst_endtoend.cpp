@@ -7,6 +7,7 @@
 // links only to files inside the dated folder; and every text the window's
 // record lists show (their golden file) stands on its category's page.
 #include "BrowserDom.h"
+#include "ExportAllRun.h"
 #include "export/TestFiles.h"
 
 #include <QDirIterator>
@@ -18,23 +19,6 @@
 #include <QtTest>
 
 namespace {
-
-QString TestData()
-{
-    return qEnvironmentVariable("KESTRUNE_BINARY_DIR") + QStringLiteral("/testdata");
-}
-
-// Every file below `folder`, as paths relative to it.
-QStringList FilesBelow(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next().mid(folder.size() + 1));
-    files.sort();
-    return files;
-}
 
 // The generator's list of the backup's files: one entry per manifest record.
 QJsonArray ManifestEntries()
@@ -86,8 +70,88 @@ const QList<SavedRecordPage>& SavedRecordPages()
         {"Reminders", "Reminder/Reminder.html", {"Title"}},
         {"Safari Bookmarks", "Safari BookMarks/Safari BookMark.html", {"Title", "URL"}},
         {"Voice Memos", "Voice Memos/Voice Memos.html", {"File Name", "Label"}},
+        {"Contacts", "Contacts/Contact.html", {"Name", "Phone", "Company", "Email"}},
+        {"Messages", "Messages/Message.html", {"Phone/Email"}},
+        {"WhatsApp", "WhatsApp/WhatsApp.html", {"Chats", "Name"}},
+        // The page names an old-store note by its body's first line, not by
+        // the title the list shows.
+        {"Notes", "Notes/Notes.html", {"Notes"}},
     };
     return pages;
+}
+
+// A text column of a generated database whose every live and intact deleted
+// row must stand on a saved page as the engine stored it.
+struct GeneratedTextColumn
+{
+    const char* page;
+    const char* database;
+    const char* table;
+    const char* column;
+};
+
+const QList<GeneratedTextColumn>& GeneratedTextColumns()
+{
+    static const QList<GeneratedTextColumn> columns = {
+        {"Contacts/Contact.html", "addressbook", "ABPerson", "First"},
+        {"Contacts/Contact.html", "addressbook", "ABPerson", "Last"},
+        {"Contacts/Contact.html", "addressbook", "ABPerson", "Organization"},
+        {"Messages/Message.html", "sms", "message", "text"},
+        {"WhatsApp/WhatsApp.html", "whatsapp", "ZWAMESSAGE", "ZTEXT"},
+        {"WhatsApp/WhatsApp.html", "whatsapp_shared", "ZWAMESSAGE", "ZTEXT"},
+    };
+    return columns;
+}
+
+// The texts the engine stored in a column, of the live rows and of the
+// deleted rows whose record is intact.
+QStringList GeneratedTexts(const GeneratedTextColumn& column, const QString& database)
+{
+    QFile file(TestData() + QStringLiteral("/expected/") + database + QStringLiteral(".json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonObject table = QJsonDocument::fromJson(file.readAll())
+                                  .object()[QStringLiteral("tables")]
+                                  .toObject()[QLatin1String(column.table)]
+                                  .toObject();
+    const qsizetype index =
+        table[QStringLiteral("columns")].toVariant().toStringList().indexOf(column.column);
+    QStringList texts;
+    for (const QJsonValue& value : table[QStringLiteral("rows")].toArray()) {
+        const QJsonObject row = value.toObject();
+        if (row[QStringLiteral("deleted")].toBool() && !row[QStringLiteral("intact")].toBool())
+            continue;
+        const QJsonValue text = row[QStringLiteral("values")].toArray().at(index);
+        if (text.isString() && !text.toString().trimmed().isEmpty())
+            texts.append(text.toString());
+    }
+    return texts;
+}
+
+// The text parts of every iOS 9 note the generator wrote from a known text,
+// but for the bodies damaged on purpose (a body only too long for its page
+// is whole).
+QStringList GeneratedNoteStoreTexts()
+{
+    QFile file(TestData() + QStringLiteral("/expected/notestore.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonObject expected = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject notes = expected[QStringLiteral("noteParts")].toObject();
+    const QJsonObject damage = expected[QStringLiteral("noteDamage")].toObject();
+    QStringList texts;
+    for (auto note = notes.begin(); note != notes.end(); ++note) {
+        if (damage.contains(note.key()) &&
+            damage[note.key()].toString() != QLatin1String("overflow"))
+            continue;
+        for (const QJsonValue& part : note.value().toArray()) {
+            const QJsonObject object = part.toObject();
+            if (object[QStringLiteral("partType")].toString() == QLatin1String("Text") &&
+                !object[QStringLiteral("partText")].toString().trimmed().isEmpty())
+                texts.append(object[QStringLiteral("partText")].toString());
+        }
+    }
+    return texts;
 }
 
 // Runs of white space as one blank: a page lays texts out in its own way.
@@ -142,24 +206,6 @@ QHash<QString, QList<QHash<QString, QString>>> ShownRecordLists()
     return lists;
 }
 
-// Runs kestrune-export-all; its exit status and standard output.
-int ExportAll(const QString& backup, const QString& destination, QStringList& outputLines,
-              QString& errors)
-{
-    QProcess tool;
-    tool.start(qEnvironmentVariable("KESTRUNE_BINARY_DIR") +
-                   QStringLiteral("/tests/kestrune-export-all"),
-               {backup, destination});
-    if (!tool.waitForFinished(600000)) {
-        tool.kill();
-        return -1;
-    }
-    outputLines = QString::fromLocal8Bit(tool.readAllStandardOutput())
-                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    errors = QString::fromLocal8Bit(tool.readAllStandardError());
-    return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-}
-
 } // namespace
 
 class TestEndToEnd : public QObject
@@ -175,16 +221,20 @@ void TestEndToEnd::backupToSavedFolder_data()
 {
     QTest::addColumn<QString>("replacedDatabase");
     QTest::addColumn<QString>("replacement");
-    QTest::newRow("4096-byte pages") << QString() << QString();
+    // The generator's expected rows of the messages database.
+    QTest::addColumn<QString>("messagesExpected");
+    QTest::newRow("4096-byte pages") << QString() << QString() << QStringLiteral("sms");
     // The messages database written with 1024-byte pages in place of its own.
-    QTest::newRow("1024-byte pages") << QStringLiteral("3d0d7e5fb2ce288813306e4d4636395e047a3d28")
-                                     << QStringLiteral("variants/sms_1024.db");
+    QTest::newRow("1024-byte pages")
+        << QStringLiteral("3d0d7e5fb2ce288813306e4d4636395e047a3d28")
+        << QStringLiteral("variants/sms_1024.db") << QStringLiteral("sms_1024");
 }
 
 void TestEndToEnd::backupToSavedFolder()
 {
     QFETCH(QString, replacedDatabase);
     QFETCH(QString, replacement);
+    QFETCH(QString, messagesExpected);
     QTemporaryDir scratch;
     QVERIFY(scratch.isValid());
     QString backup = TestData() + QStringLiteral("/backup");
@@ -209,12 +259,7 @@ void TestEndToEnd::backupToSavedFolder()
 
     // Nothing beside the dated folder: the destination holds the device
     // folder, the device folder the dated folder, and nothing else.
-    const QStringList deviceFolders = EntriesOf(destination);
-    QCOMPARE(deviceFolders.size(), 1);
-    const QString deviceFolder = destination + QLatin1Char('/') + deviceFolders.first();
-    QCOMPARE(EntriesOf(deviceFolder).size(), 1);
-    QCOMPARE(deviceFolder + QLatin1Char('/') + EntriesOf(deviceFolder).first(), dated);
-    QCOMPARE(WrongModesBelow(deviceFolder), QStringList());
+    QCOMPARE(SaveLayoutProblems(destination, dated), QStringList());
 
     // Every file the generator put in a saved category is in its folder,
     // byte-equal; recall is printed per category.
@@ -306,7 +351,9 @@ void TestEndToEnd::backupToSavedFolder()
         for (const auto& row : lists.value(QLatin1String(recordPage.list))) {
             for (const QString& column : recordPage.columns) {
                 const QString text = Simplified(row.value(column));
-                if (text.isEmpty() || text == QLatin1String("--"))
+                // "--" and "unknown" stand in the list for a text the record lacks.
+                if (text.isEmpty() || text == QLatin1String("--") ||
+                    text == QLatin1String("unknown"))
                     continue;
                 ++expected;
                 // A text shows on the page, or is the address of one of its
@@ -319,6 +366,41 @@ void TestEndToEnd::backupToSavedFolder()
         }
         qInfo("recall %s page: %d of %d texts", recordPage.list, found, expected);
         QVERIFY(expected > 0);
+    }
+    QVERIFY2(notShown.isEmpty(), qPrintable(notShown.mid(0, 20).join(QLatin1Char('\n'))));
+
+    // Every live and intact deleted record the generator wrote stands on its
+    // page with its text as stored (line breaks read as blanks).
+    struct GeneratedOnPage
+    {
+        QString page;
+        QString what;
+        QStringList texts;
+    };
+    QList<GeneratedOnPage> generated;
+    for (const GeneratedTextColumn& column : GeneratedTextColumns()) {
+        const QString database = QLatin1String(column.database) == QLatin1String("sms")
+                                     ? messagesExpected
+                                     : QLatin1String(column.database);
+        generated.append(
+            {QLatin1String(column.page),
+             QStringLiteral("%1 %2.%3")
+                 .arg(database, QLatin1String(column.table), QLatin1String(column.column)),
+             GeneratedTexts(column, database)});
+    }
+    generated.append({QStringLiteral("Notes/Notes.html"), QStringLiteral("notestore parts"),
+                      GeneratedNoteStoreTexts()});
+    for (const auto& [page, what, texts] : generated) {
+        int found = 0;
+        for (const QString& text : texts) {
+            if (shownPages.value(page).contains(Simplified(text)))
+                ++found;
+            else
+                notShown.append(QStringLiteral("%1: %2 \"%3\"").arg(page, what, text.left(80)));
+        }
+        qInfo("recall %s on %s: %d of %d", qPrintable(what), qPrintable(page), found,
+              int(texts.size()));
+        QVERIFY2(!texts.isEmpty(), qPrintable(what));
     }
     QVERIFY2(notShown.isEmpty(), qPrintable(notShown.mid(0, 20).join(QLatin1Char('\n'))));
 }

@@ -8,7 +8,8 @@ from shapes import guid, long_text
 DATE = 473385600
 
 
-def build_notes(w, rng):
+def create_notes_tables(w):
+    """The tables of the old note store."""
     w.sql("CREATE TABLE ZNOTE ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZCONTAINSCJK INTEGER, "
           "ZCONTENTTYPE INTEGER, ZDELETEDFLAG INTEGER, ZEXTERNALFLAGS INTEGER, ZEXTERNALSERVERINTID INTEGER, "
           "ZINTEGERID INTEGER, ZISBOOKKEEPINGENTRY INTEGER, ZBODY INTEGER, ZFOLDER INTEGER, ZSTORE INTEGER, "
@@ -18,6 +19,10 @@ def build_notes(w, rng):
           "ZCONTENT VARCHAR, ZEXTERNALCONTENTREF VARCHAR, ZEXTERNALREPRESENTATION BLOB )")
     w.sql("CREATE TABLE ZNOTEATTACHMENT ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZNOTE INTEGER, "
           "ZCONTENTID VARCHAR, ZFILENAME VARCHAR, ZMIMETYPE VARCHAR )")
+
+
+def build_notes(w, rng):
+    create_notes_tables(w)
     bodies = ["<div>Shopping<br>milk</div>", "Plain body\r\nwith lines", "Unicode body: naïve façade 東京",
               "", "Long body " + long_text(rng, 6000)]
     for i, body in enumerate(bodies):

@@ -17,6 +17,7 @@ import db_contacts  # noqa: E402
 import db_messages  # noqa: E402
 import db_notes_calendar  # noqa: E402
 import db_whatsapp_photos  # noqa: E402
+import hostile  # noqa: E402
 import media  # noqa: E402
 from dbwriter import DatabaseWriter  # noqa: E402
 from schema_forms import SchemaForms  # noqa: E402
@@ -467,6 +468,8 @@ def main():
     write_table_layouts(out, expected_dir)
     write_damaged(out)
     write_media_views_backup(out)
+    hostile.write_hostile_backup(out, expected_dir, write_database, backup_name, write_json, DEVICE, BACKUP_DATE,
+                                 FILE_TIME)
     with open(os.path.join(out, "stamp"), "w") as f:
         f.write("generated\n")
     return 0

@@ -60,19 +60,46 @@ void WaitForMediaFill(QScanIPhoneRecovery& window)
 // under "Show Only Deleted" with one shown row cleared (the leaf and the
 // device item partly checked), Voice Memos (no filter buttons) and Photo
 // Stream (no deleted count).
-void GrabSelection(QScanIPhoneRecovery& window, const QString& folder)
+// Puts the category on display as a click on its name in the tree does.
+void ShowCategory(QScanIPhoneRecovery& window, const QString& name)
 {
     QTreeWidget* tree = window.resultPage->treeWidget;
-    const auto click = [&](const QString& name) {
-        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-            if ((*it)->text(2) == name) {
-                emit tree->itemClicked(*it, 0);
-                tree->setCurrentItem(*it);
-                break;
-            }
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->text(2) == name) {
+            emit tree->itemClicked(*it, 0);
+            tree->setCurrentItem(*it);
+            break;
         }
-        WaitForMediaFill(window);
-    };
+    }
+    WaitForMediaFill(window);
+}
+
+// The result page with each media category on display, each shown twice:
+// filled on the first show, shown filled on the second.
+void GrabMediaCategories(QScanIPhoneRecovery& window, const QString& folder)
+{
+    const std::pair<const char*, const char*> categories[] = {
+        {"Camera Roll", "camera_roll"},
+        {"Photo Stream", "photo_stream"},
+        {"Message Attachments", "message_attachments"},
+        {"WhatsApp Attachments", "whatsapp_attachments"},
+        {"Notes Attachment", "notes_attachment"},
+        {"Apps Library", "apps_library"}};
+    for (const auto& [name, fileName] : categories) {
+        ShowCategory(window, QLatin1String(name));
+        ShowCategory(window, QLatin1String(name));
+        // The pictures arrive from the thumbnail threads a moment later.
+        QElapsedTimer settling;
+        settling.start();
+        while (settling.elapsed() < 3000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        Grab(window.resultPage, folder, QStringLiteral("result_media_") + QLatin1String(fileName));
+    }
+}
+
+void GrabSelection(QScanIPhoneRecovery& window, const QString& folder)
+{
+    const auto click = [&](const QString& name) { ShowCategory(window, name); };
     WaitForMediaFill(window);
     click(QStringLiteral("Contacts"));
     window.resultPage->radioShowDeleted->click();
@@ -171,6 +198,7 @@ void GrabScannedLists(const QString& folder, const QString& backupFolder)
         GrabPreviews(window, list, folder, name);
     }
     GrabSelection(window, folder);
+    GrabMediaCategories(window, folder);
     window.EndRunningJobs();
 }
 
