@@ -69,6 +69,17 @@ void QScanIPhoneRecovery::BuildGroupedView(int kindNumber)
     (kind == GroupedViewKind::Timeline ? timeLineBuilder
      : kind == GroupedViewKind::Album  ? albumBuilder
                                        : appsBuilder) = builder;
+    // Each group is usable once complete: connected, listed and indexed while
+    // the rest of the view is still being built. A click in the group being
+    // filled is mirrored by its file (MarkListWidgetParentAccToChild).
+    connect(builder, &MediaViewBuilder::GroupStarted, this, [this, builder](int group) {
+        QListWidget* list = builder->Widgets().lists[group];
+        connect(list, &QListWidget::itemClicked, this, &Window::MarkListWidgetParentAccToChild);
+        connect(list, &QListWidget::itemDoubleClicked, this, &Window::OnQuickLookPreview);
+        SelectionIndex().AddPendingList(list);
+    });
+    connect(builder, &MediaViewBuilder::GroupBuilt, this,
+            [this, kindNumber, builder](int group) { TakeInGroup(kindNumber, builder, group); });
     connect(builder, &MediaViewBuilder::Finished, this,
             [this, kindNumber] { FinishGroupedView(kindNumber); });
     builder->Start();
@@ -86,6 +97,46 @@ void QScanIPhoneRecovery::BuildGroupedView(int kindNumber)
     }
 }
 
+void QScanIPhoneRecovery::TakeInGroup(int kindNumber, MediaViewBuilder* builder, int group)
+{
+    const auto kind = GroupedViewKind(kindNumber);
+    const GroupedViewWidgets& widgets = builder->Widgets();
+    QListWidget* list = widgets.lists[group];
+    QCheckBox* box = group < widgets.checkBoxes.size() ? widgets.checkBoxes[group] : nullptr;
+    QPushButton* expand = widgets.expandButtons[group];
+    QPushButton* collapse = widgets.collapseButtons[group];
+    void (Window::*expandSlot)() = &Window::OnExpandButtonTimeLineView;
+    void (Window::*collapseSlot)() = &Window::OnCollapseButtonTimeLineView;
+    MediaSelectionView view = MediaSelectionView::Timeline;
+    if (kind == GroupedViewKind::Timeline) {
+        gTimelineLists.append(list);
+        gTimelineCheckBoxes.append(box);
+        gTimelineExpandButtons.append(expand);
+        gTimelineCollapseButtons.append(collapse);
+        connect(box, &QCheckBox::clicked, this, &Window::OnCheckButton);
+    } else if (kind == GroupedViewKind::Album) {
+        gAlbumLists.append(list);
+        gAlbumCheckBoxes.append(box);
+        gAlbumExpandButtons.append(expand);
+        gAlbumCollapseButtons.append(collapse);
+        connect(box, &QCheckBox::clicked, this, &Window::OnCheckAlbumButton);
+        expandSlot = &Window::OnExpandButtonAlbumView;
+        collapseSlot = &Window::OnCollapseButtonAlbumView;
+        view = MediaSelectionView::Album;
+    } else {
+        gAppsLists.append(list);
+        gAppsExpandButtons.append(expand);
+        gAppsCollapseButtons.append(collapse);
+        gAppsTree = list;
+        expandSlot = &Window::OnExpandButtonAppsView;
+        collapseSlot = &Window::OnCollapseButtonAppsView;
+        view = MediaSelectionView::AppsLibrary;
+    }
+    connect(expand, &QPushButton::pressed, this, expandSlot);
+    connect(collapse, &QPushButton::pressed, this, collapseSlot);
+    SelectionIndex().AddGroup(view, list, box);
+}
+
 void QScanIPhoneRecovery::FinishGroupedView(int kindNumber)
 {
     const auto kind = GroupedViewKind(kindNumber);
@@ -94,61 +145,31 @@ void QScanIPhoneRecovery::FinishGroupedView(int kindNumber)
                                                                             : appsBuilder;
     if (!builder)
         return;
-    const GroupedViewWidgets& widgets = builder->Widgets();
-    for (QListWidget* list : widgets.lists) {
-        connect(list, &QListWidget::itemClicked, this, &Window::MarkListWidgetParentAccToChild);
-        connect(list, &QListWidget::itemDoubleClicked, this, &Window::OnQuickLookPreview);
-    }
-    void (Window::*expandSlot)() = &Window::OnExpandButtonTimeLineView;
-    void (Window::*collapseSlot)() = &Window::OnCollapseButtonTimeLineView;
+    // The groups are in the lists and the index already (TakeInGroup); a
+    // view without groups is indexed empty.
+    const MediaSelectionView view = kind == GroupedViewKind::Timeline ? MediaSelectionView::Timeline
+                                    : kind == GroupedViewKind::Album
+                                        ? MediaSelectionView::Album
+                                        : MediaSelectionView::AppsLibrary;
+    if (!SelectionIndex().HasView(view))
+        IndexMediaView(view);
     if (kind == GroupedViewKind::Timeline) {
-        gTimelineLists += widgets.lists;
-        gTimelineCheckBoxes += widgets.checkBoxes;
-        gTimelineExpandButtons += widgets.expandButtons;
-        gTimelineCollapseButtons += widgets.collapseButtons;
         gTimelineItemCount += builder->ItemCount();
-        for (QCheckBox* box : widgets.checkBoxes)
-            connect(box, &QCheckBox::clicked, this, &Window::OnCheckButton);
-    } else if (kind == GroupedViewKind::Album) {
-        gAlbumLists += widgets.lists;
-        gAlbumCheckBoxes += widgets.checkBoxes;
-        gAlbumExpandButtons += widgets.expandButtons;
-        gAlbumCollapseButtons += widgets.collapseButtons;
-        gAlbumItemCount += builder->ItemCount();
-        for (QCheckBox* box : widgets.checkBoxes)
-            connect(box, &QCheckBox::clicked, this, &Window::OnCheckAlbumButton);
-        expandSlot = &Window::OnExpandButtonAlbumView;
-        collapseSlot = &Window::OnCollapseButtonAlbumView;
-    } else {
-        gAppsLists += widgets.lists;
-        gAppsExpandButtons += widgets.expandButtons;
-        gAppsCollapseButtons += widgets.collapseButtons;
-        if (!widgets.lists.isEmpty())
-            gAppsTree = widgets.lists.last();
-        for (const auto& [text, path] : builder->ElidedPreviewSources())
-            gPreviewSourceByName.insert(text, path);
-        expandSlot = &Window::OnExpandButtonAppsView;
-        collapseSlot = &Window::OnCollapseButtonAppsView;
-    }
-    for (QPushButton* button : widgets.expandButtons)
-        connect(button, &QPushButton::pressed, this, expandSlot);
-    for (QPushButton* button : widgets.collapseButtons)
-        connect(button, &QPushButton::pressed, this, collapseSlot);
-    builder->deleteLater();
-    IndexMediaView(kind == GroupedViewKind::Timeline ? MediaSelectionView::Timeline
-                   : kind == GroupedViewKind::Album  ? MediaSelectionView::Album
-                                                     : MediaSelectionView::AppsLibrary);
-
-    if (kind == GroupedViewKind::Timeline) {
         gTimelineViewFilled = true;
     } else if (kind == GroupedViewKind::Album) {
+        gAlbumItemCount += builder->ItemCount();
         gAlbumViewFilled = true;
+    } else {
+        for (const auto& [text, path] : builder->ElidedPreviewSources())
+            gPreviewSourceByName.insert(text, path);
+        gAppsViewFilled = true;
+    }
+    builder->deleteLater();
+    if (kind == GroupedViewKind::Album) {
         if (albumPlanSlot && albumPlanSlot->hasSecond)
             OnAddItemsInAppsLibrary();
         else
             gAppsViewFilled = true;
-    } else {
-        gAppsViewFilled = true;
     }
     OnStopProgress();
 }

@@ -41,6 +41,23 @@ constexpr std::pair<int, MediaSelectionView> kMediaCategoryViews[] = {
     {kNotesAttachmentId, MediaSelectionView::NotesAttachment},
 };
 
+// The attachment and photo-stream lists, by the name of their category.
+constexpr std::pair<MediaSelectionView, const char*> kCategoryListViews[] = {
+    {MediaSelectionView::PhotoStream, "Photo Stream"},
+    {MediaSelectionView::MessageAttachments, "Message Attachments"},
+    {MediaSelectionView::WhatsAppAttachments, "WhatsApp Attachments"},
+    {MediaSelectionView::NotesAttachment, "Notes Attachment"},
+};
+
+QString CategoryListName(MediaSelectionView view)
+{
+    for (const auto& [listView, name] : kCategoryListViews) {
+        if (listView == view)
+            return QLatin1String(name);
+    }
+    return QString();
+}
+
 } // namespace
 
 MediaSelectionIndex& QScanIPhoneRecovery::SelectionIndex()
@@ -95,13 +112,7 @@ void QScanIPhoneRecovery::IndexMediaViews()
     if (!building(appsBuilder))
         IndexMediaView(View::AppsLibrary);
     const QString filling = building(categoryBuilder) ? categoryFillName : QString();
-    const std::pair<View, const char*> categoryViews[] = {
-        {View::PhotoStream, "Photo Stream"},
-        {View::MessageAttachments, "Message Attachments"},
-        {View::WhatsAppAttachments, "WhatsApp Attachments"},
-        {View::NotesAttachment, "Notes Attachment"},
-    };
-    for (const auto& [view, name] : categoryViews) {
+    for (const auto& [view, name] : kCategoryListViews) {
         if (filling != QLatin1String(name))
             IndexMediaView(view);
     }
@@ -253,4 +264,15 @@ void QScanIPhoneRecovery::ApplyTreeCheckToMedia(int categoryId, bool checked)
         }
     }
     index.SetCategoryState(view, state);
+    // The items a view still being built has yet to make take the state too.
+    const QList<QPointer<MediaViewBuilder>> builders =
+        categoryId == kCameraRollId
+            ? QList<QPointer<MediaViewBuilder>>{listViewBuilder, timeLineBuilder, albumBuilder}
+        : categoryId == kAppsLibraryId ? QList<QPointer<MediaViewBuilder>>{appsBuilder}
+                                       : QList<QPointer<MediaViewBuilder>>{categoryBuilder};
+    for (const QPointer<MediaViewBuilder>& builder : builders) {
+        if (builder && builder->IsRunning() &&
+            (builder != categoryBuilder || categoryFillName == CategoryListName(view)))
+            builder->SetItemState(state);
+    }
 }

@@ -409,6 +409,7 @@ private:
     // Starts a grouped view's widgets from the plan its loader left.
     void BuildGroupedView(int kind);
     void FinishGroupedView(int kind);
+    void TakeInGroup(int kind, MediaViewBuilder* builder, int group);
     // The plans the loader threads leave for the fills, one per thread.
     std::shared_ptr<MediaPlanSlot> listPlanSlot;
     std::shared_ptr<MediaPlanSlot> timeLinePlanSlot;

@@ -53,6 +53,7 @@ void MediaSelectionIndex::Clear()
     fileOfPath.clear();
     fileNodes.clear();
     touchedGroups.clear();
+    pendingLists.clear();
 }
 
 bool MediaSelectionIndex::Mirrors(MediaSelectionView view)
@@ -94,7 +95,9 @@ void MediaSelectionIndex::AddView(MediaSelectionView view, const QList<QListWidg
             entry.boxes.append(box);
         given.append(entry);
     }
+    const QSet<const QListWidget*> pending = pendingLists;
     Clear();
+    pendingLists = pending;
     for (const Given& entry : given)
         AddViewNodes(entry.view, entry.lists, entry.boxes);
     ApplyTouchedBoxes();
@@ -114,10 +117,12 @@ void MediaSelectionIndex::AddViewNodes(MediaSelectionView view, const QList<QLis
         QListWidget* list = lists[listIndex];
         if (list == nullptr || groupOfList.contains(list))
             continue;
+        pendingLists.remove(list);
         const int groupId = int(groups.size());
         Group group;
         group.view = view;
-        group.indexInView = listIndex;
+        // Its place among the view's groups, as GroupCounts and FindBox count.
+        group.indexInView = int(entry.groups.size());
         group.list = list;
         if (listIndex < boxes.size() && boxes[listIndex]) {
             group.box = boxes[listIndex];
@@ -161,6 +166,17 @@ void MediaSelectionIndex::AddViewNodes(MediaSelectionView view, const QList<QLis
         }
         touchedGroups.insert(groupId);
     }
+}
+
+void MediaSelectionIndex::AddGroup(MediaSelectionView view, QListWidget* list, QCheckBox* box)
+{
+    AddViewNodes(view, {list}, {box});
+    ApplyTouchedBoxes();
+}
+
+void MediaSelectionIndex::AddPendingList(const QListWidget* list)
+{
+    pendingLists.insert(list);
 }
 
 bool MediaSelectionIndex::HasView(MediaSelectionView view) const
@@ -239,8 +255,31 @@ void MediaSelectionIndex::WriteNode(int nodeId, Qt::CheckState state)
         CountIn(group, state, 1);
         touchedGroups.insert(node.group);
     }
-    if (node.item->checkState() != state)
+    if (node.item->checkState() != state) {
+        if (holdingModels)
+            HoldModel(node.group);
         node.item->setCheckState(state);
+    }
+}
+
+void MediaSelectionIndex::HoldModel(int groupId)
+{
+    if (heldModels.contains(groupId))
+        return;
+    heldModels.insert(groupId, groups[groupId].list->model()->blockSignals(true));
+}
+
+void MediaSelectionIndex::ReleaseHeldModels()
+{
+    for (auto held = heldModels.constBegin(); held != heldModels.constEnd(); ++held) {
+        const Group& group = groups[held.key()];
+        if (!group.list)
+            continue;
+        group.list->model()->blockSignals(held.value());
+        group.list->viewport()->update();
+    }
+    heldModels.clear();
+    holdingModels = false;
 }
 
 void MediaSelectionIndex::WriteFile(int file, Qt::CheckState state, int exceptNode)
@@ -275,8 +314,18 @@ bool MediaSelectionIndex::CheckStateChanged(const QListWidgetItem* item) const
 bool MediaSelectionIndex::TakeItemClick(QListWidgetItem* item)
 {
     const int nodeId = NodeOf(item);
-    if (nodeId < 0)
-        return false;
+    if (nodeId < 0) {
+        if (!item || !pendingLists.contains(item->listWidget()))
+            return false;
+        // A group still being built.
+        const auto file = fileOfPath.constFind(item->data(kMediaFilePathRole).toString());
+        if (file == fileOfPath.constEnd() || fileNodes[*file].isEmpty() ||
+            nodes[fileNodes[*file].first()].state == item->checkState())
+            return false;
+        WriteFile(*file, item->checkState(), -1);
+        ApplyTouchedBoxes();
+        return true;
+    }
     const Qt::CheckState state = item->checkState();
     if (state == nodes[nodeId].state)
         return false;
@@ -294,10 +343,12 @@ void MediaSelectionIndex::SetGroupState(MediaSelectionView view, int group, Qt::
     const int groupId = entry.groups[group];
     // Copied: the nodes of the group stay, but WriteNode may touch groups.
     const QVector<int> members = groups[groupId].nodes;
+    holdingModels = true;
     for (int nodeId : members) {
         WriteNode(nodeId, state);
         WriteFile(nodes[nodeId].file, state, nodeId);
     }
+    ReleaseHeldModels();
     touchedGroups.insert(groupId);
     ApplyTouchedBoxes();
 }

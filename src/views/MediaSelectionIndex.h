@@ -74,6 +74,12 @@ public:
     // lists.
     void AddView(MediaSelectionView view, const QList<QListWidget*>& lists,
                  const QList<QCheckBox*>& boxes = {});
+    // Takes in one more group of a view still being built, with the same
+    // rules as AddView; the group is the view's next one.
+    void AddGroup(MediaSelectionView view, QListWidget* list, QCheckBox* box = nullptr);
+    // A group list whose items are still being made: a click in it is
+    // mirrored by path until AddGroup takes it in.
+    void AddPendingList(const QListWidget* list);
     bool HasView(MediaSelectionView view) const;
 
     // The view and group a list or a box belongs to; false when it is not indexed.
@@ -93,6 +99,9 @@ public:
     // change): when its state differs from the one indexed, the change is
     // taken in and written into every other item of the same file, and the
     // boxes of the groups touched are set again. True when a state changed.
+    // An item of a pending list (its group is still being built) is
+    // mirrored by its file's path into the items taken in; its group takes
+    // the same state when it is added. Other lists are not taken in.
     bool TakeItemClick(QListWidgetItem* item);
     // Sets every item of one group to `state`, mirrored into the items of
     // the same files elsewhere; the boxes of the groups touched follow.
@@ -139,6 +148,10 @@ private:
     // a box update.
     void WriteNode(int nodeId, Qt::CheckState state);
     void WriteFile(int file, Qt::CheckState state, int exceptNode);
+    // While a whole group is written, the models of the lists written hold
+    // their per-item notifications; each list is repainted once at the end.
+    void HoldModel(int groupId);
+    void ReleaseHeldModels();
     // Sets a group's box from its items (checked when the group is empty);
     // a box given the partial state once becomes a three-state box.
     void ApplyBoxState(int groupId);
@@ -153,4 +166,8 @@ private:
     QHash<QString, int> fileOfPath;
     QVector<QVector<int>> fileNodes;
     QSet<int> touchedGroups;
+    QSet<const QListWidget*> pendingLists;
+    bool holdingModels = false;
+    // Group -> whether its model's signals were blocked before it was held.
+    QHash<int, bool> heldModels;
 };

@@ -81,7 +81,7 @@ MediaViewBuilder::MediaViewBuilder(GroupedViewKind kind, MediaViewPlan plan, QSc
 MediaViewBuilder::MediaViewBuilder(MediaViewPlan plan, QListWidget* list, Qt::CheckState state,
                                    MediaThumbnailCache* cache, MediaViewLoaderThread* loader,
                                    QObject* parent)
-    : QObject(parent), plan(std::move(plan)), flatList(list), flatState(state), cache(cache),
+    : QObject(parent), plan(std::move(plan)), flatList(list), itemState(state), cache(cache),
       loader(loader)
 {
 }
@@ -111,6 +111,18 @@ void MediaViewBuilder::Start()
 void MediaViewBuilder::Cancel()
 {
     running = false;
+}
+
+void MediaViewBuilder::SetItemState(Qt::CheckState state)
+{
+    itemState = state;
+    // Only a group started and not complete: complete ones are the index's.
+    if (!running || !grouped || !currentList || widgets.lists.size() != groupIndex + 1)
+        return;
+    for (int row = 0; row < currentList->count(); ++row)
+        currentList->item(row)->setCheckState(state);
+    if (!widgets.checkBoxes.isEmpty() && widgets.checkBoxes.size() == widgets.lists.size())
+        widgets.checkBoxes.last()->setCheckState(state);
 }
 
 QString MediaViewBuilder::ItemText(const MediaEntry& entry, const QListWidget* list)
@@ -165,7 +177,9 @@ void MediaViewBuilder::StartGroup(const MediaGroup& group)
     } else {
         auto* box = new QCheckBox(group.title, parent);
         box->setTristate(false);
-        box->setChecked(true);
+        box->setCheckState(itemState);
+        // Usable once its group is complete.
+        box->setEnabled(false);
         widgets.checkBoxes.append(box);
         title = box;
     }
@@ -207,21 +221,27 @@ void MediaViewBuilder::Step()
         if (grouped) {
             if (!containerGuard)
                 break;
-            if (widgets.lists.size() == groupIndex)
+            if (widgets.lists.size() == groupIndex) {
                 StartGroup(group);
+                emit GroupStarted(groupIndex);
+            }
         }
         QListWidget* list = grouped ? currentList : flatList.data();
         if (list == nullptr)
             break;
-        const Qt::CheckState state = grouped ? Qt::Checked : flatState;
         while (entryIndex < group.entries.size()) {
             const MediaEntry& entry = group.entries[entryIndex++];
-            list->addItem(NewMediaItem(entry, ItemText(entry, list), state));
+            list->addItem(NewMediaItem(entry, ItemText(entry, list), itemState));
             ++itemCount;
             if ((itemCount & 31) == 0 && clock.elapsed() >= kSliceMilliseconds)
                 break;
         }
         if (entryIndex >= group.entries.size()) {
+            if (grouped) {
+                if (groupIndex < widgets.checkBoxes.size())
+                    widgets.checkBoxes[groupIndex]->setEnabled(true);
+                emit GroupBuilt(groupIndex);
+            }
             ++groupIndex;
             entryIndex = 0;
         }

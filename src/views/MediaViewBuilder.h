@@ -71,6 +71,10 @@ public:
     // Stops adding; Finished is not emitted.
     void Cancel();
     bool IsRunning() const { return running; }
+    // The state of the items still to come, and of those of the group being
+    // built (a grouped view's items start checked; the category tree's tick
+    // changes that while the view is built).
+    void SetItemState(Qt::CheckState state);
 
     const GroupedViewWidgets& Widgets() const { return widgets; }
     // Items put in so far.
@@ -84,6 +88,10 @@ public:
 signals:
     // Items were added (once per slice).
     void Progress(int itemCount);
+    // A grouped view's group `group` has its widgets (its list fills next),
+    // and has all its items; its box can be used from then on.
+    void GroupStarted(int group);
+    void GroupBuilt(int group);
     void Finished();
 
 private:
@@ -99,7 +107,7 @@ private:
     QPointer<QScrollArea> area;
     QPalette palette;
     QPointer<QListWidget> flatList;
-    Qt::CheckState flatState = Qt::Checked;
+    Qt::CheckState itemState = Qt::Checked;
     QPointer<MediaThumbnailCache> cache;
     MediaViewLoaderThread* loader = nullptr;
 

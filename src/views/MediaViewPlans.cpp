@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -90,6 +91,35 @@ MediaViewPlan OneGroup(QList<MediaEntry> entries)
     for (const MediaEntry& entry : std::as_const(plan.groups.first().entries))
         plan.previewSources.append({entry.text, entry.filePath});
     return plan;
+}
+
+// The extension a record's entry is chosen by: the one its name ends in, or
+// the record's own.
+QString RecordExtension(const StructFile& file)
+{
+    return AttachmentExtension(file.fileName);
+}
+
+QString RecordExtension(const StructNotesAttachmentIOS9& attachment)
+{
+    return attachment.extension;
+}
+
+// The entries of the records whose file exists; `finish` adds what a list
+// keeps besides.
+template <typename Record, typename Finish>
+QList<MediaEntry> ExistingAttachmentEntries(const QList<Record>& records, Finish finish)
+{
+    QList<MediaEntry> entries;
+    for (const Record& record : records) {
+        if (!Exists(record.filePath))
+            continue;
+        MediaEntry entry =
+            AttachmentEntry(record.fileName, record.filePath, RecordExtension(record));
+        finish(record, entry);
+        entries.append(entry);
+    }
+    return entries;
 }
 
 } // namespace
@@ -264,6 +294,15 @@ MediaViewPlan PlanCameraRollList(const CameraRollLists& lists, const MediaStopFl
             plan.complete = false;
         return bool(stop);
     };
+    // A picture is looked up once for its item and its preview entry: at
+    // 40,000 photos each look-up on disk delays the first items in view.
+    QHash<QString, bool> known;
+    const auto existsOnce = [&known](const QString& path) {
+        const auto found = known.constFind(path);
+        if (found != known.constEnd())
+            return *found;
+        return *known.insert(path, Exists(path));
+    };
     for (const StructFile& video : lists.videos) {
         if (stopped())
             return plan;
@@ -277,7 +316,7 @@ MediaViewPlan PlanCameraRollList(const CameraRollLists& lists, const MediaStopFl
         for (const StructFile& picture : *pictures) {
             if (stopped())
                 return plan;
-            if (Exists(picture.filePath)) {
+            if (existsOnce(picture.filePath)) {
                 MediaEntry entry =
                     PictureEntry(picture.fileName, picture.filePath, picture.fileName);
                 entry.copyPath = picture.copyPath;
@@ -300,7 +339,7 @@ MediaViewPlan PlanCameraRollList(const CameraRollLists& lists, const MediaStopFl
         for (const StructFile& file : *files) {
             if (stopped())
                 return plan;
-            if (Exists(file.filePath))
+            if (existsOnce(file.filePath))
                 plan.previewSources.append({file.fileName, file.filePath});
         }
     }
@@ -321,16 +360,8 @@ MediaViewPlan PlanMessageAttachments(const QList<MessageAttachmentFile>& attachm
 
 MediaViewPlan PlanPhotoStream(const QList<StructFile>& files)
 {
-    QList<MediaEntry> entries;
-    for (const StructFile& file : files) {
-        if (!Exists(file.filePath))
-            continue;
-        MediaEntry entry =
-            AttachmentEntry(file.fileName, file.filePath, AttachmentExtension(file.fileName));
-        entry.copyPath = file.copyPath;
-        entries.append(entry);
-    }
-    return OneGroup(std::move(entries));
+    return OneGroup(ExistingAttachmentEntries(
+        files, [](const StructFile& file, MediaEntry& entry) { entry.copyPath = file.copyPath; }));
 }
 
 MediaViewPlan PlanWhatsAppAttachments(const QList<StructFile>& copied,
@@ -358,15 +389,9 @@ MediaViewPlan PlanWhatsAppAttachments(const QList<StructFile>& copied,
 
 MediaViewPlan PlanNotesAttachments(const QList<StructNotesAttachmentIOS9>& attachments)
 {
-    QList<MediaEntry> entries;
-    for (const StructNotesAttachmentIOS9& attachment : attachments) {
-        if (!Exists(attachment.filePath))
-            continue;
-        MediaEntry entry =
-            AttachmentEntry(attachment.fileName, attachment.filePath, attachment.extension);
-        entry.elideText = true;
-        entries.append(entry);
-    }
+    QList<MediaEntry> entries =
+        ExistingAttachmentEntries(attachments, [](const StructNotesAttachmentIOS9&,
+                                                  MediaEntry& entry) { entry.elideText = true; });
     // The preview entries are made with the elided texts, by the window.
     MediaViewPlan plan = OneGroup(std::move(entries));
     plan.previewSources.clear();

@@ -1,8 +1,9 @@
 // The media views of the recovery window on generated backups scanned through
 // the scan thread: the flat Camera Roll list, the timeline, album and apps
 // library views, the four attachment and photo-stream lists, the busy dialog
-// on every path, fallback icons for damaged pictures, and the stop of the
-// loaders when the user leaves or scans again during a slowed load.
+// on every path, fallback icons for damaged pictures, a click in a grouped
+// view still being built, and the stop of the loaders when the user leaves or
+// scans again during a slowed load.
 #include "app/state/AppState.h"
 #include "dbreader/ResultLists.h"
 #include "recovery/QIPhonePreviewWdgt.h"
@@ -13,6 +14,7 @@
 #include "scan/state/ScanResultState.h"
 #include "views/MediaItemRoles.h"
 #include "views/MediaThumbnails.h"
+#include "views/MediaViewBuilder.h"
 #include "views/MediaViewPlans.h"
 
 #include <QApplication>
@@ -26,8 +28,11 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -316,6 +321,87 @@ private slots:
         // Save and Next follow the category tree: something is checked.
         QVERIFY(window->resultPage->SaveButton->isEnabled());
         QVERIFY(window->resultPage->NextButton->isEnabled());
+    }
+
+    // The album view answers clicks group by group while it is built: an item
+    // ticked off in its first group, with the rest still to come, is ticked
+    // off in the flat list at once, and in every album and date once built;
+    // a group's box is usable only once the group is complete.
+    void clickInAlbumViewStillBeingBuilt()
+    {
+        QVERIFY(Scan(TestData("mediaviews")));
+        QVERIFY(!gCameraRollFiles.isEmpty());
+        QString clickedPath;
+        Qt::CheckState flatStateAtOnce = Qt::Checked;
+        bool boxUsableBeforeComplete = true;
+        bool groupsLeft = false;
+        QPointer<MediaViewBuilder> album;
+        // Owns the calls below: none outlives the test.
+        QObject context;
+        // A builder is made as the window's child and starts from the event
+        // loop: caught before its first slice.
+        struct ChildWatch : QObject
+        {
+            std::function<void(QObject*)> added;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::ChildAdded)
+                    added(static_cast<QChildEvent*>(event)->child());
+                return false;
+            }
+        } watch;
+        watch.added = [&](QObject* child) {
+            QTimer::singleShot(0, &context, [&, child = QPointer<QObject>(child)] {
+                auto* builder = qobject_cast<MediaViewBuilder*>(child.data());
+                if (!builder || album || !builder->Widgets().container ||
+                    window->scrollAreaAlbum->widget() != builder->Widgets().container)
+                    return;
+                album = builder;
+                connect(builder, &MediaViewBuilder::GroupStarted, &context, [&](int group) {
+                    if (group == 0)
+                        boxUsableBeforeComplete = album->Widgets().checkBoxes[0]->isEnabled();
+                });
+                connect(builder, &MediaViewBuilder::GroupBuilt, &context, [&](int group) {
+                    if (group != 0)
+                        return;
+                    groupsLeft = !gAlbumViewFilled && gAlbumLists.size() == 1;
+                    QListWidgetItem* item = gAlbumLists[0]->item(0);
+                    clickedPath = item->data(kMediaFilePathRole).toString();
+                    item->setCheckState(Qt::Unchecked);
+                    emit gAlbumLists[0]->itemClicked(item);
+                    QListWidget* flat = window->listWidgetCameraRoll;
+                    for (int row = 0; row < flat->count(); ++row) {
+                        if (flat->item(row)->data(kMediaFilePathRole).toString() == clickedPath)
+                            flatStateAtOnce = flat->item(row)->checkState();
+                    }
+                });
+            });
+        };
+        window->installEventFilter(&watch);
+        QVERIFY(LoadCameraRoll());
+        window->removeEventFilter(&watch);
+
+        QVERIFY(!clickedPath.isEmpty());
+        QVERIFY(groupsLeft);
+        QVERIFY(!boxUsableBeforeComplete);
+        QCOMPARE(flatStateAtOnce, Qt::Unchecked);
+        int copies = 0;
+        for (QListWidget* list :
+             QList<QListWidget*>{window->listWidgetCameraRoll} + gTimelineLists + gAlbumLists) {
+            for (int row = 0; row < list->count(); ++row) {
+                if (list->item(row)->data(kMediaFilePathRole).toString() != clickedPath)
+                    continue;
+                ++copies;
+                QCOMPARE(list->item(row)->checkState(), Qt::Unchecked);
+            }
+        }
+        QVERIFY(copies >= 3);
+        for (QCheckBox* box : gAlbumCheckBoxes + gTimelineCheckBoxes)
+            QVERIFY(box->isEnabled());
+        const MediaSelectionIndex* index = window->MediaSelection();
+        for (MediaSelectionView view : {MediaSelectionView::CameraRollList,
+                                        MediaSelectionView::Timeline, MediaSelectionView::Album})
+            QCOMPARE(index->ViewCounts(view), index->Recount(view));
     }
 
     void newScanOrLeavingDuringASlowedLoad_data()

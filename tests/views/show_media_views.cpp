@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -27,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <cstdio>
 
 namespace {
 
@@ -103,6 +106,10 @@ void ShowSelectionAndPreview(QScanIPhoneRecovery* window, const QString& folder)
     Pause(1500);
     window->resultPage->grab().save(folder + QStringLiteral("/album-partly-checked.png"));
 
+    if (gAlbumLists.isEmpty()) {
+        std::fprintf(stderr, "show_media_views: the backup lists no album; no album pictures\n");
+        return;
+    }
     auto* note = new QListWidgetItem(QStringLiteral("notes.txt"), gAlbumLists.first());
     GrabNextModal(folder + QStringLiteral("/no-preview-box.png"));
     emit gAlbumLists.first()->itemDoubleClicked(note);
@@ -128,7 +135,25 @@ int main(int argc, char** argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     const QString testData = (argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(".")) +
                              QStringLiteral("/testdata/");
-    QDir().mkpath(folder);
+    // Both generated backups must be there: without them the views stay empty
+    // and there is nothing to show.
+    for (const char* backup : {"mediaviews", "backup"}) {
+        const QString path = testData + QLatin1String(backup);
+        if (!QFileInfo(path + QStringLiteral("/Manifest.db")).isFile() &&
+            !QFileInfo(path + QStringLiteral("/Manifest.mbdb")).isFile()) {
+            std::fprintf(stderr,
+                         "show_media_views: no generated backup at %s\n"
+                         "usage: show_media_views OUTPUT_FOLDER BUILD_FOLDER (the build folder "
+                         "holds testdata/, made by the test data generator)\n",
+                         qPrintable(QDir::toNativeSeparators(path)));
+            return 2;
+        }
+    }
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "show_media_views: cannot make the folder %s\n",
+                     qPrintable(QDir::toNativeSeparators(folder)));
+        return 2;
+    }
     QTemporaryDir work;
     InitWorkFolderPaths(work.path() + QStringLiteral("/"));
     auto* window = new QScanIPhoneRecovery(nullptr, 1);

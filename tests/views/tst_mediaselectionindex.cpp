@@ -291,6 +291,46 @@ private slots:
         QCOMPARE(roll.index.ViewCounts(View::Album), (MediaCheckCounts{7, 6, 1}));
     }
 
+    // A view taken in group by group while it is built: a click in a group
+    // already taken in, and one in the group still being filled, both reach
+    // every item of their file, and the boxes and counts follow.
+    void viewBuiltGroupByGroup()
+    {
+        CameraRoll roll;
+        roll.index.AddView(View::CameraRollList, {roll.flat});
+        roll.index.AddView(View::Timeline, roll.timeline, roll.timelineBoxes);
+        roll.index.AddGroup(View::Album, roll.album[0], roll.albumBoxes[0]);
+        roll.index.AddPendingList(roll.album[2]);
+        QVERIFY(roll.index.HasView(View::Album));
+
+        // In Bursts, taken in: the first photo everywhere, Holidays not yet.
+        QVERIFY(roll.ClickBox(roll.album[0]->item(0)));
+        QCOMPARE(roll.flat->item(0)->checkState(), Qt::Unchecked);
+        QCOMPARE(roll.album[0]->item(1)->checkState(), Qt::Unchecked);
+        QCOMPARE(roll.timeline[0]->item(0)->checkState(), Qt::Unchecked);
+        QCOMPARE(roll.album[1]->item(0)->checkState(), Qt::Checked);
+
+        // In Others, still being filled: mirrored by its path.
+        QVERIFY(roll.ClickBox(roll.album[2]->item(1))); // lower
+        QCOMPARE(roll.flat->item(2)->checkState(), Qt::Unchecked);
+        QCOMPARE(roll.timeline[0]->item(1)->checkState(), Qt::Unchecked);
+        QCOMPARE(roll.timelineBoxes[0]->checkState(), Qt::Unchecked);
+        // A click that changes nothing known changes nothing.
+        QVERIFY(!roll.index.TakeItemClick(roll.album[2]->item(0)));
+
+        roll.index.AddGroup(View::Album, roll.album[1], roll.albumBoxes[1]);
+        roll.index.AddGroup(View::Album, roll.album[2], roll.albumBoxes[2]);
+        QCOMPARE(roll.StatesOf(CameraRoll::first.path), Repeat(Qt::Unchecked, 5));
+        QCOMPARE(roll.StatesOf(CameraRoll::lower.path), Repeat(Qt::Unchecked, 3));
+        QCOMPARE(roll.BoxStates(), QStringLiteral("-X|-~~"));
+        for (View view : {View::CameraRollList, View::Timeline, View::Album})
+            QCOMPARE(roll.index.ViewCounts(view), roll.index.Recount(view));
+        // The groups are the view's 0, 1 and 2: a box click on the last one.
+        roll.index.SetGroupState(View::Album, 2, Qt::Checked);
+        QCOMPARE(roll.StatesOf(CameraRoll::lower.path), Repeat(Qt::Checked, 3));
+        QCOMPARE(roll.index.GroupCounts(View::Album, 2), (MediaCheckCounts{2, 2, 0}));
+    }
+
     // Random item clicks, box clicks and category ticks: afterwards every
     // item of a file agrees, each box follows its group and the counts equal
     // a recount of the widgets.
