@@ -10,6 +10,7 @@
 #include "results/CategoryTree.h"
 #include "results/RecordListFilters.h"
 #include "results/RecordListLayout.h"
+#include "results/RecordPreview.h"
 #include "scan/state/ScanResultState.h"
 #include "views/CountLabels.h"
 #include "views/ItemChecks.h"
@@ -167,7 +168,7 @@ void QScanIPhoneRecovery::ShowRecordCategory(const QString& name)
             other->hide();
     }
     list->show();
-    textEditPreview->clear();
+    ClearPreviewPane(textEditPreview);
 
     const bool voiceMemos = id == CategoryVoiceMemos;
     page->frame->setVisible(!voiceMemos);

@@ -8,6 +8,7 @@
 #include "recovery/state/RecoveryWindowState.h"
 #include "results/CategoryTree.h"
 #include "results/FirstCategoryChoice.h"
+#include "results/RecordPreview.h"
 #include "scan/state/ScanResultState.h"
 #include "views/ItemChecks.h"
 #include "views/SelectionRules.h"
@@ -82,7 +83,7 @@ void QScanIPhoneRecovery::PresentFirstCategory()
     if (shown && first != FirstCategory::AppsLibrary)
         shown->show();
     if (!view.media) {
-        textEditPreview->clear();
+        ClearPreviewPane(textEditPreview);
         textEditPreview->setVisible(view.preview);
     } else {
         textEditPreview->hide();

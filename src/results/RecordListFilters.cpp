@@ -7,6 +7,7 @@
 #include "recovery/QScanIPhoneRecovery.h"
 #include "recovery/state/RecoveryWindowState.h"
 #include "results/CategoryTree.h"
+#include "results/RecordPreview.h"
 #include "views/CountLabels.h"
 #include "views/ItemChecks.h"
 #include "views/SelectionRules.h"
@@ -104,7 +105,7 @@ void QScanIPhoneRecovery::ApplyRecordFilter(int filterNumber)
     const int id = RecordListCategoryId(list);
     SetCategoryCheckState(uint8_t(id), ShownRowsCode(counts.checked, counts.unchecked));
     if (counts.firstShown < 0) {
-        textEditPreview->clear();
+        ClearPreviewPane(textEditPreview);
         return;
     }
     if (HasRecordPreview(id)) {

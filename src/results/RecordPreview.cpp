@@ -6,14 +6,53 @@
 #include "recovery/QScanIPhoneRecovery.h"
 #include "results/PreviewPictures.h"
 
+#include <QElapsedTimer>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 
 RecordPreviewRun::RecordPreviewRun(QTextEdit* pane, std::unique_ptr<PreviewSteps> steps)
-    : QObject(pane), pane(pane), steps(std::move(steps)), generation(gResultListsGeneration.load())
+    : QObject(pane), pane(pane), document(pane->document()), steps(std::move(steps)),
+      generation(gResultListsGeneration.load())
 {
+}
+
+namespace {
+
+// Frees the documents `pane` showed before, unless a transcript is being
+// written: freeing a long transcript's document takes about as long as
+// clearing it, and is put off until the pane is idle.
+void FreeOldDocuments(QTextEdit* pane)
+{
+    if (!pane || RecordPreviewRun::Running(pane))
+        return;
+    for (QTextDocument* old :
+         pane->findChildren<QTextDocument*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (old != pane->document())
+            old->deleteLater();
+    }
+}
+
+} // namespace
+
+void ClearPreviewPane(QTextEdit* pane)
+{
+    RecordPreviewRun::CancelAll(pane);
+    QTextDocument* old = pane->document();
+    // The editor deletes the document it made itself; one of ours stays a
+    // child of the pane until it is freed.
+    if (old->parent() == pane && old->isEmpty())
+        return;
+    auto* fresh = new QTextDocument(pane);
+    fresh->setDefaultFont(old->defaultFont());
+    fresh->setDefaultTextOption(old->defaultTextOption());
+    fresh->setDocumentMargin(old->documentMargin());
+    fresh->setUndoRedoEnabled(old->isUndoRedoEnabled());
+    pane->setDocument(fresh);
+    // Freed once the pane has nothing more to write (a preview that follows
+    // writes its transcript first).
+    QTimer::singleShot(0, pane, [pane] { FreeOldDocuments(pane); });
 }
 
 void RecordPreviewRun::CancelAll(QTextEdit* pane)
@@ -35,9 +74,8 @@ bool RecordPreviewRun::Running(QTextEdit* pane)
 
 bool RecordPreviewRun::Step()
 {
-    QTextDocument* document = pane ? pane->document() : nullptr;
-    const bool untouched =
-        document && (documentSize == 0 || document->characterCount() == documentSize);
+    const bool untouched = pane && document && pane->document() == document &&
+                           (documentSize == 0 || document->characterCount() == documentSize);
     if (!steps || !untouched || generation != gResultListsGeneration.load()) {
         steps.reset();
         emit Finished();
@@ -46,13 +84,20 @@ bool RecordPreviewRun::Step()
     }
     PreviewWriter writer(document);
     writer.Cursor().beginEditBlock();
-    const bool more = steps->Next(writer, kPreviewMessagesPerStep);
+    QElapsedTimer spent;
+    spent.start();
+    bool more = true;
+    for (int written = 0; more && written < kPreviewMessagesPerStep &&
+                          (written == 0 || spent.elapsed() < kPreviewStepBudgetMs);
+         written += kPreviewMessagesPerChunk)
+        more = steps->Next(writer, kPreviewMessagesPerChunk);
     writer.Cursor().endEditBlock();
     documentSize = document->characterCount();
     if (!more) {
         steps.reset();
         emit Finished();
         deleteLater();
+        FreeOldDocuments(pane);
         return false;
     }
     ScheduleNext();
@@ -67,8 +112,7 @@ void RecordPreviewRun::ScheduleNext()
 void QScanIPhoneRecovery::ShowRecordPreview(QTreeWidgetItem* row, int column)
 {
     QTextEdit* pane = textEditPreview;
-    RecordPreviewRun::CancelAll(pane);
-    pane->clear();
+    ClearPreviewPane(pane);
     // The record is shown, not edited nor selected: no text interaction, and
     // no undo record of what is written (it would double a transcript's memory).
     pane->setTextInteractionFlags(Qt::NoTextInteraction);

@@ -10,11 +10,22 @@
 #include <cstdint>
 #include <memory>
 
+class QTextDocument;
 class QTextEdit;
 
-// Messages written per step: a step stays near a tenth of a second however
-// long the conversation is.
+// The most messages written per step, in chunks of kPreviewMessagesPerChunk
+// until kPreviewStepBudgetMs have passed: a step stays short however long the
+// conversation is and however slow its messages are to write (long texts,
+// many pictures, a slow machine). The toolkit lays out what a step wrote
+// after it, in time about like the writing's.
 inline constexpr int kPreviewMessagesPerStep = 500;
+inline constexpr int kPreviewMessagesPerChunk = 25;
+inline constexpr qint64 kPreviewStepBudgetMs = 40;
+
+// Empties the preview pane by giving it a new document, at once: clearing a
+// long transcript's document in place takes seconds. The old one is freed
+// once no transcript is being written. Ends any run writing into the pane.
+void ClearPreviewPane(QTextEdit* pane);
 
 // Writes the rest of a transcript into its pane, one step per event-loop
 // turn. It ends itself when everything is written, when the pane's document
@@ -45,6 +56,8 @@ private:
     void ScheduleNext();
 
     QPointer<QTextEdit> pane;
+    // The document the run writes into: the pane's when the run began.
+    QPointer<QTextDocument> document;
     std::unique_ptr<PreviewSteps> steps;
     uint64_t generation = 0;
     int documentSize = 0;

@@ -54,18 +54,26 @@ class WhatsAppSteps : public MessageListSteps<ZWAMESSAGE>
 public:
     WhatsAppSteps(const StructWhatsAppChat& chat, const QString& groupName, bool deleted)
         : members(chat.members), groupName(groupName), deleted(deleted),
-          formats(MakeWhatsAppFormats(deleted))
+          formats(MakeWhatsAppFormats(deleted)), nextMessage(chat.messageChain.head)
     {
-        // Copies of the chain: the transcript never reads the lists' nodes later.
-        for (const ZWAMESSAGE* message = chat.messageChain.head; message; message = message->next)
-            messages.append(*message);
-        for (ZWAMESSAGE& message : messages)
-            message.next = nullptr;
         for (const ZWAGROUPMEMBER& member : members) {
             if (!memberNames.contains(member.Z_PK))
                 memberNames.insert(member.Z_PK, member.ZCONTACTNAME);
         }
         chatText = formats.chatText;
+    }
+
+    // Walks the chat's chain a step at a time (a copy of a long chat up front
+    // would hold the first step): the run ends before a step when the result
+    // lists have been replaced, so the nodes are the scan's own.
+    bool Next(PreviewWriter& writer, int count) override
+    {
+        const RecordPreviewIndex& index = CurrentRecordPreviewIndex();
+        for (int written = 0; written < count && nextMessage; ++written) {
+            Write(writer, index, *nextMessage);
+            nextMessage = nextMessage->next;
+        }
+        return nextMessage != nullptr;
     }
 
 private:
@@ -238,6 +246,7 @@ private:
     const bool deleted;
     const WhatsAppFormats formats;
     QTextCharFormat chatText;
+    const ZWAMESSAGE* nextMessage = nullptr;
 };
 
 } // namespace

@@ -40,6 +40,19 @@ PEOPLE = ["+15551230001", "+15551230002", "+447700900123", "ana@example.com", "+
 DATE_BASE = 473385600  # seconds since 2001-01-01, early 2016
 
 
+# Texts that look like markup: a preview must show them as these characters,
+# never run or load what they name.
+HOSTILE_TEXTS = ["<script>alert(1)</script>", '<img src="file:///etc/hostname">',
+                 "<b>not bold</b> &amp; <a href=\"https://example.com\">not a link</a>"]
+
+
+def add_hostile_messages(w, rng, handle, date):
+    """Received and sent messages whose texts are HTML, in one conversation."""
+    return w.insert_many("message", [{"guid": guid(rng), "text": text, "handle_id": handle, "service": "SMS",
+                                      "date": date + i, "is_delivered": 1, "is_from_me": i % 2, "is_sent": 1,
+                                      "is_read": 1} for i, text in enumerate(HOSTILE_TEXTS)])
+
+
 def build(w, rng, attachments, bulk_messages=560, bulk_text=700, nanoseconds=False):
     """nanoseconds: the message dates count nanoseconds, as from iOS 11 on
     (the deleted rows of every serial-type width keep their raw values)."""
@@ -85,6 +98,8 @@ def build(w, rng, attachments, bulk_messages=560, bulk_text=700, nanoseconds=Fal
     # A row number that needs a two-byte varint.
     wide = w.insert("message", {"ROWID": 200, "guid": guid(rng), "text": "Row two hundred", "handle_id": handles[0],
                                 "date": when(DATE_BASE + 200000), "is_delivered": 1, "cache_has_attachments": 1})
+    for m in add_hostile_messages(w, rng, handles[4], when(DATE_BASE + 210000)):
+        w.insert("chat_message_join", {"chat_id": chats[4], "message_id": m})
 
     for i, name in enumerate(attachments):
         a = w.insert("attachment", {"guid": guid(rng), "created_date": DATE_BASE + 5000 + i,

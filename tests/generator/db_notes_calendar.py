@@ -34,6 +34,7 @@ def build_notes(w, rng):
         w.insert("ZNOTEBODY", {"Z_ENT": 4, "Z_OPT": 2, "ZOWNER": note, "ZCONTENT": body})
     w.insert("ZNOTEATTACHMENT", {"Z_ENT": 2, "Z_OPT": 1, "ZNOTE": 1, "ZCONTENTID": "<image-1@example>",
                                  "ZFILENAME": "IMG_0001.jpg", "ZMIMETYPE": "image/jpeg"})
+    add_tricky_old_note(w, rng)
     gone_notes, gone_bodies = [], []
     for i, width in enumerate(SERIAL_WIDTH_VALUES):
         date = DATE + 50000 + i + (0.25 if i % 2 else 0)  # both dates 4-byte integers or both reals
@@ -70,6 +71,22 @@ def build_notes(w, rng):
     w.delete("ZNOTEBODY", spread_bodies, "one-at-a-time")
     w.delete("ZNOTE", bulk_notes, "bulk")
     w.delete("ZNOTEBODY", bulk_bodies, "bulk")
+
+
+def add_tricky_old_note(w, rng):
+    """An old-store note that starts with a picture and whose text holds an
+    escaped tag and the look of a picture mark. The picture's attachment row is
+    numbered 12: the backup's old-store picture lies in the folder of key p12."""
+    note = w.insert("ZNOTE", {"Z_ENT": 3, "Z_OPT": 2, "ZCONTAINSCJK": 0, "ZCONTENTTYPE": 0, "ZDELETEDFLAG": 0,
+                              "ZEXTERNALFLAGS": 0, "ZINTEGERID": 120, "ZISBOOKKEEPINGENTRY": 0, "ZSTORE": 1,
+                              "ZCREATIONDATE": DATE + 9000, "ZMODIFICATIONDATE": DATE + 9000, "ZGUID": guid(rng),
+                              "ZSUMMARY": "&lt;b&gt; Image$0", "ZTITLE": "Picture first"})
+    w.insert("ZNOTEBODY", {"Z_ENT": 4, "Z_OPT": 2, "ZOWNER": note,
+                           "ZCONTENT": '<div><object type="image/jpeg" data="cid:picture-first@example"></object></div>'
+                                       "<div>&lt;b&gt; is no tag</div><div>Image$0 is no picture</div>"})
+    w.insert("ZNOTEATTACHMENT", {"Z_PK": 12, "Z_ENT": 2, "Z_OPT": 1, "ZNOTE": note,
+                                 "ZCONTENTID": "picture-first@example", "ZFILENAME": "IMG_0001.jpg",
+                                 "ZMIMETYPE": "image/jpeg"})
 
 
 def varint(n):
@@ -212,6 +229,8 @@ def build_note_store(w, rng):
     # The text carved back from each deleted body: its first line.
     for row in w.deleted["ZICNOTEDATA"]:
         row["noteText"] = expected_note_parts(deleted_texts[row["rowid"]], [])[0]["partText"]
+    # The identifiers the attachment files of the backup are named by.
+    w.extra["attachmentIdentifiers"] = {"image": image, "sketch": sketch, "movie": movie}
     return {"image": image, "sketch": sketch, "movie": movie}
 
 

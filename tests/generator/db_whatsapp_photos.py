@@ -70,6 +70,7 @@ def build_whatsapp(w, rng, second_store, media_paths):
     media_ids.append(w.insert("ZWAMEDIAITEM", {"Z_ENT": 6, "Z_OPT": 1, "ZVCARDNAME": "Anna Berg",
                                                "ZVCARDSTRING": "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna Berg\r\n"
                                                                "TEL:+15551230001\r\nEND:VCARD"}))
+    add_group_chat(w, rng, [media_ids[0], media_ids[2], media_ids[3], media_ids[5], media_ids[-1]])
     texts = ["Hi!", "Line one\nline two", "Ünïcode ✓", "", None, "Group hello"]
     for i, text in enumerate(texts):
         group = i == 5
@@ -118,6 +119,48 @@ def build_whatsapp(w, rng, second_store, media_paths):
     w.delete("ZWAMESSAGE", bulk, "bulk")
     w.delete("ZWACHATSESSION", gone_sessions, "one-at-a-time")
     w.delete("ZWAGROUPMEMBER", gone_members, "one-at-a-time")
+
+
+# The group chat's members: (name, number).
+GROUP_MEMBERS = [("Clara", "15551230011"), ("Dev", "15551230012"), ("Eli", "15551230013")]
+
+
+def add_group_chat(w, rng, media_ids):
+    """A group chat with every message type a transcript shows (text, picture,
+    video, audio, contact card, location, document), sent and received, with
+    captions, and the group events: subject changed, joined, left, removed,
+    broadcast list, group created. media_ids: the picture, video, audio,
+    document and contact-card items made before."""
+    picture, video, audio, document, card = media_ids
+    place = w.insert("ZWAMEDIAITEM", {"Z_ENT": 6, "Z_OPT": 1, "ZLATITUDE": 48.2085, "ZLONGITUDE": 16.3731,
+                                      "ZVCARDNAME": "Stephansplatz", "ZTITLE": "Meet here"})
+    jid = "15551230011-1460000000@g.us"
+    session = w.insert("ZWACHATSESSION", {"Z_ENT": 4, "Z_OPT": 3, "ZSESSIONTYPE": 1, "ZCONTACTJID": jid,
+                                          "ZPARTNERNAME": "Hiking club", "ZLASTMESSAGEDATE": DATE + 900})
+    w.insert("ZWAGROUPINFO", {"Z_ENT": 3, "Z_OPT": 1, "ZCHATSESSION": session, "ZCREATORJID": jid})
+    members = [w.insert("ZWAGROUPMEMBER", {"Z_ENT": 5, "Z_OPT": 1, "ZISACTIVE": 1, "ZISADMIN": 0,
+                                           "ZCHATSESSION": session, "ZCONTACTNAME": name,
+                                           "ZMEMBERJID": number + "@s.whatsapp.net"})
+               for name, number in GROUP_MEMBERS]
+    # (from me, type, media item, group event, member, text)
+    messages = [(0, 6, None, 12, members[0], None), (0, 6, None, 2, members[1], None), (1, 6, None, 2, None, None),
+                (0, 0, None, 0, members[0], "Welcome, all"), (1, 0, None, 0, None, "Thanks!"),
+                (0, 1, picture, 0, members[1], None), (1, 1, picture, 0, None, None),
+                (0, 2, video, 0, members[2], None), (1, 2, video, 0, None, None),
+                (0, 3, audio, 0, members[0], None), (1, 3, audio, 0, None, None),
+                (0, 4, card, 0, members[1], None), (1, 4, card, 0, None, None),
+                (0, 5, place, 0, members[2], None), (1, 5, place, 0, None, None),
+                (0, 8, document, 0, members[0], "report.pdf"), (1, 8, document, 0, None, "report.pdf"),
+                (0, 6, None, 1, members[2], "Summit 2016"), (1, 6, None, 1, None, "Hiking club"),
+                (0, 6, None, 7, members[1], None), (0, 6, None, 3, members[2], None), (1, 6, None, 3, None, None),
+                (1, 6, None, 8, None, "3")]
+    for i, (mine, kind, item, event, member, text) in enumerate(messages):
+        w.insert("ZWAMESSAGE", {"Z_ENT": 9, "Z_OPT": 2, "ZISFROMME": mine, "ZMESSAGETYPE": kind, "ZSORT": 100 + i,
+                                "ZCHATSESSION": session, "ZGROUPMEMBER": member, "ZMEDIAITEM": item,
+                                "ZGROUPEVENTTYPE": event, "ZMESSAGEDATE": DATE + 800 + i,
+                                "ZFROMJID": None if mine else jid, "ZTOJID": jid if mine else None,
+                                "ZPUSHNAME": None if mine else "Push %d" % i, "ZSTANZAID": guid(rng)[:20],
+                                "ZTEXT": text})
 
 
 def place_blob(strings):

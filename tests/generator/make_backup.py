@@ -100,8 +100,9 @@ def write_database(path, builder, seed, page_size=4096, schema_forms=None):
     return info
 
 
-def media_files():
-    """(domain, relative path, bytes, what) of every non-database file the manifest names."""
+def media_files(note_image=None):
+    """(domain, relative path, bytes, what) of every non-database file the manifest names.
+    note_image: the identifier of the note store's picture, its file's name."""
     files = []
     for i, name in enumerate(["IMG_0001.JPG", "IMG_0004.jpg", "IMG_0005.THM"]):
         files.append(("CameraRollDomain", "Media/DCIM/100APPLE/" + name, media.jpeg_bytes(110 + i * 10, name.encode()),
@@ -154,6 +155,9 @@ def media_files():
         files.append((domain, path, data, what[0] if what else "app-document"))
     files.append(("AppDomainGroup-group.com.apple.notes", "Media/ABCDEF/image.jpg", media.jpeg_bytes(120, b"n9"),
                   "note-attachment-new"))
+    if note_image:
+        files.append(("AppDomainGroup-group.com.apple.notes", "Media/%s/%s.jpg" % (note_image, note_image),
+                      media.jpeg_bytes(123, b"n9 part"), "note-attachment-new"))
     files.append(("AppDomainGroup-group.com.apple.notes", "Media/ABCDEF/.jpg", media.jpeg_bytes(121, b"n9b"),
                   "ignored-empty-base"))
     files.append(("HomeDomain", "Library/Notes/Attachments/x-coredata%3A%2F%2Fstore%2FICNote%2Fp12/IMG_0001.jpg",
@@ -185,9 +189,11 @@ def write_backup(out, expected_dir):
     for folder in (backup, cloud, expected_dir):
         os.makedirs(folder, exist_ok=True)
     entries, index = [], []
+    note_image = None
     for kind, stem, domain, path, builder in DATABASES:
         name = backup_name(domain, path)
         info = write_database(os.path.join(backup, name), builder, seed=kind)
+        note_image = info.get("attachmentIdentifiers", {}).get("image", note_image)
         info.update({"kind": kind, "domain": domain, "relativePath": path, "backupFile": name})
         write_json(os.path.join(expected_dir, stem + ".json"), info)
         index.append({"kind": kind, "expected": stem + ".json", "backupFile": name, "domain": domain,
@@ -195,7 +201,7 @@ def write_backup(out, expected_dir):
         entries.append({"domain": domain, "relativePath": path, "time": FILE_TIME, "size": os.path.getsize(
             os.path.join(backup, name)), "what": "database", "backupFile": name})
     files = []
-    for i, (domain, path, data, what) in enumerate(media_files()):
+    for i, (domain, path, data, what) in enumerate(media_files(note_image)):
         name = backup_name(domain, path)
         entry = {"domain": domain, "relativePath": path, "time": FILE_TIME + 3600 * i, "what": what,
                  "isDirectory": data is None}

@@ -25,6 +25,8 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -51,9 +53,16 @@ private slots:
     void cleanupTestCase();
     void rows_data();
     void rows();
+    void hostileMessages();
+    void groupChat();
+    void oldNoteWithPictureFirst();
+    void newStorePicture();
 
 private:
     QTextEdit* Preview(QTreeWidget* list, QTreeWidgetItem* row);
+    // The texts of the previews of `category`'s rows that contain `text`.
+    QStringList PreviewsWith(const QString& category, const QString& text,
+                             QList<QStringList>* images = nullptr);
     void CheckImages(const QTextEdit* pane);
 
     QTemporaryDir work;
@@ -184,6 +193,103 @@ void TestScannedPreview::rows()
     }
     QVERIFY(live > 0);
     QVERIFY(deleted > 0);
+}
+
+QStringList TestScannedPreview::PreviewsWith(const QString& category, const QString& text,
+                                             QList<QStringList>* images)
+{
+    QStringList found;
+    QTreeWidget* list = window->RecordListOf(category);
+    for (int index = 0; index < list->topLevelItemCount(); ++index) {
+        const QTextEdit* pane = Preview(list, list->topLevelItem(index));
+        const QString shown = DocumentText(pane);
+        if (!shown.contains(text))
+            continue;
+        found << shown;
+        if (images)
+            images->append(ImageNames(pane));
+    }
+    return found;
+}
+
+// Messages that look like HTML show as their characters; nothing they name is
+// loaded (that conversation has no attachment: only icons).
+void TestScannedPreview::hostileMessages()
+{
+    const QString script = QStringLiteral("<script>alert(1)</script>");
+    QList<QStringList> images;
+    const QStringList shown = PreviewsWith(QStringLiteral("Messages"), script, &images);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown.first().contains(QStringLiteral("<img src=\"file:///etc/hostname\">")));
+    QVERIFY(shown.first().contains(
+        QStringLiteral("<b>not bold</b> &amp; <a href=\"https://example.com\">not a link</a>")));
+    for (const QString& name : images.first())
+        QVERIFY2(name.startsWith(QLatin1String(":/images/")), qPrintable(name));
+}
+
+// The group chat of the WhatsApp store read: every message type with its texts
+// and picture or icon, the senders of received ones, the group events.
+void TestScannedPreview::groupChat()
+{
+    QList<QStringList> images;
+    const QStringList shown =
+        PreviewsWith(QStringLiteral("WhatsApp"), QStringLiteral("Hiking club"), &images);
+    QVERIFY(!shown.isEmpty());
+    for (int store = 0; store < shown.size(); ++store) {
+        const QString& text = shown.at(store);
+        for (const char* line :
+             {"Clara Created Group \"Hiking club\"", "Dev joined", "You joined", "Welcome, all",
+              "Thanks!", "Caption 0", "Anna Berg", "Stephansplatz", "Meet here", "report.pdf",
+              "Eli changed the subject to \"Summit 2016\"",
+              "You changed the subject to \"Hiking club\"", "Dev removed", "Eli left", "You left",
+              "You Created a broadcast list  with 3 recipients"})
+            QVERIFY2(text.contains(QString::fromUtf8(line)), line);
+        // Received messages name their member, not their push name.
+        for (const char* sender : {"Clara\n", "Dev\n", "Eli\n"})
+            QVERIFY2(text.contains(QString::fromUtf8(sender)), sender);
+        QVERIFY(!text.contains(QStringLiteral("Push ")));
+        const QStringList& names = images.at(store);
+        QVERIFY(names.contains(QStringLiteral(":/images/IconGroup.png")));
+        for (const char* icon : {":/images/img_audio.png", ":/images/img_vcf.png",
+                                 ":/images/img_loc.png", ":/images/img_pdf.png"})
+            QVERIFY2(names.count(QString::fromUtf8(icon)) >= 2, icon); // sent and received
+        // The picture, sent and received, is the backup's file.
+        const QStringList pictures = names.filter(QRegularExpression(QStringLiteral("^[^:]")));
+        QVERIFY(pictures.size() >= 2);
+        QVERIFY2(QFileInfo(pictures.first()).isFile(), qPrintable(pictures.first()));
+    }
+}
+
+// An old-store note that starts with a picture: the heading without a title,
+// the picture from the backup, then its text with the escaped tag shown as
+// characters and a text that looks like a picture mark left as it is.
+void TestScannedPreview::oldNoteWithPictureFirst()
+{
+    QList<QStringList> images;
+    const QStringList shown =
+        PreviewsWith(QStringLiteral("Notes"), QStringLiteral("Image$0 is no picture"), &images);
+    QCOMPARE(shown.size(), 1);
+    const QString& text = shown.first();
+    QVERIFY2(text.startsWith(QStringLiteral("-----NOTE-----\n\n\n\nNote:     ")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("Title:")));
+    QVERIFY(text.contains(QStringLiteral("<b> is no tag")));
+    const QStringList& names = images.first();
+    QCOMPARE(names.size(), 1);
+    QVERIFY2(QFileInfo(names.first()).isFile(), qPrintable(names.first()));
+    QVERIFY(QFileInfo(names.first()).canonicalFilePath().startsWith(QDir(backup).canonicalPath()));
+}
+
+// The newer store's picture part finds the file named by its identifier.
+void TestScannedPreview::newStorePicture()
+{
+    QList<QStringList> images;
+    const QStringList shown =
+        PreviewsWith(QStringLiteral("Notes"), QStringLiteral("bread and jam"), &images);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(images.first().size(), 1);
+    const QString picture = images.first().first();
+    QVERIFY2(QFileInfo(picture).isFile(), qPrintable(picture));
+    QVERIFY(!QImage(picture).isNull());
 }
 
 QTEST_MAIN(TestScannedPreview)

@@ -244,11 +244,12 @@ int main(int argc, char** argv)
                 ResidentMegabytes(), memoryBefore,
                 pictures ? pictures->HeldBytes() / 1048576.0 : 0.0);
 
-    // The next preview begins by clearing the pane: measured apart.
+    // The next preview begins by emptying the pane: measured apart, as the
+    // preview does it (a new document) and as clearing the document would.
     QElapsedTimer clearing;
     clearing.start();
-    window.textEditPreview->clear();
-    std::printf("  clearing the pane of that transcript: %lld ms\n", clearing.elapsed());
+    ClearPreviewPane(window.textEditPreview);
+    std::printf("  emptying the pane of that transcript: %lld ms\n", clearing.elapsed());
     const StepFigures whatsApp = MeasurePreview(window, window.treeWidgetWhatsApp,
                                                 window.treeWidgetWhatsApp->topLevelItem(0));
     std::printf("WhatsApp transcript (%d): first step shown after %lld ms, longest event-loop "
