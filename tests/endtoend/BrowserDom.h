@@ -80,16 +80,6 @@ inline QString DomBodyText(const QString& dom)
     return UnescapeDomText(body);
 }
 
-// Every href and src value of the serialized document, as written.
-inline QStringList DomLinks(const QString& dom)
-{
-    static const QRegularExpression links(QStringLiteral("\\s(?:href|src)=\"([^\"]*)\""));
-    QStringList found;
-    for (auto it = links.globalMatch(dom); it.hasNext();)
-        found.append(UnescapeDomText(it.next().captured(1)));
-    return found;
-}
-
 // One element of a serialized document: its tag and attribute names in lower
 // case, and the attribute values as written.
 struct DomElement
@@ -130,4 +120,19 @@ inline QList<DomElement> DomElements(const QString& dom)
         elements.append(element);
     }
     return elements;
+}
+
+// Every href and src value of the serialized document, unescaped.
+inline QStringList DomLinks(const QString& dom)
+{
+    // Read from the elements the browser built: a recovered text that reads
+    // like an attribute ("<img src=...>" shown as text) is no link.
+    QStringList found;
+    for (const DomElement& element : DomElements(dom)) {
+        for (const auto& [name, value] : element.attributes) {
+            if (name == QLatin1String("href") || name == QLatin1String("src"))
+                found.append(value);
+        }
+    }
+    return found;
 }

@@ -343,6 +343,19 @@ void TestEndToEnd::backupToSavedFolder()
     const auto lists = ShownRecordLists();
     QVERIFY(!lists.isEmpty());
     QStringList notShown;
+    // A note's pictures stand in its text with their file names, where the
+    // list shows the text alone: the page is also read without those names.
+    QHash<QString, QString> withoutLinkedNames;
+    for (auto it = shownPages.cbegin(); it != shownPages.cend(); ++it) {
+        QString shown = it.value();
+        for (const QString& link : pageLinks.value(it.key())) {
+            const QString name =
+                QFileInfo(QString(link).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+            if (!name.isEmpty())
+                shown.replace(name, QString());
+        }
+        withoutLinkedNames.insert(it.key(), Simplified(shown));
+    }
     for (const SavedRecordPage& recordPage : SavedRecordPages()) {
         const QString page = QLatin1String(recordPage.page);
         QVERIFY2(shownPages.contains(page), qPrintable(page));
@@ -358,7 +371,8 @@ void TestEndToEnd::backupToSavedFolder()
                 ++expected;
                 // A text shows on the page, or is the address of one of its
                 // links (a bookmark's title links to its address).
-                if (shownPages.value(page).contains(text) || pageLinks.value(page).contains(text))
+                if (shownPages.value(page).contains(text) || pageLinks.value(page).contains(text) ||
+                    withoutLinkedNames.value(page).contains(text))
                     ++found;
                 else
                     notShown.append(QStringLiteral("%1: %2 \"%3\"").arg(page, column, text));
