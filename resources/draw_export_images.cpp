@@ -3,33 +3,19 @@
 // pictures the pages share with the preview pane are drawn by
 // draw_preview_icons.cpp.) The file is kept in the repository; run this again
 // after a change:
-//   g++ -std=c++20 -fPIC draw_export_images.cpp $(pkg-config --cflags --libs Qt6Gui) -o
-//   /tmp/draw_export_images && QT_QPA_PLATFORM=offscreen /tmp/draw_export_images images
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
+//   g++ -std=c++20 -fPIC -I../scripts draw_export_images.cpp $(pkg-config --cflags --libs Qt6Gui)
+//   -o /tmp/draw_export_images && QT_QPA_PLATFORM=offscreen /tmp/draw_export_images images
+#include "ImageDrawing.h"
 
 namespace {
 QString gOutputFolder;
 
-QImage Canvas(int width, int height, QColor fill = Qt::transparent)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(fill);
-    return image;
-}
-
-void Save(const QImage& image, const QString& name)
-{
-    image.save(gOutputFolder + QLatin1Char('/') + name, "PNG");
-}
-
 // 16 x 16: a red circle with a white exclamation mark (a message not delivered).
 void DrawDraftMark()
 {
-    QImage image = Canvas(16, 16);
+    QImage image = BlankImage(QSize(16, 16));
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainting(painter);
     painter.setPen(QPen(QColor(160, 20, 20), 1));
     painter.setBrush(QColor(220, 40, 40));
     painter.drawEllipse(QRectF(0.5, 0.5, 15, 15));
@@ -37,7 +23,8 @@ void DrawDraftMark()
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(QRectF(6.8, 3, 2.4, 6.5), 1, 1);
     painter.drawEllipse(QRectF(6.8, 10.8, 2.4, 2.4));
-    Save(image, QStringLiteral("142.png"));
+    painter.end();
+    SavePng(image, gOutputFolder, QStringLiteral("142.png"));
 }
 
 } // namespace
@@ -45,7 +32,7 @@ void DrawDraftMark()
 int main(int argc, char** argv)
 {
     QGuiApplication application(argc, argv);
-    gOutputFolder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("images");
+    gOutputFolder = OutputFolder(argc, argv, QStringLiteral("images"));
     DrawDraftMark();
     return 0;
 }

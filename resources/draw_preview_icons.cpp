@@ -1,12 +1,10 @@
 // Draws the icons of the record preview pane into images/: the default contact
 // face, the group face, the location pin and the unknown file. The files are
 // kept in the repository; run this again after a change:
-//   g++ -std=c++20 -fPIC draw_preview_icons.cpp $(pkg-config --cflags --libs Qt6Gui) -o
-//   /tmp/draw_preview_icons && QT_QPA_PLATFORM=offscreen /tmp/draw_preview_icons images
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QPainterPath>
+//   g++ -std=c++20 -fPIC -I../scripts draw_preview_icons.cpp $(pkg-config --cflags --libs Qt6Gui)
+//   -o /tmp/draw_preview_icons && QT_QPA_PLATFORM=offscreen /tmp/draw_preview_icons images
+#include "ImageDrawing.h"
+
 #include <QRadialGradient>
 
 #include <functional>
@@ -17,13 +15,12 @@ QString gOutputFolder;
 
 void Draw(const QString& name, int side, const std::function<void(QPainter&, qreal)>& drawing)
 {
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = BlankImage(QSize(side, side));
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
+    SmoothPainting(painter);
     drawing(painter, side);
     painter.end();
-    image.save(gOutputFolder + QLatin1Char('/') + name, "PNG");
+    SavePng(image, gOutputFolder, name);
 }
 
 // A head and shoulders in `color`, centred at x, filling `size` from `top`.
@@ -57,7 +54,7 @@ void Face(QPainter& painter, qreal side)
 int main(int argc, char** argv)
 {
     QGuiApplication application(argc, argv);
-    gOutputFolder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    gOutputFolder = OutputFolder(argc, argv, QStringLiteral("."));
 
     Draw(QStringLiteral("ContactFace.png"), 128, [](QPainter& painter, qreal side) {
         Face(painter, side);

@@ -1,5 +1,6 @@
 // Drawing helpers shared by the programs that draw Kestrune's pictures
-// (draw-home-images.cpp, draw-startup-images.cpp): a blank image with an
+// (draw-home-images.cpp, draw-startup-images.cpp, and
+// resources/draw_export_images.cpp, draw_preview_icons.cpp): a blank image with an
 // antialiasing painter, a top-to-bottom gradient, the output folder and saving.
 #pragma once
 

@@ -3,9 +3,12 @@
 #pragma once
 
 #include "app/LocalBackups.h"
+#include "app/MainWindow.h"
 #include "app/state/AppState.h"
 #include "app/state/HomeState.h"
+#include "platform/FakeDeviceBackend.h"
 #include "platform/PrivateFolder.h"
+#include "platform/Quandrel.h"
 #include "recovery/QScanIPhoneRecovery.h"
 #include "recovery/state/RecoveryState.h"
 #include "results/ResultsState.h"
@@ -43,4 +46,20 @@ inline void ScanFirstBackup(QScanIPhoneRecovery& window)
     QTest::mouseClick(window.StartScanButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(
         gScanResultsShown && !gCompletingScan && !window.scanThread.isRunning(), 240000);
+}
+
+// A home window without devices and a recovery window that has scanned
+// `backup` as a user would; `window` stays null when a step failed. The
+// caller owns both.
+inline void OpenScannedBackup(const QString& workPath, const QString& backup, MainWindow*& home,
+                              QScanIPhoneRecovery*& window)
+{
+    Quandrel::setSingleton(new Quandrel(new FakeDeviceBackend));
+    home = new MainWindow;
+    gMainWindow = home;
+    PrepareLocalBackupScan(workPath, backup);
+    if (QTest::currentTestFailed())
+        return;
+    window = new QScanIPhoneRecovery(nullptr, kRecoveryPageDeviceOrBackup);
+    ScanFirstBackup(*window);
 }

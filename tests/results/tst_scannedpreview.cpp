@@ -75,17 +75,7 @@ void TestScannedPreview::initTestCase()
 {
     backup = GeneratedBackupFolder();
     QVERIFY(work.isValid());
-    Quandrel::setSingleton(new Quandrel(new FakeDeviceBackend));
-    home = new MainWindow;
-    gMainWindow = home;
-    PrepareLocalBackupScan(work.path(), backup);
-    if (QTest::currentTestFailed())
-        return;
-
-    window = new QScanIPhoneRecovery(nullptr, kRecoveryPageDeviceOrBackup);
-    ScanFirstBackup(*window);
-    if (QTest::currentTestFailed())
-        return;
+    OpenScannedBackup(work.path(), backup, home, window);
 }
 
 void TestScannedPreview::cleanupTestCase()

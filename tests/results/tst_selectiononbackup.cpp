@@ -67,15 +67,7 @@ void TestSelectionOnBackup::initTestCase()
 {
     const QString backup = GeneratedBackupFolder();
     QVERIFY(work.isValid());
-    Quandrel::setSingleton(new Quandrel(new FakeDeviceBackend));
-    home = new MainWindow;
-    gMainWindow = home;
-    PrepareLocalBackupScan(work.path(), backup);
-    if (QTest::currentTestFailed())
-        return;
-
-    window = new QScanIPhoneRecovery(nullptr, kRecoveryPageDeviceOrBackup);
-    ScanFirstBackup(*window);
+    OpenScannedBackup(work.path(), backup, home, window);
     if (QTest::currentTestFailed())
         return;
     // The Camera Roll views are built after the results are shown.
