@@ -19,7 +19,9 @@
 
 namespace {
 const QSize kLargestStartSize(900, 700);
-}
+// Smaller windows are hard to find on a desktop and cut their own title.
+const QSize kSmallestStartSize(320, 200);
+} // namespace
 
 bool QPreviewWindow::CanPlayMedia()
 {
@@ -54,13 +56,14 @@ void QPreviewWindow::showPicture(const QString& path)
     if (picture.isNull())
         pictureLabel->setText(tr("This picture cannot be shown."));
     layout()->addWidget(pictureLabel);
-    // Small pictures open at their own size, large ones scaled down to fit.
-    QSize start(320, 200);
+    // Pictures open at their own size, large ones scaled down to fit and
+    // tiny ones centred in a window of a usable size.
+    QSize start = kSmallestStartSize;
     if (!picture.isNull())
         start = picture.size().boundedTo(kLargestStartSize) == picture.size()
                     ? picture.size()
                     : picture.size().scaled(kLargestStartSize, Qt::KeepAspectRatio);
-    resize(start);
+    resize(start.expandedTo(kSmallestStartSize));
 }
 
 void QPreviewWindow::playMedia(const QString& path)

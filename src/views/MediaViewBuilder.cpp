@@ -2,6 +2,7 @@
 #include "views/MediaViewBuilder.h"
 
 #include "views/MediaThumbnails.h"
+#include "views/NearBlocksShown.h"
 #include "views/ThumbnailDecode.h"
 
 #include <QCheckBox>
@@ -102,6 +103,7 @@ void MediaViewBuilder::Start()
         layout->addWidget(widgets.spacer, kind == GroupedViewKind::Timeline ? 0 : 1);
         widgets.spacer->hide();
         area->setWidget(widgets.container);
+        nearBlocks = new NearBlocksShown(area, widgets.container);
     } else if (flatList && cache && loader) {
         cache->Attach(flatList, loader);
     }
@@ -140,7 +142,8 @@ QWidget* MediaViewBuilder::NewGroupPanel()
     // Groups sit in panels, and panels in blocks of kGroupsPerBlock: Qt's
     // painting and geometry updates walk every sibling of a widget, so with
     // thousands of groups' widgets side by side in one container, showing
-    // or scrolling a view took seconds.
+    // or scrolling a view took seconds. Only the blocks near the visible
+    // part of the view are shown.
     const int spacing = layout->spacing();
     if (!currentBlock || groupsInBlock == kGroupsPerBlock) {
         currentBlock = new QWidget(widgets.container);
@@ -149,11 +152,16 @@ QWidget* MediaViewBuilder::NewGroupPanel()
         blockLayout->setSpacing(spacing);
         // Blocks go before the spacer, which so stays last.
         layout->insertWidget(layout->indexOf(widgets.spacer), currentBlock);
+        if (nearBlocks)
+            nearBlocks->AddBlock(currentBlock);
         groupsInBlock = 0;
     }
     ++groupsInBlock;
     auto* panel = new QWidget(currentBlock);
     blockLayout->addWidget(panel);
+    // A hidden block does not lay itself out, so it would not pass its new
+    // height on to the view.
+    currentBlock->updateGeometry();
     return panel;
 }
 

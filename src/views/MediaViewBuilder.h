@@ -19,6 +19,7 @@
 
 class MediaThumbnailCache;
 class MediaViewLoaderThread;
+class NearBlocksShown;
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -116,6 +117,7 @@ private:
     QVBoxLayout* layout = nullptr;
     static constexpr int kGroupsPerBlock = 64;
     QWidget* currentBlock = nullptr;
+    NearBlocksShown* nearBlocks = nullptr;
     QVBoxLayout* blockLayout = nullptr;
     int groupsInBlock = 0;
     QListWidget* currentList = nullptr;

@@ -184,6 +184,28 @@ private slots:
         QCOMPARE(int(PreviewKindForFile(path)), int(expected));
     }
 
+    // The window's first size: the picture's own, a large one scaled down to
+    // fit 900 x 700, a tiny one centred in 320 x 200.
+    void pictureWindowStartSize_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("tiny") << QSize(8, 8) << QSize(320, 200);
+        QTest::newRow("narrow and tall") << QSize(100, 600) << QSize(320, 600);
+        QTest::newRow("own size") << QSize(400, 300) << QSize(400, 300);
+        QTest::newRow("large") << QSize(1600, 900) << QSize(900, 506);
+    }
+    void pictureWindowStartSize()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, window);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("picture.png");
+        QVERIFY(makePicture(picture.width(), picture.height()).save(path, "PNG"));
+        QPreviewWindow preview(path);
+        QCOMPARE(preview.size(), window);
+    }
+
     // The preview of a picture: a modal window while it is up, then the copy is
     // gone. With KESTRUNE_PREVIEW_SCREENSHOT set, the screen is saved there.
     void picturePreviewShowsAndCleansUp()

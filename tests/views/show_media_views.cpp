@@ -6,7 +6,10 @@
 // available!" box and a picture previewed from the album view. The
 // generated backups are scanned through the scan thread; the
 // second argument is the build folder holding testdata/.
-// Run it under a display server or QT_QPA_PLATFORM=offscreen.
+// Run it under a display server or QT_QPA_PLATFORM=offscreen. Each picture
+// is taken once its window is on screen at its own size and laid out, in the
+// program's own style and fonts.
+#include "app/AppStyle.h"
 #include "app/state/AppState.h"
 #include "dbreader/ResultLists.h"
 #include "recovery/QIPhonePreviewWdgt.h"
@@ -21,13 +24,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMovie>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -41,10 +48,28 @@ void Pause(int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Waits until `window` is on screen at the size it was given and its layouts
+// have been applied: what a person would see. False when it was closed or
+// never shown within five seconds.
+bool WaitUntilShown(QWidget* window)
+{
+    const bool shown = QTest::qWaitFor(
+        [window] {
+            const QWindow* handle = window->windowHandle();
+            return window->isVisible() && handle && handle->isExposed() &&
+                   handle->size() == window->size();
+        },
+        5000);
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::processEvents();
+    return shown && window->isVisible();
+}
+
 void Grab(QWidget* widget, const QString& folder, const QString& name)
 {
     widget->show();
     widget->raise();
+    WaitUntilShown(widget->window());
     // Time for the thumbnails in view to arrive.
     Pause(1500);
     widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
@@ -70,16 +95,19 @@ void Scan(QScanIPhoneRecovery* window, const QString& backup)
     }
 }
 
-// Saves the next modal window (a message box or the preview) once it is up,
-// then closes it.
+// Saves the next modal window (a message box or the preview) once it is on
+// screen at its size, then closes it.
 void GrabNextModal(const QString& path)
 {
-    QTimer::singleShot(600, [path] {
+    QTimer::singleShot(20, [path] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal) {
             GrabNextModal(path);
             return;
         }
+        if (!WaitUntilShown(modal))
+            std::fprintf(stderr, "show_media_views: %s was not shown in time\n",
+                         qPrintable(QDir::toNativeSeparators(path)));
         modal->grab().save(path);
         if (auto* box = qobject_cast<QMessageBox*>(modal))
             box->button(QMessageBox::Ok)->click();
@@ -131,7 +159,9 @@ void ShowSelectionAndPreview(QScanIPhoneRecovery* window, const QString& folder)
 
 int main(int argc, char** argv)
 {
+    UseLayoutFontResolution();
     QApplication application(argc, argv);
+    ApplyApplicationStyle();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     const QString testData = (argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(".")) +
                              QStringLiteral("/testdata/");
@@ -162,8 +192,18 @@ int main(int argc, char** argv)
 
     Scan(window, testData + QStringLiteral("mediaviews"));
     window->FillMediaList(QStringLiteral("Camera Roll"));
-    Pause(100);
-    window->progressWait->grab().save(folder + QStringLiteral("/busy-dialog.png"));
+    // The busy dialog while the load runs, with a frame of its animation.
+    QLabel* animation = window->progressWait->label_Movie;
+    if (WaitUntilShown(window->progressWait) &&
+        QTest::qWaitFor(
+            [animation] {
+                return animation->movie() && !animation->movie()->currentPixmap().isNull();
+            },
+            2000) &&
+        window->progressWait->isVisible())
+        window->progressWait->grab().save(folder + QStringLiteral("/busy-dialog.png"));
+    else
+        std::fprintf(stderr, "show_media_views: the busy dialog closed before it was shown\n");
     while (window->progressWait->isVisible())
         Pause(50);
     Grab(window->listWidgetCameraRoll, folder, QStringLiteral("camera-roll-list"));

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -168,6 +169,47 @@ private slots:
         QVERIFY(w.expandButtons[0]->isHidden() && !w.collapseButtons[0]->isHidden());
         // Group 2 stays folded, yet the spacer goes.
         QVERIFY(w.spacer->isHidden());
+    }
+
+    // Only the blocks of groups near the visible part of a long view are
+    // shown; the others keep their place, so every group stays where it was.
+    void farGroupsHiddenInPlace()
+    {
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        area.resize(800, 500);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        const int groups = 300;
+        MediaViewBuilder builder(GroupedViewKind::Timeline, PlanOf(QList<int>(groups, 1)), &area,
+                                 QPalette(), nullptr, nullptr, nullptr);
+        QSignalSpy finished(&builder, &MediaViewBuilder::Finished);
+        builder.Start();
+        QTRY_COMPARE(finished.count(), 1);
+        const GroupedViewWidgets& w = builder.Widgets();
+        const auto top = [&w](int group) {
+            return w.lists[group]->mapTo(w.container, QPoint(0, 0)).y();
+        };
+        QTRY_VERIFY(w.lists[0]->isVisible() && w.lists[1]->isVisible());
+        QVERIFY(!w.lists[groups - 1]->isVisible());
+        QVERIFY(!w.checkBoxes[groups / 2]->isVisible());
+        const int first = top(0);
+        const int step = top(1) - first;
+        QVERIFY(step >= GroupListMinimumHeight(1));
+
+        QScrollBar* bar = area.verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(w.lists[groups - 1]->isVisible());
+        QVERIFY(!w.lists[0]->isVisible());
+        QCOMPARE(top(groups - 1), first + (groups - 1) * step);
+        // The view ends below the last group: nothing was dropped from its height.
+        QVERIFY(bar->maximum() + area.viewport()->height() >=
+                top(groups - 1) + w.lists[groups - 1]->height());
+
+        bar->setValue(top(groups / 2));
+        QTRY_VERIFY(w.lists[groups / 2]->isVisible());
+        QCOMPARE(top(groups / 2), first + groups / 2 * step);
+        QVERIFY(!w.lists[0]->isVisible() && !w.lists[groups - 1]->isVisible());
     }
 
     void thumbnailsOfTheItemsInView()
