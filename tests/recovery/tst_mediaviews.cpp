@@ -2,8 +2,8 @@
 // the scan thread: the flat Camera Roll list, the timeline, album and apps
 // library views, the four attachment and photo-stream lists, the busy dialog
 // on every path, fallback icons for damaged pictures, a click in a grouped
-// view still being built, and the stop of the loaders when the user leaves or
-// scans again during a slowed load.
+// view still being built, clicks in groups out of view, and the stop of the
+// loaders when the user leaves or scans again during a slowed load.
 #include "app/state/AppState.h"
 #include "dbreader/ResultLists.h"
 #include "recovery/QIPhonePreviewWdgt.h"
@@ -13,6 +13,7 @@
 #include "recovery/state/RecoveryWindowState.h"
 #include "scan/state/ScanResultState.h"
 #include "views/MediaItemRoles.h"
+#include "views/MediaSelectionIndex.h"
 #include "views/MediaThumbnails.h"
 #include "views/MediaViewBuilder.h"
 #include "views/MediaViewPlans.h"
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -327,6 +329,88 @@ private slots:
     // ticked off in its first group, with the rest still to come, is ticked
     // off in the flat list at once, and in every album and date once built;
     // a group's box is usable only once the group is complete.
+    // A timeline of many dates shows only the groups near its visible part;
+    // a box or item click in a group out of view, switches and a scroll to
+    // the end leave every view agreeing, as with every group shown.
+    void clicksInGroupsOutOfView()
+    {
+        QTemporaryDir pictures;
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const int dates = 200;
+        for (int index = 0; index < 2 * dates; ++index) {
+            StructFile file;
+            file.filePath = pictures.filePath(QStringLiteral("IMG_%1").arg(index));
+            QVERIFY(picture.save(file.filePath, "PNG"));
+            // Every name twice, as DCIM folders repeat them.
+            file.fileName =
+                QStringLiteral("IMG_%1.PNG").arg(index % dates, 4, 10, QLatin1Char('0'));
+            file.dateText = QDate(2016, 1, 1).addDays(index % dates).toString("MM-dd-yyyy");
+            gCameraRollFiles.append(file);
+            gPhotoDateGroups.insert(file.dateText, file.filePath);
+            gPhotoDateIndex.insert(file.filePath, file.fileName);
+            gAlbumPhotoGroups.insert(QStringLiteral("Album %1").arg(index % 7), file.filePath);
+            gMediaNameIndex.insert(file.filePath, file.fileName);
+        }
+        gCategoryCounts[SlotCameraRoll] = 2 * dates;
+        AddCategoryLeaves(window->resultPage->treeWidget, {{"Camera Roll", Qt::Checked}});
+        window->resultPage->show();
+        window->resultPage->frame2->show();
+        QVERIFY(LoadCameraRoll());
+        QCOMPARE(gTimelineLists.size(), dates);
+
+        QMetaObject::invokeMethod(window, "OnTimeView");
+        QVERIFY(QTest::qWaitForWindowExposed(window->scrollAreaTimeLine->window()));
+        QTRY_VERIFY(gTimelineCheckBoxes.first()->isVisible());
+        const int far = dates - 2;
+        QVERIFY(!gTimelineCheckBoxes[far]->isVisible());
+        gTimelineCheckBoxes[far]->click();
+        QListWidgetItem* item = gTimelineLists[far - 50]->item(1);
+        const QString clickedPath = item->data(kMediaFilePathRole).toString();
+        item->setCheckState(Qt::Unchecked);
+        emit gTimelineLists[far - 50]->itemClicked(item);
+        QCOMPARE(window->resultPage->SelectedItemsLabel->text(),
+                 QStringLiteral("Total selected items : %1").arg(2 * dates - 3));
+        QMetaObject::invokeMethod(window, "OnAlbumView");
+        QMetaObject::invokeMethod(window, "OnListView");
+        QMetaObject::invokeMethod(window, "OnTimeView");
+        QScrollBar* bar = window->scrollAreaTimeLine->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(gTimelineCheckBoxes[far]->isVisible());
+        QVERIFY(!gTimelineCheckBoxes.first()->isVisible());
+
+        // Every copy of a file agrees, each box follows its group.
+        QHash<QString, Qt::CheckState> stateOfFile;
+        for (QListWidget* list :
+             QList<QListWidget*>{window->listWidgetCameraRoll} + gTimelineLists + gAlbumLists) {
+            for (int row = 0; row < list->count(); ++row) {
+                const QString path = list->item(row)->data(kMediaFilePathRole).toString();
+                const Qt::CheckState state = list->item(row)->checkState();
+                QCOMPARE(stateOfFile.value(path, state), state);
+                stateOfFile.insert(path, state);
+            }
+        }
+        QCOMPARE(stateOfFile.value(clickedPath), Qt::Unchecked);
+        QCOMPARE(stateOfFile.values().count(Qt::Unchecked), 3);
+        const auto groupRule = [](QListWidget* list) {
+            int checked = 0;
+            for (int row = 0; row < list->count(); ++row)
+                checked += list->item(row)->checkState() == Qt::Checked;
+            return checked == list->count() ? Qt::Checked
+                   : checked == 0           ? Qt::Unchecked
+                                            : Qt::PartiallyChecked;
+        };
+        for (int group = 0; group < dates; ++group)
+            QCOMPARE(gTimelineCheckBoxes[group]->checkState(), groupRule(gTimelineLists[group]));
+        QCOMPARE(gTimelineCheckBoxes[far]->checkState(), Qt::Unchecked);
+        for (int group = 0; group < gAlbumLists.size(); ++group)
+            QCOMPARE(gAlbumCheckBoxes[group]->checkState(), groupRule(gAlbumLists[group]));
+        const MediaSelectionIndex* index = window->MediaSelection();
+        for (MediaSelectionView view : {MediaSelectionView::CameraRollList,
+                                        MediaSelectionView::Timeline, MediaSelectionView::Album})
+            QCOMPARE(index->ViewCounts(view), index->Recount(view));
+    }
+
     void clickInAlbumViewStillBeingBuilt()
     {
         QVERIFY(Scan(TestData("mediaviews")));
