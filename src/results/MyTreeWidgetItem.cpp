@@ -97,21 +97,26 @@ int64_t DurationSortKey(const QString& text)
 }
 
 MyTreeWidgetItem::MyTreeWidgetItem(QTreeWidget* list, const RecordListLayout* layout)
-    : QTreeWidgetItem(list, kRecordRowType), layout(layout)
+    : CheckedListRow(list), layout(layout)
 {
 }
 
-MyTreeWidgetItem::MyTreeWidgetItem(const RecordListLayout* layout)
-    : QTreeWidgetItem(kRecordRowType), layout(layout)
-{
-}
+MyTreeWidgetItem::MyTreeWidgetItem(const RecordListLayout* layout) : layout(layout) {}
 
 MyTreeWidgetItem::MyTreeWidgetItem(const RecordListLayout& layout, const QStringList& fields,
                                    const RecordRowLook& look)
-    : QTreeWidgetItem(kRecordRowType), layout(&layout), fields(fields), recordRow(true)
+    : layout(&layout), fields(fields), recordRow(true)
 {
     Q_ASSERT(layout.columns.size() <= 32);
     deleted = fields.value(0) == QLatin1String("Y");
+    // Column 1's box is kept in the row (CheckedListRow) rather than in the
+    // toolkit's storage: a row's first own value there copies its whole
+    // column storage, tens of MB of fresh memory over a 200,000-row list on
+    // its first clear.
+    ownBox = layout.columns.size() > 1;
+    const QString marker = RecordRowText(layout, fields, 0);
+    if (marker == QLatin1String("Y") || marker == QLatin1String("N"))
+        markerLetter = marker.front().unicode();
     rowIcon = deleted ? look.deletedIcon : look.categoryIcon;
     // The toolkit counts a row's columns by the values it stores; a copy of
     // the shared item shares its storage, so this costs no memory per row
@@ -146,13 +151,13 @@ bool MyTreeWidgetItem::AnswersFromFields(int column, int fieldRole) const
 
 QVariant MyTreeWidgetItem::FieldValue(int column, int fieldRole) const
 {
-    // Column 1 holds the check box (checked), the row's icon and its height;
+    // Column 1 holds the check box (checked when made), the row's icon and its height;
     // a deleted row's red columns are red.
     switch (fieldRole) {
     case FieldText:
         return RecordRowText(*layout, fields, column);
     case FieldCheck:
-        return column == 1 ? QVariant(int(Qt::Checked)) : QVariant();
+        return column == 1 ? QVariant(int(box)) : QVariant();
     case FieldIcon:
         return column == 1 ? QVariant(rowIcon) : QVariant();
     case FieldHeight:
@@ -175,6 +180,15 @@ QVariant MyTreeWidgetItem::data(int column, int role) const
 void MyTreeWidgetItem::setData(int column, int role, const QVariant& value)
 {
     const int fieldRole = FieldRoleOf(role);
+    if (AnswersFromFields(column, fieldRole) && fieldRole == FieldCheck && column == 1 &&
+        value.isValid()) {
+        const auto state = Qt::CheckState(value.toInt());
+        if (state == box)
+            return;
+        box = state;
+        TellChanged(column, role);
+        return;
+    }
     if (AnswersFromFields(column, fieldRole)) {
         // As the toolkit does for a value it holds: an unchanged one changes
         // nothing and tells no one.
@@ -184,8 +198,25 @@ void MyTreeWidgetItem::setData(int column, int role, const QVariant& value)
         setColumns[fieldRole] |= 1u << column;
         if (fieldRole == FieldText)
             keyColumn = -1;
+        if (fieldRole == FieldText && column == 0)
+            markerLetter = 0;
+        if (fieldRole == FieldCheck && column == 1)
+            ownBox = false;
     }
     QTreeWidgetItem::setData(column, role, value);
+}
+
+void MyTreeWidgetItem::TellChanged(int column, int role)
+{
+    // Rows are top-level items without children, so no parent or child box
+    // follows this one. With the model's signals held nothing is told, and
+    // the row is not looked up either: after a sort that is a search of the
+    // whole list.
+    QTreeWidget* list = treeWidget();
+    if (!list || list->model()->signalsBlocked())
+        return;
+    const QModelIndex index = list->indexFromItem(this, column);
+    emit list->model()->dataChanged(index, index, {role});
 }
 
 const MyTreeWidgetItem::SortKey& MyTreeWidgetItem::KeyOf(int column) const

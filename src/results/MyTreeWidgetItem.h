@@ -2,19 +2,19 @@
 #pragma once
 
 #include "results/RecordListLayout.h"
+#include "views/CheckedListRow.h"
 
 #include <QIcon>
-#include <QTreeWidgetItem>
 
 #include <cstdint>
 
 struct RecordRowLook;
 
-class MyTreeWidgetItem : public QTreeWidgetItem
+class MyTreeWidgetItem : public CheckedListRow
 {
 public:
     // The item type of every row of a record list.
-    static constexpr int kRecordRowType = QTreeWidgetItem::UserType + 1;
+    static constexpr int kRecordRowType = CheckedListRow::kType;
 
     // A row appended at the end of `list`.
     explicit MyTreeWidgetItem(QTreeWidget* list, const RecordListLayout* layout = nullptr);
@@ -58,6 +58,9 @@ private:
     // The value a record row gives from its fields; invalid for none.
     QVariant FieldValue(int column, int fieldRole) const;
     bool AnswersFromFields(int column, int fieldRole) const;
+    // Tells the list's model that one value of this row changed, as the
+    // toolkit does for a value it stores.
+    void TellChanged(int column, int role);
 
     const RecordListLayout* layout;
     // A record row's fields and icon; empty for other rows.

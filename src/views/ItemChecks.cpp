@@ -2,6 +2,8 @@
 // and media lists.
 #include "views/ItemChecks.h"
 
+#include "views/CheckedListRow.h"
+
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -9,7 +11,6 @@
 
 namespace {
 
-constexpr int kMarkerColumn = 0;
 constexpr int kCheckColumn = 1;
 
 // A partly checked box counts in neither.
@@ -26,9 +27,19 @@ void CountRow(int index, const QTreeWidgetItem* row, ShownRowCounts& counts)
     if (counts.firstShown < 0)
         counts.firstShown = index;
     ++counts.shown;
-    AddCheckState(row->checkState(kCheckColumn), counts.checked, counts.unchecked);
-    if (row->text(kMarkerColumn) == QLatin1String("Y"))
+    AddCheckState(CheckedListRow::BoxOf(row), counts.checked, counts.unchecked);
+    static const QString deletedMarker = QStringLiteral("Y");
+    if (CheckedListRow::MarkerIs(row, deletedMarker))
         ++counts.deleted;
+}
+
+// How many rows ahead a walk asks for (CheckedListRow::Prefetch).
+constexpr int kFetchAhead = 8;
+
+void FetchAhead(const QTreeWidget* list, int index, int rows)
+{
+    if (index + kFetchAhead < rows)
+        CheckedListRow::Prefetch(list->topLevelItem(index + kFetchAhead));
 }
 
 } // namespace
@@ -38,6 +49,7 @@ ShownRowCounts CountShownRows(const QTreeWidget* list)
     ShownRowCounts counts;
     const int rows = list->topLevelItemCount();
     for (int index = 0; index < rows; ++index) {
+        FetchAhead(list, index, rows);
         if (!list->isRowHidden(index, QModelIndex()))
             CountRow(index, list->topLevelItem(index), counts);
     }
@@ -51,6 +63,7 @@ ShownRowCounts WriteRowChecks(QTreeWidget* list, Qt::CheckState state)
         const QSignalBlocker held(list->model());
         const int rows = list->topLevelItemCount();
         for (int index = 0; index < rows; ++index) {
+            FetchAhead(list, index, rows);
             QTreeWidgetItem* row = list->topLevelItem(index);
             row->setCheckState(kCheckColumn, state);
             if (!list->isRowHidden(index, QModelIndex()))
@@ -66,10 +79,12 @@ ShownRowCounts ShowRowsByMarker(QTreeWidget* list, const QString& hiddenMarker)
     ShownRowCounts counts;
     const int rows = list->topLevelItemCount();
     for (int index = 0; index < rows; ++index) {
+        FetchAhead(list, index, rows);
         const QTreeWidgetItem* row = list->topLevelItem(index);
-        const bool hide = !hiddenMarker.isEmpty() && row->text(kMarkerColumn) == hiddenMarker;
-        if (list->isRowHidden(index, QModelIndex()) != hide)
-            list->setRowHidden(index, QModelIndex(), hide);
+        const bool hide = !hiddenMarker.isEmpty() && CheckedListRow::MarkerIs(row, hiddenMarker);
+        // Written without asking first: the view's own call looks the row up
+        // once, and asking would look it up twice more.
+        list->setRowHidden(index, QModelIndex(), hide);
         if (!hide)
             CountRow(index, row, counts);
     }

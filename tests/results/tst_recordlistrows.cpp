@@ -2,6 +2,7 @@
 #include "results/MyTreeWidgetItem.h"
 #include "results/RecordListFill.h"
 #include "results/RecordListLayout.h"
+#include "views/ItemChecks.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -65,6 +66,8 @@ private slots:
     void filterFlagsHideRows();
     void valuesSetOnAMadeRow_data();
     void valuesSetOnAMadeRow();
+    void walksReadWhatTheRowsShow_data();
+    void walksReadWhatTheRowsShow();
 };
 
 void TestRecordListRows::layoutOfEachList_data()
@@ -440,6 +443,78 @@ void TestRecordListRows::valuesSetOnAMadeRow()
     QCOMPARE(row->text(1), QStringLiteral("Ann"));
     QCOMPARE(row->sizeHint(1), QSize(35, 35));
     QVERIFY(!row->icon(1).isNull());
+}
+
+void TestRecordListRows::walksReadWhatTheRowsShow_data()
+{
+    // The whole-list walks read a made row's box and marker from the row
+    // itself; after a change of either they must read what the row shows.
+    // The rows are "N", "Y", "N" (Call History, sorted on the name); the
+    // change is made on the middle one.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("hiddenMarker");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("checked");
+    QTest::addColumn<int>("unchecked");
+    QTest::addColumn<int>("deleted");
+    QTest::newRow("as made, all shown") << "none"
+                                        << "" << 3 << 3 << 0 << 1;
+    QTest::newRow("as made, deleted hidden") << "none"
+                                             << "Y" << 2 << 2 << 0 << 0;
+    QTest::newRow("as made, live hidden") << "none"
+                                          << "N" << 1 << 1 << 0 << 1;
+    QTest::newRow("box cleared through the model") << "model uncheck"
+                                                   << "" << 3 << 2 << 1 << 1;
+    QTest::newRow("box partly checked") << "partial"
+                                        << "" << 3 << 2 << 0 << 1;
+    QTest::newRow("box taken away (reads unchecked)") << "no box"
+                                                      << "" << 3 << 2 << 1 << 1;
+    QTest::newRow("marker rewritten live, live hidden") << "marker N"
+                                                        << "N" << 0 << 0 << 0 << 0;
+    QTest::newRow("marker rewritten live, all shown") << "marker N"
+                                                      << "" << 3 << 3 << 0 << 0;
+    QTest::newRow("marker rewritten, neither letter") << "marker y"
+                                                      << "Y" << 3 << 3 << 0 << 0;
+    QTest::newRow("marker rewritten, the rewritten one hidden") << "marker y"
+                                                                << "y" << 2 << 2 << 0 << 0;
+}
+
+void TestRecordListRows::walksReadWhatTheRowsShow()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, hiddenMarker);
+    QFETCH(int, shown);
+    QFETCH(int, checked);
+    QFETCH(int, unchecked);
+    QFETCH(int, deleted);
+    const RecordListLayout* layout = FindRecordListLayout(QStringLiteral("Call History"));
+    auto list = FilledList(*layout, {{"N", "Ann", "+1"}, {"Y", "Bob", "+2"}, {"N", "Cy", "+3"}});
+    list->sortByColumn(1, Qt::AscendingOrder);
+    QTreeWidgetItem* row = list->topLevelItem(1);
+    QCOMPARE(row->text(1), QStringLiteral("Bob"));
+    if (change == "model uncheck")
+        list->model()->setData(list->model()->index(1, 1), Qt::Unchecked, Qt::CheckStateRole);
+    else if (change == "partial")
+        row->setCheckState(1, Qt::PartiallyChecked);
+    else if (change == "no box")
+        row->setData(1, Qt::CheckStateRole, QVariant());
+    else if (change == "marker N")
+        row->setText(0, QStringLiteral("N"));
+    else if (change == "marker y")
+        row->setText(0, QStringLiteral("y"));
+    const ShownRowCounts counts = ShowRowsByMarker(list.get(), hiddenMarker);
+    QCOMPARE(counts.shown, shown);
+    QCOMPARE(counts.checked, checked);
+    QCOMPARE(counts.unchecked, unchecked);
+    QCOMPARE(counts.deleted, deleted);
+    const ShownRowCounts recounted = CountShownRows(list.get());
+    QCOMPARE(recounted.shown, shown);
+    QCOMPARE(recounted.checked, checked);
+    QCOMPARE(recounted.deleted, deleted);
+    // A write over the whole list reaches the changed row as any other.
+    WriteRowChecks(list.get(), Qt::Unchecked);
+    QCOMPARE(row->checkState(1), Qt::Unchecked);
+    QCOMPARE(CountShownRows(list.get()).unchecked, shown);
 }
 
 QTEST_MAIN(TestRecordListRows)
