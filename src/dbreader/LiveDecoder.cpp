@@ -119,6 +119,24 @@ int DatabaseReader::LookedUpColumnAt(uint8_t code, int i) const
     return found == ordinals.end() ? -1 : int(found - ordinals.begin());
 }
 
+void DatabaseReader::MapLookedUpColumns(uint8_t code, LiveCell& cell) const
+{
+    cell.lookedUpColumns.clear();
+    cell.columnsOf = code;
+    const uint8_t storage = StorageCode(code);
+    if (storage > kLastTableCode)
+        return;
+    const auto& ordinals = columnOrdinals[storage];
+    // A column map of a table with a great many columns is looked up column
+    // by column instead.
+    constexpr int kMostMappedColumns = 4096;
+    const int last = *std::max_element(ordinals.begin(), ordinals.end());
+    if (last >= kMostMappedColumns)
+        return;
+    for (int i = 0; i <= last; ++i)
+        cell.lookedUpColumns.append(int8_t(LookedUpColumnAt(code, i)));
+}
+
 int64_t DatabaseReader::ReadIntegerValue(uint32_t serialType)
 {
     // Type 7 is an IEEE 754 real: its bit pattern is no integer value.
@@ -161,6 +179,7 @@ void DatabaseReader::DecodeLeafPages(uint8_t code)
     // One cell record for the whole walk: its list of serial types keeps its
     // room from cell to cell instead of being allocated for each.
     LiveCell cell;
+    MapLookedUpColumns(code, cell);
     MappedPageBudget mappedPages(pageSize);
     for (qint64 pageOffset : std::as_const(leafPageOffsets)) {
         mappedPages.PageRead();
