@@ -105,6 +105,22 @@ void DatabaseReader::ReadRecordHeader(qint64 limit, QList<uint32_t>& serialTypes
     const qint64 headerStart = gDatabaseFile.Pos();
     const uint32_t headerLength = ReadVarint();
     const qint64 headerEnd = std::min(headerStart + qint64(headerLength), limit);
+    // When every varint that can start before the header's end lies with
+    // all five bytes the varint reader takes in the mapped file, the serial
+    // types are decoded straight from it; else through the bounded reads.
+    const qint64 typesStart = gDatabaseFile.Pos();
+    const uint8_t* here =
+        typesStart < headerEnd ? gDatabaseFile.BytesHere(headerEnd - typesStart + 4) : nullptr;
+    if (here != nullptr) {
+        const uint8_t* const end = here + (headerEnd - typesStart);
+        const uint8_t* next = here;
+        while (next < end) {
+            serialTypes.append(DecodeVarint(next, varintExtraBytes));
+            next += varintExtraBytes + 1;
+        }
+        gDatabaseFile.Seek(typesStart + (next - here));
+        return;
+    }
     while (gDatabaseFile.Pos() < headerEnd)
         serialTypes.append(ReadVarint());
 }

@@ -42,6 +42,22 @@ long PageFaults()
     return usage.ru_minflt + usage.ru_majflt;
 }
 
+// Processor seconds of the process so far in its own code (user) and in the
+// kernel on its behalf (system: page faults, mostly).
+struct ProcessorSeconds
+{
+    double user = 0;
+    double system = 0;
+};
+
+ProcessorSeconds ProcessorTime()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
+
 // The reader with a clock around the carvers, so that carving is timed apart
 // from the walk and the live decoding around it.
 class TimedReader : public DatabaseReader
@@ -208,6 +224,7 @@ int main(int argc, char** argv)
     ClearResultLists();
     QElapsedTimer timer;
     const long faultsBefore = PageFaults();
+    const ProcessorSeconds processorBefore = ProcessorTime();
     timer.start();
     gDatabaseFile.Open(path);
     TimedReader reader;
@@ -215,6 +232,7 @@ int main(int argc, char** argv)
     gDatabaseFile.Close();
     const double walkAndCarveSeconds = timer.nsecsElapsed() / 1e9;
     const long walkAndCarveFaults = PageFaults() - faultsBefore;
+    const ProcessorSeconds processorAfter = ProcessorTime();
     const int dropped = DropStaleCarvedCopies().value(QStringLiteral("message")).dropped;
     const double seconds = timer.nsecsElapsed() / 1e9;
     const double peakMegabytes = PeakMegabytes();
@@ -286,8 +304,11 @@ int main(int argc, char** argv)
                 "results (stale-copy pass) %.3f s (%.1f MB/s)\n",
                 walkSeconds, speed(walkSeconds), carveSeconds, speed(carveSeconds), buildSeconds,
                 speed(buildSeconds));
-    std::printf("  page faults: walk and live decoding %ld, carving %ld\n",
-                walkAndCarveFaults - reader.carvePageFaults, reader.carvePageFaults);
+    std::printf("  page faults: walk and live decoding %ld, carving %ld; walk and carving "
+                "processor time %.3f s own code, %.3f s kernel\n",
+                walkAndCarveFaults - reader.carvePageFaults, reader.carvePageFaults,
+                processorAfter.user - processorBefore.user,
+                processorAfter.system - processorBefore.system);
     std::printf("  walk and live decoding again on reused memory %.3f s (%.1f MB/s, ratio %.2f, "
                 "%ld page faults), carving %.3f s (%.1f MB/s, %ld page faults)\n",
                 warmSeconds, speed(warmSeconds),
