@@ -112,12 +112,19 @@ void DatabaseReader::ReadRecordHeader(qint64 limit, QList<uint32_t>& serialTypes
     const uint8_t* here =
         typesStart < headerEnd ? gDatabaseFile.BytesHere(headerEnd - typesStart + 4) : nullptr;
     if (here != nullptr) {
-        const uint8_t* const end = here + (headerEnd - typesStart);
+        // At most one type per byte: the list is sized for that once and
+        // cut to the types read.
+        const qsizetype mostTypes = qsizetype(headerEnd - typesStart);
+        serialTypes.resize(mostTypes);
+        uint32_t* const types = serialTypes.data();
+        const uint8_t* const end = here + mostTypes;
         const uint8_t* next = here;
+        qsizetype count = 0;
         while (next < end) {
-            serialTypes.append(DecodeVarint(next, varintExtraBytes));
+            types[count++] = DecodeVarint(next, varintExtraBytes);
             next += varintExtraBytes + 1;
         }
+        serialTypes.resize(count);
         gDatabaseFile.Seek(typesStart + (next - here));
         return;
     }
