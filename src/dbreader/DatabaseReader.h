@@ -83,7 +83,10 @@ public:
     // (missing bytes are zeros); what needs the page size reads nothing while
     // pageSize is not a readable one.
     // Content length of a serial type (no read).
-    int64_t SerialTypeLength(int64_t serialType) const;
+    int64_t SerialTypeLength(int64_t serialType) const
+    {
+        return SerialTypeContentLength(serialType);
+    }
     // Moves past a column's content; returns the new position.
     qint64 SkipColumn(int64_t serialType);
     // A varint of 1 to 5 bytes; sets varintExtraBytes.
