@@ -81,10 +81,14 @@ bool WalkColumns(DatabaseReader& reader, uint8_t code, const QList<int64_t>& typ
 {
     // The looked-up column at each position of the record, found once.
     QVarLengthArray<int8_t, 64> columnAt(types.size(), -1);
-    for (int column = 0; column < kMostLookedUpColumns; ++column) {
-        const int ordinal = reader.ColumnOrdinal(code, column);
-        if (ordinal >= 0 && ordinal < types.size() && columnAt[ordinal] < 0)
-            columnAt[ordinal] = int8_t(column);
+    const uint8_t storage = StorageCode(code);
+    if (storage <= kLastTableCode) {
+        const auto& ordinals = reader.columnOrdinals[storage];
+        for (int column = 0; column < kMostLookedUpColumns; ++column) {
+            const int ordinal = ordinals[column];
+            if (ordinal >= 0 && ordinal < types.size() && columnAt[ordinal] < 0)
+                columnAt[ordinal] = int8_t(column);
+        }
     }
     for (int index = firstColumn; index < types.size(); ++index) {
         const int column = columnAt[index];

@@ -83,7 +83,10 @@ public:
     // (missing bytes are zeros); what needs the page size reads nothing while
     // pageSize is not a readable one.
     // Content length of a serial type (no read).
-    int64_t SerialTypeLength(int64_t serialType) const;
+    int64_t SerialTypeLength(int64_t serialType) const
+    {
+        return SerialTypeContentLength(serialType);
+    }
     // Moves past a column's content; returns the new position.
     qint64 SkipColumn(int64_t serialType);
     // A varint of 1 to 5 bytes; sets varintExtraBytes.
@@ -245,7 +248,14 @@ public:
         uint32_t rowNumber = 0;
         uint32_t inPageBound = 0; // page-relative cell end when it spills, else 0
         QList<uint32_t> serialTypes;
+        // LookedUpColumnAt(columnsOf, i) for every record column i the
+        // table's column map names, worked out once per table walk; empty
+        // when the walk did not work it out.
+        QList<int8_t> lookedUpColumns;
+        uint8_t columnsOf = 0;
     };
+    // Fills the cell's lookedUpColumns for a code from the column map.
+    void MapLookedUpColumns(uint8_t code, LiveCell& cell) const;
 
     // Decodes the live cells of leafPageOffsets for a code, then hands the
     // table's free space, interior pages and free pages to the carvers.
@@ -278,7 +288,10 @@ public:
         qint64 overflowOffset = -1; // payload offset of the column, once past the local part
         for (int i = 0; i < cell.serialTypes.size(); ++i) {
             const uint32_t serialType = cell.serialTypes[i];
-            const int column = LookedUpColumnAt(code, i);
+            const int column =
+                !cell.lookedUpColumns.isEmpty() && cell.columnsOf == code
+                    ? (i < cell.lookedUpColumns.size() ? cell.lookedUpColumns[i] : -1)
+                    : LookedUpColumnAt(code, i);
             const qint64 length = qint64(SerialTypeLength(serialType));
             if (overflowOffset >= 0) {
                 if (column >= 0)

@@ -194,6 +194,15 @@ bool WholeSeconds(double value, int64_t* seconds)
 
 int64_t DeviceDateToUnixSeconds(int64_t value)
 {
+    // Local years change within a day or so of UTC's: a value two days or
+    // more from the first second of 2001 is on its side of it in every zone,
+    // and needs no zone look-up (which would also put the cached hour of
+    // the date's own conversion out of place).
+    constexpr int64_t kZoneMargin = 2 * 86400;
+    if (value < kSecondsFrom1970To2001 - kZoneMargin)
+        return value + kSecondsFrom1970To2001;
+    if (value > kSecondsFrom1970To2001 + kZoneMargin)
+        return value;
     std::tm local{};
     if (value < 0 || (ToLocalTime(value, &local) && local.tm_year + 1900 <= 2000)) {
         return value + kSecondsFrom1970To2001;

@@ -26,6 +26,7 @@
 #include "dbreader/state/ScanInputs.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -89,6 +90,25 @@ static CarveAnchor AnchorForLayout(const DatabaseReader& reader, uint8_t code)
 // The rounds shared by both carvers over one region: read a byte, test it as
 // an anchor, decode a match and resume. inRanges selects the range rules
 // (URL segments of bookmarks, the ABPerson row id, the Location test).
+// The offset of the first byte equal to byte in [position, limit), or limit.
+static qint64 FirstByteAt(const uint8_t* data, qint64 position, qint64 limit, uint8_t byte)
+{
+    if (position >= limit)
+        return limit;
+    const void* found = std::memchr(data + position, byte, size_t(limit - position));
+    return found == nullptr ? limit : qint64(static_cast<const uint8_t*>(found) - data);
+}
+
+// The offset of the first of the anchor's bytes in [position, limit), or
+// limit: the second byte is only looked for before the first one found.
+static qint64 NextAnchorByte(const uint8_t* data, qint64 position, qint64 limit,
+                             const CarveAnchor& anchor)
+{
+    const qint64 first = FirstByteAt(data, position, limit, anchor.first);
+    return anchor.second == anchor.first ? first
+                                         : FirstByteAt(data, position, first, anchor.second);
+}
+
 static void ScanRegion(DatabaseReader& reader, uint8_t code, CarveScan scan, bool inRanges)
 {
     const CarveAnchor anchor = AnchorForLayout(reader, code);
@@ -105,9 +125,7 @@ static void ScanRegion(DatabaseReader& reader, uint8_t code, CarveScan scan, boo
         if (anchor.kind == AnchorKind::Bytes) {
             // Straight to the next anchor byte: the bytes between are only
             // read and counted.
-            while (scan.position < limit && data[scan.position] != anchor.first &&
-                   data[scan.position] != anchor.second)
-                ++scan.position;
+            scan.position = NextAnchorByte(data, scan.position, limit, anchor);
             if (scan.position >= limit)
                 break;
         }

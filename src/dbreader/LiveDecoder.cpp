@@ -105,6 +105,29 @@ void DatabaseReader::ReadRecordHeader(qint64 limit, QList<uint32_t>& serialTypes
     const qint64 headerStart = gDatabaseFile.Pos();
     const uint32_t headerLength = ReadVarint();
     const qint64 headerEnd = std::min(headerStart + qint64(headerLength), limit);
+    // When every varint that can start before the header's end lies with
+    // all five bytes the varint reader takes in the mapped file, the serial
+    // types are decoded straight from it; else through the bounded reads.
+    const qint64 typesStart = gDatabaseFile.Pos();
+    const uint8_t* here =
+        typesStart < headerEnd ? gDatabaseFile.BytesHere(headerEnd - typesStart + 4) : nullptr;
+    if (here != nullptr) {
+        // At most one type per byte: the list is sized for that once and
+        // cut to the types read.
+        const qsizetype mostTypes = qsizetype(headerEnd - typesStart);
+        serialTypes.resize(mostTypes);
+        uint32_t* const types = serialTypes.data();
+        const uint8_t* const end = here + mostTypes;
+        const uint8_t* next = here;
+        qsizetype count = 0;
+        while (next < end) {
+            types[count++] = DecodeVarint(next, varintExtraBytes);
+            next += varintExtraBytes + 1;
+        }
+        serialTypes.resize(count);
+        gDatabaseFile.Seek(typesStart + (next - here));
+        return;
+    }
     while (gDatabaseFile.Pos() < headerEnd)
         serialTypes.append(ReadVarint());
 }
@@ -117,6 +140,24 @@ int DatabaseReader::LookedUpColumnAt(uint8_t code, int i) const
     const auto& ordinals = columnOrdinals[storage];
     const auto found = std::find(ordinals.begin(), ordinals.end(), i);
     return found == ordinals.end() ? -1 : int(found - ordinals.begin());
+}
+
+void DatabaseReader::MapLookedUpColumns(uint8_t code, LiveCell& cell) const
+{
+    cell.lookedUpColumns.clear();
+    cell.columnsOf = code;
+    const uint8_t storage = StorageCode(code);
+    if (storage > kLastTableCode)
+        return;
+    const auto& ordinals = columnOrdinals[storage];
+    // A column map of a table with a great many columns is looked up column
+    // by column instead.
+    constexpr int kMostMappedColumns = 4096;
+    const int last = *std::max_element(ordinals.begin(), ordinals.end());
+    if (last >= kMostMappedColumns)
+        return;
+    for (int i = 0; i <= last; ++i)
+        cell.lookedUpColumns.append(int8_t(LookedUpColumnAt(code, i)));
 }
 
 int64_t DatabaseReader::ReadIntegerValue(uint32_t serialType)
@@ -161,6 +202,7 @@ void DatabaseReader::DecodeLeafPages(uint8_t code)
     // One cell record for the whole walk: its list of serial types keeps its
     // room from cell to cell instead of being allocated for each.
     LiveCell cell;
+    MapLookedUpColumns(code, cell);
     MappedPageBudget mappedPages(pageSize);
     for (qint64 pageOffset : std::as_const(leafPageOffsets)) {
         mappedPages.PageRead();

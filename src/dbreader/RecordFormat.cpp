@@ -8,41 +8,6 @@
 #include <cstring>
 #include <limits>
 
-int64_t SerialTypeContentLength(int64_t serialType)
-{
-    if (serialType >= 13 && serialType % 2 == 1)
-        return (serialType - 13) / 2;
-    if (serialType >= 12)
-        return (serialType - 12) / 2;
-    switch (serialType) {
-    case 5:
-        return 6;
-    case 6:
-    case 7:
-        return 8;
-    case 8:
-    case 9:
-        return 0;
-    default:
-        return serialType;
-    }
-}
-
-uint32_t DecodeVarint(const uint8_t* bytes, uint8_t& extraBytes)
-{
-    uint32_t value = 0;
-    extraBytes = 0;
-    for (int index = 0; index < 4; ++index) {
-        const uint8_t byte = bytes[index];
-        value = (value << 7) | (byte & 0x7F);
-        if ((byte & 0x80) == 0)
-            return value;
-        ++extraBytes;
-    }
-    // The fifth byte gives all of its bits; the sum wraps at 2^32.
-    return (value << 7) + bytes[4];
-}
-
 uint64_t DecodeBigEndian(const uint8_t* bytes, int count)
 {
     uint64_t value = 0;

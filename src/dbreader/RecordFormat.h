@@ -23,12 +23,43 @@
 
 // Content length of a serial type; a negative type gives its own (negative)
 // value, which every reader treats as "nothing to read".
-int64_t SerialTypeContentLength(int64_t serialType);
+inline int64_t SerialTypeContentLength(int64_t serialType)
+{
+    if (serialType >= 13 && serialType % 2 == 1)
+        return (serialType - 13) / 2;
+    if (serialType >= 12)
+        return (serialType - 12) / 2;
+    switch (serialType) {
+    case 5:
+        return 6;
+    case 6:
+    case 7:
+        return 8;
+    case 8:
+    case 9:
+        return 0;
+    default:
+        return serialType;
+    }
+}
 
 // Decodes a varint from up to five bytes (missing bytes are zeros). A fifth
 // byte always ends it and gives all 8 bits; longer varints are cut at five.
 // extraBytes receives the number of bytes after the first (0 to 4).
-uint32_t DecodeVarint(const uint8_t* bytes, uint8_t& extraBytes);
+inline uint32_t DecodeVarint(const uint8_t* bytes, uint8_t& extraBytes)
+{
+    uint32_t value = 0;
+    extraBytes = 0;
+    for (int index = 0; index < 4; ++index) {
+        const uint8_t byte = bytes[index];
+        value = (value << 7) | (byte & 0x7F);
+        if ((byte & 0x80) == 0)
+            return value;
+        ++extraBytes;
+    }
+    // The fifth byte gives all of its bits; the sum wraps at 2^32.
+    return (value << 7) + bytes[4];
+}
 
 // Big-endian unsigned value of count bytes (count 0 gives 0).
 uint64_t DecodeBigEndian(const uint8_t* bytes, int count);

@@ -116,11 +116,6 @@ uint16_t NearestCellBound(DatabaseReader& reader, uint16_t position, qint64 page
 
 } // namespace
 
-int64_t DatabaseReader::SerialTypeLength(int64_t serialType) const
-{
-    return SerialTypeContentLength(serialType);
-}
-
 qint64 DatabaseReader::SkipColumn(int64_t serialType)
 {
     const int64_t length = SerialTypeLength(serialType);

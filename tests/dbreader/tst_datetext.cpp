@@ -148,6 +148,8 @@ private slots:
         integer("4 bytes, last second of 2012 UTC", 378691199, 4, 4, k2001, "full");
         integer("4 bytes, 2000 local from 1970 counts from 2001", 978303600, 4, 4, k2001, "full");
         integer("4 bytes, 2001 local from 1970 counts from 1970", 978328800, 4, 4, 0, "full");
+        integer("4 bytes, two days and a second before 2001 local", 978134399, 4, 4, k2001, "full");
+        integer("4 bytes, two days and a second into 2001 local", 978480001, 4, 4, 0, "full");
         integer("4 bytes, largest", 2147483647, 4, 4, 0, "full");
         integer("4 bytes, negative 0xFFFFFF00", -256, 4, 4, k2001, "yearless");
         integer("4 bytes, most negative", -2147483647 - 1, 4, 4, k2001, "yearless");

@@ -101,6 +101,43 @@ private slots:
         QCOMPARE(gDatabaseFile.Pos(), qint64(1 + extraBytes + 1));
     }
 
+    // A record header: its length, then one serial type per column, read up
+    // to the header's end or the cell's limit, whichever comes first.
+    void recordHeader_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("limit"); // from the header's start
+        QTest::addColumn<QList<uint32_t>>("types");
+        QTest::addColumn<int>("end"); // where the read ends, from the header's start
+        QTest::newRow("two one-byte types") << Hex("030117") << 100 << QList<uint32_t>{1, 23} << 3;
+        QTest::newRow("a two-byte type") << Hex("04810009") << 100 << QList<uint32_t>{128, 9} << 4;
+        QTest::newRow("a five-byte type")
+            << Hex("068180808000") << 100 << QList<uint32_t>{1u << 28} << 6;
+        QTest::newRow("cut by the cell's limit") << Hex("030117") << 2 << QList<uint32_t>{1} << 2;
+        QTest::newRow("last type runs past the header")
+            << Hex("028100") << 100 << QList<uint32_t>{128} << 3;
+        QTest::newRow("no columns") << Hex("01") << 100 << QList<uint32_t>{} << 1;
+    }
+
+    // The same header read where more bytes follow it in the file and where
+    // the file ends with it.
+    void recordHeader()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, limit);
+        QFETCH(QList<uint32_t>, types);
+        QFETCH(int, end);
+        for (const QByteArray& after : {QByteArray(16, '\x7f'), QByteArray()}) {
+            gDatabaseFile.OpenBytes(QByteArray("#") + bytes + after);
+            gDatabaseFile.Seek(1);
+            DatabaseReader reader;
+            QList<uint32_t> read{99};
+            reader.ReadRecordHeader(1 + limit, read);
+            QCOMPARE(read, types);
+            QCOMPARE(gDatabaseFile.Pos(), qint64(1 + end));
+        }
+    }
+
     void bigEndian_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -28,9 +28,35 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace {
+
+// Page faults of the process so far: each first touch of a fresh page of
+// memory is one, and on some machines they cost more than the work itself.
+long PageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Processor seconds of the process so far in its own code (user) and in the
+// kernel on its behalf (system: page faults, mostly).
+struct ProcessorSeconds
+{
+    double user = 0;
+    double system = 0;
+};
+
+ProcessorSeconds ProcessorTime()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
 
 // The reader with a clock around the carvers, so that carving is timed apart
 // from the walk and the live decoding around it.
@@ -38,14 +64,17 @@ class TimedReader : public DatabaseReader
 {
 public:
     qint64 carveNanoseconds = 0;
+    long carvePageFaults = 0;
 
     void CarveFreeSpace(FreeSpaceRegion region, qint64 pageOffset, uint32_t start, uint32_t length,
                         uint8_t code) override
     {
         QElapsedTimer clock;
+        const long faults = PageFaults();
         clock.start();
         DatabaseReader::CarveFreeSpace(region, pageOffset, start, length, code);
         carveNanoseconds += clock.nsecsElapsed();
+        carvePageFaults += PageFaults() - faults;
     }
 };
 
@@ -194,12 +223,16 @@ int main(int argc, char** argv)
 
     ClearResultLists();
     QElapsedTimer timer;
+    const long faultsBefore = PageFaults();
+    const ProcessorSeconds processorBefore = ProcessorTime();
     timer.start();
     gDatabaseFile.Open(path);
     TimedReader reader;
     reader.WalkDatabaseFile(1);
     gDatabaseFile.Close();
     const double walkAndCarveSeconds = timer.nsecsElapsed() / 1e9;
+    const long walkAndCarveFaults = PageFaults() - faultsBefore;
+    const ProcessorSeconds processorAfter = ProcessorTime();
     const int dropped = DropStaleCarvedCopies().value(QStringLiteral("message")).dropped;
     const double seconds = timer.nsecsElapsed() / 1e9;
     const double peakMegabytes = PeakMegabytes();
@@ -241,6 +274,20 @@ int main(int argc, char** argv)
     }
     int engineRows = 0;
     const double engineSeconds = EngineSeconds(path, engineRows);
+
+    // The same walk again on the memory the first one gave back: freed
+    // memory is kept (no trim), so what is left is the walk's own work and
+    // the faults of memory the allocator could not reuse.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    ClearResultLists();
+    const long warmFaultsBefore = PageFaults();
+    timer.start();
+    gDatabaseFile.Open(path);
+    TimedReader warmReader;
+    warmReader.WalkDatabaseFile(1);
+    gDatabaseFile.Close();
+    const double warmSeconds = timer.nsecsElapsed() / 1e9 - warmReader.carveNanoseconds / 1e9;
+    const long warmFaults = PageFaults() - warmFaultsBefore - warmReader.carvePageFaults;
     ClearResultLists();
     std::printf("message: %d messages, %lld deleted, file %.1f MB\n", messages,
                 qsizetype(deleted.size()), megabytes);
@@ -257,6 +304,17 @@ int main(int argc, char** argv)
                 "results (stale-copy pass) %.3f s (%.1f MB/s)\n",
                 walkSeconds, speed(walkSeconds), carveSeconds, speed(carveSeconds), buildSeconds,
                 speed(buildSeconds));
+    std::printf("  page faults: walk and live decoding %ld, carving %ld; walk and carving "
+                "processor time %.3f s own code, %.3f s kernel\n",
+                walkAndCarveFaults - reader.carvePageFaults, reader.carvePageFaults,
+                processorAfter.user - processorBefore.user,
+                processorAfter.system - processorBefore.system);
+    std::printf("  walk and live decoding again on reused memory %.3f s (%.1f MB/s, ratio %.2f, "
+                "%ld page faults), carving %.3f s (%.1f MB/s, %ld page faults)\n",
+                warmSeconds, speed(warmSeconds),
+                engineSeconds > 0 ? warmSeconds / engineSeconds : 0.0, warmFaults,
+                warmReader.carveNanoseconds / 1e9, speed(warmReader.carveNanoseconds / 1e9),
+                warmReader.carvePageFaults);
     std::printf("  reader in all %.3f s, %.1f MB/s; engine read %.3f s; ratio %.1f; peak memory "
                 "%.1f MB\n",
                 seconds, speed(seconds), engineSeconds,
