@@ -258,12 +258,7 @@ private slots:
         QVERIFY(database.Load(2));
         database.Walk(2);
         const qsizetype firstWalkNodes = ListNodes(gABMultiValueList).size();
-        {
-            LiveOnlyReader reader;
-            QVERIFY(gDatabaseFile.Open(database.path));
-            reader.WalkDatabaseFile(2);
-            gDatabaseFile.Close();
-        }
+        database.WalkAgain(2);
         const auto rows = database.LiveRows(QStringLiteral("ABMultiValue"));
         const auto entryRows = database.LiveRows(QStringLiteral("ABMultiValueEntry"));
         const auto multiValues = ListNodes(gABMultiValueList);
