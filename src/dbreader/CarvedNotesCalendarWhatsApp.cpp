@@ -165,27 +165,10 @@ int32_t DecodeCarvedCalendarTitle(DatabaseReader& reader, uint8_t code)
         title = ReadText(reader, type);
         return true;
     });
-    if (code == 13) {
-        for (Calendaritem* item = gCalendarItemList; item != nullptr; item = item->next) {
-            if (item->calendar_id == rowId)
-                item->calendarTitle = title;
-        }
-        return LengthFrom(start);
-    }
-    for (Calendaritem* item = gCalendarItemList; item != nullptr; item = item->next) {
-        if (item->location_id == rowId && item->DeletedFlag) {
-            item->locationTitle = title;
-            return LengthFrom(start);
-        }
-    }
-    for (const Alarm* alarm = gAlarmList; alarm != nullptr; alarm = alarm->next) {
-        if (alarm->location_id != rowId)
-            continue;
-        for (Calendaritem* item = gCalendarItemList; item != nullptr; item = item->next) {
-            if (item->ROWID == alarm->calendaritem_owner_id && !item->DeletedFlag)
-                item->locationTitle = title;
-        }
-    }
+    if (code == 13)
+        reader.calendarItemIndex.GiveCalendarTitle(rowId, title);
+    else
+        reader.calendarItemIndex.GiveLocationTitle(rowId, title, true);
     return LengthFrom(start);
 }
 

@@ -2,14 +2,12 @@
 // join each live or carved message to its conversations: a lookup per
 // message instead of a walk over every conversation.
 //
-// The index follows the list as it grows: CatchUp adds the nodes appended
-// since the last call (their handle and name are set right after they are
-// appended, before the next message is decoded), and starts again when the
-// lists were emptied (gResultListsGeneration moved on) or the list's head is
-// another one. Nodes are only unlinked after the walk (the stale-copy pass);
-// the walk of each database file starts the index afresh.
+// The index follows the list as it grows (ListFollower.h): CatchUp adds the
+// nodes appended since the last call; the walk of each database file starts
+// the index afresh.
 #pragma once
 
+#include "dbreader/ListFollower.h"
 #include "dbreader/MessageRecords.h"
 
 #include <QHash>
@@ -37,11 +35,8 @@ public:
     const QList<StructConversation*>& AllLive() const { return m_liveInOrder; }
 
 private:
+    ListFollower<StructConversation> m_follower;
     QHash<int32_t, QList<StructConversation*>> m_liveByHandle;
     QHash<int32_t, QList<StructConversation*>> m_deletedByHandle;
     QList<StructConversation*> m_liveInOrder;
-    const StructConversation* m_head = nullptr;
-    StructConversation* m_lastIndexed = nullptr;
-    uint64_t m_generation = 0;
-    bool m_valid = false;
 };

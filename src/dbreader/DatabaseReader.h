@@ -8,10 +8,12 @@
 // call wherever it does not depend on the scan context.
 #pragma once
 
+#include "dbreader/CalendarItemIndex.h"
 #include "dbreader/CarvedHeader.h"
 #include "dbreader/ConversationIndex.h"
 #include "dbreader/DatabaseStream.h"
 #include "dbreader/DateText.h"
+#include "dbreader/MultiValueIndex.h"
 #include "dbreader/NumberedNames.h"
 #include "dbreader/RecordFormat.h"
 #include "dbreader/RecordTypes.h"
@@ -76,6 +78,10 @@ public:
     ABPersonLink* AppendABPersonLink();
     // The conversations of gChatList by handle, for the message decoders.
     ConversationIndex conversationIndex;
+    // The live multi-values of gABMultiValueList by UID, for the entry rows.
+    MultiValueIndex multiValueIndex;
+    // The calendar's items and alarms, for the Calendar and Location rows.
+    CalendarItemIndex calendarItemIndex;
 
     // ---- Record field primitives (RecordPrimitives.cpp) ------------------
     // Each reads gDatabaseFile at its position and leaves the position behind

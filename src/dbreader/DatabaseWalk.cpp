@@ -288,6 +288,8 @@ void DatabaseReader::WalkDatabaseFile(uint8_t kind)
     freelistPageOffsets.clear();
     orphanPageOffsets.clear();
     conversationIndex.Reset();
+    multiValueIndex.Reset();
+    calendarItemIndex.Reset();
     ClearTablesOfKind(kind);
     if (!ReadDatabaseHeader())
         return;

@@ -67,15 +67,10 @@ void AddMultiValueEntry(DatabaseReader& reader, int32_t parentId, int32_t key, c
         entry->key = key;
         entry->value = value;
     };
-    bool joined = false;
-    for (ABMultiValueData* multiValue = gABMultiValueList; multiValue != nullptr;
-         multiValue = multiValue->next) {
-        if (multiValue->UID == parentId && !multiValue->DeletedFlag) {
-            append(multiValue);
-            joined = true;
-        }
-    }
-    if (joined)
+    const QList<ABMultiValueData*>& parents = reader.multiValueIndex.Live(parentId);
+    for (ABMultiValueData* multiValue : parents)
+        append(multiValue);
+    if (!parents.isEmpty())
         return;
     ABMultiValueData* multiValue = reader.AppendABMultiValueData();
     multiValue->UID = parentId;

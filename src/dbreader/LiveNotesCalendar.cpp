@@ -55,26 +55,6 @@ enum RecordingColumn
     RecordingPath
 };
 
-// The item of a Location row: the first live item at that location, or
-// else every live item whose alarm is at it.
-void GiveLocationTitle(int32_t locationId, const QString& title)
-{
-    for (Calendaritem* item = gCalendarItemList; item != nullptr; item = item->next) {
-        if (item->location_id == locationId && !item->DeletedFlag) {
-            item->locationTitle = title;
-            return;
-        }
-    }
-    for (const Alarm* alarm = gAlarmList; alarm != nullptr; alarm = alarm->next) {
-        if (alarm->location_id != locationId)
-            continue;
-        for (Calendaritem* item = gCalendarItemList; item != nullptr; item = item->next) {
-            if (item->ROWID == alarm->calendaritem_owner_id && !item->DeletedFlag)
-                item->locationTitle = title;
-        }
-    }
-}
-
 } // namespace
 
 void DatabaseReader::DecodeNotesCalendarCell(uint8_t code, const LiveCell& cell)
@@ -211,10 +191,7 @@ void DatabaseReader::DecodeNotesCalendarCell(uint8_t code, const LiveCell& cell)
         QString title;
         ForEachColumn(code, cell,
                       [&](int, uint32_t type) { title = ReadTextColumn(*this, cell, type); });
-        for (Calendaritem* item = gCalendarItemList; item != nullptr; item = item->next) {
-            if (item->calendar_id == rowNumber)
-                item->calendarTitle = title;
-        }
+        calendarItemIndex.GiveCalendarTitle(rowNumber, title);
         break;
     }
     case 14: { // Alarm
@@ -229,7 +206,7 @@ void DatabaseReader::DecodeNotesCalendarCell(uint8_t code, const LiveCell& cell)
         QString title;
         ForEachColumn(code, cell,
                       [&](int, uint32_t type) { title = ReadTextColumn(*this, cell, type); });
-        GiveLocationTitle(rowNumber, title);
+        calendarItemIndex.GiveLocationTitle(rowNumber, title, false);
         break;
     }
     case 45: { // Participant

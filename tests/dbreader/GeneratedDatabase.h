@@ -87,6 +87,13 @@ struct GeneratedDatabase
     void Walk(int kind)
     {
         ClearResultLists();
+        WalkAgain(kind);
+    }
+
+    // Reads the database with a reader of its own, appending to the lists as
+    // they are (a second walk joins the records the first one left).
+    void WalkAgain(int kind)
+    {
         LiveOnlyReader reader;
         gDatabaseFile.Open(path);
         reader.WalkDatabaseFile(uint8_t(kind));

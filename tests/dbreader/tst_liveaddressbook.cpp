@@ -97,6 +97,45 @@ QByteArray PictureBytes(int size, char seed)
     return bytes;
 }
 
+// The parent_id of every entry row that no multi-value row has, once each.
+QList<int32_t> OrphanParents(const QList<ExpectedRow>& rows, const QList<ExpectedRow>& entryRows)
+{
+    QList<int32_t> orphanParents;
+    for (const ExpectedRow& entry : entryRows) {
+        const int32_t parent = ExpectedInt(entry, QStringLiteral("parent_id"));
+        const bool known = std::any_of(rows.begin(), rows.end(),
+                                       [&](const ExpectedRow& row) { return row.rowid == parent; });
+        if (!known && !orphanParents.contains(parent))
+            orphanParents.append(parent);
+    }
+    return orphanParents;
+}
+
+// Key and value of every entry row of a parent, sorted.
+QList<QPair<int32_t, QString>> ExpectedEntries(const QList<ExpectedRow>& entryRows, int32_t parent)
+{
+    QList<QPair<int32_t, QString>> entries;
+    for (const ExpectedRow& entry : entryRows) {
+        if (ExpectedInt(entry, QStringLiteral("parent_id")) == parent)
+            entries.append({ExpectedInt(entry, QStringLiteral("key")),
+                            ExpectedText(entry, QStringLiteral("value"))});
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// Key and value of every entry a multi-value holds, sorted: the walk meets
+// them page by page.
+QList<QPair<int32_t, QString>> EntriesOf(const ABMultiValueData* multiValue)
+{
+    QList<QPair<int32_t, QString>> entries;
+    for (const StructMultiValueEntry* entry = multiValue->entries.head; entry != nullptr;
+         entry = entry->next)
+        entries.append({entry->key, entry->value});
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
 } // namespace
 
 class LiveAddressBookTest : public QObject
@@ -181,15 +220,7 @@ private slots:
         const auto multiValues = ListNodes(gABMultiValueList);
 
         // One node per row, then one per entry parent that no row has.
-        QList<int32_t> orphanParents;
-        for (const ExpectedRow& entry : entryRows) {
-            const int32_t parent = ExpectedInt(entry, QStringLiteral("parent_id"));
-            const bool known = std::any_of(rows.begin(), rows.end(), [&](const ExpectedRow& row) {
-                return row.rowid == parent;
-            });
-            if (!known && !orphanParents.contains(parent))
-                orphanParents.append(parent);
-        }
+        const QList<int32_t> orphanParents = OrphanParents(rows, entryRows);
         QVERIFY(!orphanParents.isEmpty());
         QCOMPARE(multiValues.size(), rows.size() + orphanParents.size());
 
@@ -214,20 +245,32 @@ private slots:
                          qPrintable(QString::number(multiValue->UID)));
                 orphansMet.append(multiValue->UID);
             }
-            QList<QPair<int32_t, QString>> expectedEntries;
-            for (const ExpectedRow& entry : entryRows) {
-                if (ExpectedInt(entry, QStringLiteral("parent_id")) == multiValue->UID)
-                    expectedEntries.append({ExpectedInt(entry, QStringLiteral("key")),
-                                            ExpectedText(entry, QStringLiteral("value"))});
+            QCOMPARE(EntriesOf(multiValue), ExpectedEntries(entryRows, multiValue->UID));
+        }
+    }
+
+    // A second walk of the same file without emptying the lists: its entry
+    // rows join every live multi-value of their parent, the first walk's as
+    // well as its own, and an orphan parent already has its node.
+    void entriesJoinEveryLiveMultiValueOfTheirParent()
+    {
+        GeneratedDatabase database;
+        QVERIFY(database.Load(2));
+        database.Walk(2);
+        const qsizetype firstWalkNodes = ListNodes(gABMultiValueList).size();
+        database.WalkAgain(2);
+        const auto rows = database.LiveRows(QStringLiteral("ABMultiValue"));
+        const auto entryRows = database.LiveRows(QStringLiteral("ABMultiValueEntry"));
+        const auto multiValues = ListNodes(gABMultiValueList);
+        QCOMPARE(multiValues.size(), firstWalkNodes + rows.size());
+        for (qsizetype i = 0; i < multiValues.size(); ++i) {
+            QList<QPair<int32_t, QString>> expected =
+                ExpectedEntries(entryRows, multiValues[i]->UID);
+            if (i < firstWalkNodes) { // each entry once from each walk
+                expected += expected;
+                std::sort(expected.begin(), expected.end());
             }
-            QList<QPair<int32_t, QString>> entries;
-            for (const StructMultiValueEntry* entry = multiValue->entries.head; entry != nullptr;
-                 entry = entry->next)
-                entries.append({entry->key, entry->value});
-            // The entries of one value in any order: the walk meets them page by page.
-            std::sort(entries.begin(), entries.end());
-            std::sort(expectedEntries.begin(), expectedEntries.end());
-            QCOMPARE(entries, expectedEntries);
+            QCOMPARE(EntriesOf(multiValues[i]), expected);
         }
     }
 

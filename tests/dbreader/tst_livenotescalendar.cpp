@@ -242,6 +242,52 @@ private slots:
                         identityFields);
     }
 
+    // A second walk of the same file without emptying the lists: its Calendar
+    // rows title every item of their calendar, its Location rows the first
+    // live item at their location (the first walk's), so the second walk's
+    // items keep only the location titles their alarms give.
+    void secondWalkTitlesFirstItemsAtALocation()
+    {
+        GeneratedDatabase database;
+        QVERIFY(database.Load(5));
+        database.Walk(5);
+        QList<QPair<QString, QString>> firstWalkTitles;
+        for (const Calendaritem* item : ListNodes(gCalendarItemList))
+            firstWalkTitles.append({item->calendarTitle, item->locationTitle});
+        database.WalkAgain(5);
+        const auto locationRows = database.LiveRows(QStringLiteral("Location"));
+        const auto alarmRows = database.LiveRows(QStringLiteral("Alarm"));
+        const auto items = ListNodes(gCalendarItemList);
+        const qsizetype firstWalkItems = firstWalkTitles.size();
+        QCOMPARE(items.size(), 2 * firstWalkItems);
+        bool ownLocationLeftToFirstWalk = false;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const Calendaritem* item = items[i];
+            if (i < firstWalkItems) {
+                QCOMPARE(qMakePair(item->calendarTitle, item->locationTitle), firstWalkTitles[i]);
+                continue;
+            }
+            const Calendaritem* firstCopy = items[i - firstWalkItems];
+            QCOMPARE(item->calendarTitle, firstCopy->calendarTitle);
+            QString byAlarm;
+            for (const ExpectedRow& location : locationRows) {
+                const bool itemAtLocation = std::any_of(
+                    items.begin(), items.begin() + firstWalkItems, [&](const Calendaritem* other) {
+                        return other->location_id == location.rowid;
+                    });
+                for (const ExpectedRow& alarm : alarmRows) {
+                    if (!itemAtLocation &&
+                        ExpectedInt(alarm, QStringLiteral("location_id")) == location.rowid &&
+                        ExpectedInt(alarm, QStringLiteral("calendaritem_owner_id")) == item->ROWID)
+                        byAlarm = ExpectedText(location, QStringLiteral("title"));
+                }
+            }
+            QCOMPARE(item->locationTitle, byAlarm);
+            ownLocationLeftToFirstWalk |= byAlarm.isEmpty() && !firstCopy->locationTitle.isEmpty();
+        }
+        QVERIFY(ownLocationLeftToFirstWalk);
+    }
+
     void safari()
     {
         GeneratedDatabase bookmarksDatabase;

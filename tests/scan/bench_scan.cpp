@@ -1,7 +1,7 @@
 // Benchmark of a whole scan (the scan of kestrune-scan-dump, without its JSON
 // output) at three sizes of the generated backup's databases:
 //
-//   bench_scan TESTDATA [MB ...]      (default sizes: 50 500 2000)
+//   bench_scan [--lists] TESTDATA [MB ...]      (default sizes: 50 500 2000)
 //
 // TESTDATA is the generator's output folder (build*/testdata). For each size
 // the backup is copied once into bench_scan_backups/ beside this program, its
@@ -11,8 +11,12 @@
 // linked. A copy already written is reused. Each scan runs in a child
 // process of its own, so that its peak memory (the largest resident size,
 // from getrusage) is its own; one line per size gives the databases' MB,
-// seconds, MB/s and peak memory in MB.
+// seconds, MB/s and peak memory in MB; with --lists, the number of records,
+// their size and their texts' bytes in the lists that grow with the
+// databases follow each line.
 #include "ScanRun.h"
+
+#include "dbreader/ResultLists.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +34,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -175,13 +180,18 @@ qint64 DatabaseBytes(const QString& folder, const QSet<QString>& databases)
     return bytes;
 }
 
-// Writes the grown copy of the backup, unless a finished one is there.
+// Writes the grown copy of the backup, unless a finished one is there. The
+// stamp of a finished copy holds the size of the databases it was grown from,
+// so a copy of an older generated backup is written anew.
 bool WriteGrownBackup(const QString& source, const QString& target, int factor,
                       const QSet<QString>& databases)
 {
+    const QByteArray sourceBytes = QByteArray::number(DatabaseBytes(source, databases));
     const QString stamp = target + QStringLiteral("/.grown");
-    if (QFileInfo::exists(stamp))
+    QFile finished(stamp);
+    if (finished.open(QIODevice::ReadOnly) && finished.readAll() == sourceBytes)
         return true;
+    finished.close();
     QDir(target).removeRecursively();
     QDirIterator files(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) {
@@ -201,11 +211,106 @@ bool WriteGrownBackup(const QString& source, const QString& target, int factor,
         }
     }
     QFile done(stamp);
-    return done.open(QIODevice::WriteOnly);
+    return done.open(QIODevice::WriteOnly) && done.write(sourceBytes) == sourceBytes.size();
 }
 
-// The child: one scan, one line of figures.
-int ScanOnce(const QString& folder, qint64 databaseBytes)
+// What a list's records hold: their number and the UTF-16 bytes of their
+// texts (a text shared with another record counted once per record).
+struct ListFigures
+{
+    qint64 records = 0;
+    qint64 textBytes = 0;
+
+    void Add(const QString& text) { textBytes += text.size() * qint64(sizeof(QChar)); }
+    template <typename... Texts> void Add(const QString& text, const Texts&... more)
+    {
+        Add(text);
+        Add(more...);
+    }
+};
+
+template <typename Node, typename Texts> ListFigures FiguresOf(const Node* head, Texts texts)
+{
+    ListFigures figures;
+    for (const Node* node = head; node != nullptr; node = node->next) {
+        ++figures.records;
+        texts(figures, *node);
+    }
+    return figures;
+}
+
+void PrintFigures(const char* name, const ListFigures& figures, size_t recordSize)
+{
+    if (figures.records == 0)
+        return;
+    std::printf("    %-14s %9lld records x %4zu bytes = %7.1f MB, texts %7.1f MB\n", name,
+                static_cast<long long>(figures.records), recordSize,
+                figures.records * double(recordSize) / 1e6, figures.textBytes / 1e6);
+}
+
+// The records of the lists that grow with the databases, and the heap in use.
+void PrintListFigures()
+{
+    ListFigures messages;
+    for (const StructConversation* chat = gChatList; chat != nullptr; chat = chat->next) {
+        for (const StructMessage& message : chat->messages) {
+            ++messages.records;
+            messages.Add(message.text, message.subject, message.date, message.attachmentDate,
+                         message.attachmentDomainPath);
+        }
+    }
+    PrintFigures("messages", messages, sizeof(StructMessage));
+    PrintFigures("persons",
+                 FiguresOf(gABPersonList,
+                           [](ListFigures& f, const ABPerson& p) {
+                               f.Add(p.first, p.last, p.middle, p.Organization, p.Department,
+                                     p.Note, p.Birthday, p.jobtitle, p.nickname, p.prefix, p.suffix,
+                                     p.firstsort, p.CreationDate, p.FirstPhonetic, p.MiddlePhonetic,
+                                     p.LastPhonetic, p.AlternateBirthday, p.PreviousFamilyName,
+                                     p.FirstPronunciation, p.MiddlePronunciation,
+                                     p.LastPronunciation);
+                           }),
+                 sizeof(ABPerson));
+    PrintFigures("multi-values",
+                 FiguresOf(gABMultiValueList,
+                           [](ListFigures& f, const ABMultiValueData& v) { f.Add(v.value); }),
+                 sizeof(ABMultiValueData));
+    PrintFigures("search keys",
+                 FiguresOf(gPersonSearchKeyList,
+                           [](ListFigures& f, const ABPersonSearchKey& k) { f.Add(k.SearchKey); }),
+                 sizeof(ABPersonSearchKey));
+    PrintFigures(
+        "calls",
+        FiguresOf(gCallList, [](ListFigures& f,
+                                const StructCall& c) { f.Add(c.address, c.date, c.ZLOCATION); }),
+        sizeof(StructCall));
+    ListFigures parts;
+    PrintFigures("notes",
+                 FiguresOf(gNoteDataIOS9List,
+                           [&parts](ListFigures& f, const ZNOTEIOS9& n) {
+                               f.Add(n.modificationDate, n.noteText);
+                               for (const StructNotePart* part = n.parts.head; part;
+                                    part = part->next) {
+                                   ++parts.records;
+                                   parts.Add(part->partText, part->partType);
+                               }
+                           }),
+                 sizeof(ZNOTEIOS9));
+    PrintFigures("note parts", parts, sizeof(StructNotePart));
+    PrintFigures("recordings",
+                 FiguresOf(gRecordingList,
+                           [](ListFigures& f, const ZRECORDING& r) {
+                               f.Add(r.ZDATE, r.ZCUSTOMLABEL, r.ZPATH);
+                           }),
+                 sizeof(ZRECORDING));
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("    heap in use after the scan %.1f MB (mapped blocks %.1f MB)\n",
+                (heap.uordblks + heap.hblkhd) / 1e6, heap.hblkhd / 1e6);
+}
+
+// The child: one scan, one line of figures (and with --lists the figures of
+// the record lists under it).
+int ScanOnce(const QString& folder, qint64 databaseBytes, bool listFigures)
 {
     QTemporaryDir workRoot;
     if (!workRoot.isValid())
@@ -221,6 +326,8 @@ int ScanOnce(const QString& folder, qint64 databaseBytes)
     std::printf("seconds=%.2f mb_s=%.1f peak_mb=%.1f%s\n", seconds,
                 seconds > 0 ? databaseBytes / 1e6 / seconds : 0.0, PeakMegabytes(),
                 completed ? "" : " (not completed)");
+    if (listFigures)
+        PrintListFigures();
     return completed ? 0 : 1;
 }
 
@@ -229,11 +336,13 @@ int ScanOnce(const QString& folder, qint64 databaseBytes)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const QStringList arguments = application.arguments().mid(1);
-    if (arguments.size() == 3 && arguments[0] == QLatin1String("--scan"))
-        return ScanOnce(arguments[1], arguments[2].toLongLong());
+    QStringList arguments = application.arguments().mid(1);
+    if (arguments.size() >= 3 && arguments[0] == QLatin1String("--scan"))
+        return ScanOnce(arguments[1], arguments[2].toLongLong(),
+                        arguments.value(3) == QLatin1String("--lists"));
+    const bool listFigures = arguments.removeAll(QStringLiteral("--lists")) > 0;
     if (arguments.isEmpty()) {
-        std::fputs("usage: bench_scan TESTDATA [MB ...]\n", stderr);
+        std::fputs("usage: bench_scan [--lists] TESTDATA [MB ...]\n", stderr);
         return 2;
     }
     const QString testdata = QDir(arguments[0]).absolutePath();
@@ -276,8 +385,10 @@ int main(int argc, char** argv)
         const qint64 bytes = DatabaseBytes(folder, databases);
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--scan"), folder, QString::number(bytes)});
+        QStringList childArguments = {QStringLiteral("--scan"), folder, QString::number(bytes)};
+        if (listFigures)
+            childArguments.append(QStringLiteral("--lists"));
+        child.start(QCoreApplication::applicationFilePath(), childArguments);
         child.waitForFinished(-1);
         const QByteArray figures = child.readAllStandardOutput().trimmed();
         std::printf("  databases %.1f MB (rows x%d): %s\n", bytes / 1e6, factor,
