@@ -132,15 +132,17 @@ struct PreviewShot
     std::function<bool(const QTreeWidgetItem*, const QString&, const QStringList&)> wanted;
 };
 
-// Shows `row`'s preview and waits until the transcript is written and its
-// pictures have arrived.
-void ShowPreview(QScanIPhoneRecovery& window, QTreeWidget* list, QTreeWidgetItem* row)
+// Shows `row`'s preview and waits until the transcript is written and, for
+// at least `settleMs`, for its pictures to arrive.
+void ShowPreview(QScanIPhoneRecovery& window, QTreeWidget* list, QTreeWidgetItem* row,
+                 qint64 settleMs)
 {
     list->setCurrentItem(row);
+    list->scrollToItem(row, QAbstractItemView::PositionAtCenter);
     window.ShowRecordPreview(row, 1);
     QElapsedTimer waited;
     waited.start();
-    while ((RecordPreviewRun::Running(window.textEditPreview) || waited.elapsed() < 400) &&
+    while ((RecordPreviewRun::Running(window.textEditPreview) || waited.elapsed() < settleMs) &&
            waited.elapsed() < 60000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
 }
@@ -160,6 +162,19 @@ void ShowOnlyList(QScanIPhoneRecovery& window, QTreeWidget* list)
     window.resultPage->frame->show();
     window.resultPage->frame2->hide();
     window.textEditPreview->show();
+}
+
+// Marks the list's category in the tree as the current one, as a click on it
+// leaves it (without the click: the list is already filled).
+void MarkCategoryOf(QScanIPhoneRecovery& window, QTreeWidget* list)
+{
+    QTreeWidget* tree = window.resultPage->treeWidget;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if (window.RecordListOf((*it)->text(2)) == list) {
+            tree->setCurrentItem(*it);
+            return;
+        }
+    }
 }
 
 // Each contact card (A named, also linked and deleted; B orphan values; C no
@@ -229,17 +244,21 @@ void GrabPreviews(QScanIPhoneRecovery& window, const QString& folder)
          [&](auto* row, auto&, auto&) { return live(row); }}};
     for (const PreviewShot& shot : shots) {
         ShowOnlyList(window, shot.list);
-        bool found = false;
+        MarkCategoryOf(window, shot.list);
+        QTreeWidgetItem* found = nullptr;
         for (int index = 0; index < shot.list->topLevelItemCount() && !found; ++index) {
             QTreeWidgetItem* row = shot.list->topLevelItem(index);
-            ShowPreview(window, shot.list, row);
-            found = shot.wanted(row, DocumentText(window.textEditPreview),
-                                ImageNames(window.textEditPreview));
+            ShowPreview(window, shot.list, row, 0);
+            if (shot.wanted(row, DocumentText(window.textEditPreview),
+                            ImageNames(window.textEditPreview)))
+                found = row;
         }
         if (!found) {
             std::fprintf(stderr, "no row for the preview %s\n", shot.name);
             continue;
         }
+        // Once more, now waiting for the pictures.
+        ShowPreview(window, shot.list, found, 400);
         Grab(window.resultPage, folder, QStringLiteral("preview_") + QLatin1String(shot.name));
     }
 }
