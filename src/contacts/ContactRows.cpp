@@ -169,6 +169,13 @@ QString LinkedPersonsData(int personNumber, int linkNumber, int selector)
     return QString();
 }
 
+LinkedNotesAndBirthdays LinkedPersonNotesAndBirthdays(const ABPerson& person)
+{
+    const QList<const ABPerson*> linked = LinkedPersons(person.ROWID, person.PersonLink);
+    return {LinkedDistinctValues(linked, person.Note, &ABPerson::Note),
+            LinkedDistinctValues(linked, person.Birthday, &ABPerson::Birthday)};
+}
+
 void AppendPersonRows(const ABPerson& person)
 {
     QString name = ComposePersonName(person, true);
@@ -189,8 +196,7 @@ void AppendPersonRows(const ABPerson& person)
     if (!linkedPicture.isEmpty())
         picture = linkedPicture;
 
-    QStringList linkedNotes;
-    QStringList linkedBirthdays;
+    LinkedNotesAndBirthdays linkedValues;
     if (person.IsPreferredName == 1 && IsPersonLink(person.PersonLink)) {
         LinkedPersonsData(person.ROWID, person.PersonLink, 0);
         const int preferred = LinkedPreferredPerson(person.ROWID);
@@ -215,10 +221,7 @@ void AppendPersonRows(const ABPerson& person)
             if (own->isEmpty())
                 *own = LinkedPersonsData(person.ROWID, person.PersonLink, selector);
         }
-        // The linked cards' notes and birthdays would otherwise be lost.
-        const QList<const ABPerson*> linked = LinkedPersons(person.ROWID, person.PersonLink);
-        linkedNotes = LinkedDistinctValues(linked, person.Note, &ABPerson::Note);
-        linkedBirthdays = LinkedDistinctValues(linked, person.Birthday, &ABPerson::Birthday);
+        linkedValues = LinkedPersonNotesAndBirthdays(person);
     }
 
     AppendRow(QStringLiteral("Contact Name"), name);
@@ -227,12 +230,12 @@ void AppendPersonRows(const ABPerson& person)
     AppendRow(QStringLiteral("Job Title"), jobTitle);
     AppendRow(QStringLiteral("Department"), department);
     AppendRow(QStringLiteral("Organization"), organization);
-    QStringList notes = linkedNotes;
+    QStringList notes = linkedValues.notes;
     if (!person.Note.isEmpty())
         notes.prepend(person.Note);
     for (const QString& note : std::as_const(notes))
         AppendRow(QStringLiteral("Note"), note);
-    QStringList birthdays = linkedBirthdays;
+    QStringList birthdays = linkedValues.birthdays;
     if (!person.Birthday.isEmpty())
         birthdays.prepend(person.Birthday);
     for (const QString& birthday : std::as_const(birthdays))

@@ -34,6 +34,16 @@ QString LinkedPicturePath(int personNumber);
 // pronunciation or previous family name among them.
 QString LinkedPersonsData(int personNumber, int linkNumber, int selector);
 
+// The distinct non-empty notes and birthdays of the other persons with this
+// person's link number, in list order, leaving out values equal to its own:
+// shown after its own so that no linked card's note or birthday is lost.
+struct LinkedNotesAndBirthdays
+{
+    QStringList notes;
+    QStringList birthdays;
+};
+LinkedNotesAndBirthdays LinkedPersonNotesAndBirthdays(const ABPerson& person);
+
 // The person rows: linked persons' rows first, then "Contact Name",
 // "Phonetic Name", "NickName", "Job Title", "Department", "Organization"
 // (always), "Note", "Birthday", the pronunciations and "Maiden Name" (when

@@ -189,14 +189,10 @@ void QScanIPhoneRecovery::StartScanIcloudBackUp()
     gDeviceBackupRunning = false;
     gStopRequested = false;
     gNotesCollected = false;
-    textEditPreview->clear();
-    textEditPreview->hide();
-    for (QTreeWidget* list : {treeWidgetContacts, treeWidgetCalendar, treeWidgetNotes,
-                              treeWidgetReminders, treeWidgetSafariBookmarks, treeWidgetVoiceMemos,
-                              treeWidgetCallHistory, treeWidgetMessages, treeWidgetWhatsApp}) {
-        list->clear();
-        list->hide();
-    }
+    EmptyRecordPanesForScan(*textEditPreview,
+                            {treeWidgetContacts, treeWidgetCalendar, treeWidgetNotes,
+                             treeWidgetReminders, treeWidgetSafariBookmarks, treeWidgetVoiceMemos,
+                             treeWidgetCallHistory, treeWidgetMessages, treeWidgetWhatsApp});
     resultPage->InfoLabel->setText(QString());
     resultPage->SelectedItemsLabel->setText(QString());
     resultPage->DeletedItemsLabel->hide();

@@ -20,6 +20,7 @@
 #include "recovery/ScanStateResets.h"
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
+#include "results/RecordPreview.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -96,8 +97,8 @@ void QScanIPhoneRecovery::StartDeviceBackup(const iOSStruct& device)
 
 void QScanIPhoneRecovery::ResetScanResults()
 {
-    // A transcript still being written ends when its pane is cleared.
-    textEditPreview->clear();
+    // A transcript still being written ends when its pane is emptied.
+    ClearPreviewPane(textEditPreview);
     gScanStarted = false;
     gCloudDownloadRunning = false;
     progressPanel->ProgressPercentLabel->setText(QStringLiteral(" "));

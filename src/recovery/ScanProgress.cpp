@@ -12,6 +12,7 @@
 #include "recovery/QIPhonePreviewWdgt.h"
 #include "recovery/QIPhoneProgressWdgt.h"
 #include "recovery/QProgressWait.h"
+#include "recovery/ScanStart.h"
 #include "recovery/ScanStateResets.h"
 #include "recovery/ScanTexts.h"
 #include "recovery/state/RecoveryState.h"
@@ -67,14 +68,10 @@ void QScanIPhoneRecovery::OnStartScan()
     ClearRecordListFilters();
     gDeviceBackupRunning = false;
     gStopRequested = false;
-    textEditPreview->clear();
-    textEditPreview->hide();
-    for (QTreeWidget* list : {treeWidgetContacts, treeWidgetCalendar, treeWidgetNotes,
-                              treeWidgetReminders, treeWidgetSafariBookmarks, treeWidgetVoiceMemos,
-                              treeWidgetCallHistory, treeWidgetMessages, treeWidgetWhatsApp}) {
-        list->clear();
-        list->hide();
-    }
+    EmptyRecordPanesForScan(*textEditPreview,
+                            {treeWidgetContacts, treeWidgetCalendar, treeWidgetNotes,
+                             treeWidgetReminders, treeWidgetSafariBookmarks, treeWidgetVoiceMemos,
+                             treeWidgetCallHistory, treeWidgetMessages, treeWidgetWhatsApp});
     resultPage->ListView_Button->setChecked(true);
     resultPage->TimeView_Button->setChecked(false);
     resultPage->AlbumView_Button->setChecked(false);

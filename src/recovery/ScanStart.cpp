@@ -5,6 +5,10 @@
 #include "recovery/QIPhoneProgressWdgt.h"
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
+#include "results/RecordPreview.h"
+
+#include <QTextEdit>
+#include <QTreeWidget>
 
 void ShowResultPageForScan(QIPhonePreviewWdgt& resultPage, QIPhoneProgressWdgt& progressPanel)
 {
@@ -33,4 +37,14 @@ void EmptyMediaMaps()
     gAlbumGroups.clear();
     gAppDocumentGroups.clear();
     gAppDocumentIndex.clear();
+}
+
+void EmptyRecordPanesForScan(QTextEdit& preview, std::initializer_list<QTreeWidget*> lists)
+{
+    ClearPreviewPane(&preview);
+    preview.hide();
+    for (QTreeWidget* list : lists) {
+        list->clear();
+        list->hide();
+    }
 }

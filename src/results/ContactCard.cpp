@@ -16,6 +16,8 @@
 #include <QColor>
 #include <QFileInfo>
 
+#include <tuple>
+
 namespace {
 
 constexpr int32_t kAddressProperty = 5;
@@ -29,6 +31,8 @@ struct PersonFields
     QString fullName, organization, department, note, birthday, jobTitle, nickname;
     QString firstPhonetic, middlePhonetic, lastPhonetic;
     QString firstPronunciation, middlePronunciation, lastPronunciation, maidenName;
+    // The linked persons' notes and birthdays, shown after the person's own.
+    LinkedNotesAndBirthdays linked;
 };
 
 PersonFields FieldsOf(const ABPerson& person)
@@ -47,7 +51,8 @@ PersonFields FieldsOf(const ABPerson& person)
             person.FirstPronunciation,
             person.MiddlePronunciation,
             person.LastPronunciation,
-            person.PreviousFamilyName};
+            person.PreviousFamilyName,
+            {}};
 }
 
 // The row's person: the one its serial number names, else the first with
@@ -95,13 +100,20 @@ void FillFromLinkedPersons(const ContactIndex& index, const ABPerson& person, Pe
         if (field->isEmpty())
             *field = LinkedPersonsData(number, link, selector);
     }
+    fields.linked = LinkedPersonNotesAndBirthdays(person);
 }
 
 void AppendPersonOwnRows(const PersonFields& fields)
 {
+    for (const auto& [key, own, linked] :
+         {std::tuple{"Note", &fields.note, &fields.linked.notes},
+          std::tuple{"Birthday", &fields.birthday, &fields.linked.birthdays}}) {
+        if (!own->isEmpty())
+            gContactDetails.append({QString::fromLatin1(key), *own});
+        for (const QString& value : *linked)
+            gContactDetails.append({QString::fromLatin1(key), value});
+    }
     const std::pair<const char*, const QString*> rows[] = {
-        {"Note", &fields.note},
-        {"Birthday", &fields.birthday},
         {"First Pronunciation", &fields.firstPronunciation},
         {"Middle Pronunciation", &fields.middlePronunciation},
         {"Last Pronunciation", &fields.lastPronunciation},

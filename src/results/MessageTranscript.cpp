@@ -118,6 +118,9 @@ private:
         QString path = message.attachmentDomainPath;
         if (path.isEmpty() && attachment)
             path = attachment->domainPath.isEmpty() ? attachment->fileName : attachment->domainPath;
+        // A cloud scan names the downloaded file alone.
+        if (path.isEmpty() && attachment)
+            path = attachment->filePath;
         const qsizetype slash = path.lastIndexOf(u'/');
         const QString fileName = slash >= 0 ? path.mid(slash + 1) : QString();
         const qsizetype dot = fileName.lastIndexOf(u'.');

@@ -5,6 +5,7 @@
 #include "dbreader/BackupFileName.h"
 #include "dbreader/ResultLists.h"
 #include "recovery/state/RecoveryState.h"
+#include "scan/ResultAssemblyCloud.h"
 
 namespace {
 
@@ -40,6 +41,15 @@ QString BackupFileOf(const QString& domainPath)
     if (domainPath.isEmpty())
         return QString();
     return FindBackupFile(BackupReadFolder(), BackupFileName(domainPath));
+}
+
+QString NotePictureSource(const QString& domainPath)
+{
+    if (domainPath.isEmpty())
+        return {};
+    if (gCloudMode)
+        return CloudFilePath(domainPath.mid(domainPath.indexOf(QLatin1Char('-')) + 1));
+    return BackupFileOf(domainPath);
 }
 
 NoteAttachmentIndex::NoteAttachmentIndex()

@@ -23,6 +23,11 @@ QString BackupReadFolder();
 // case), or "" when the path is empty or the backup has no such file.
 QString BackupFileOf(const QString& domainPath);
 
+// The file of an old-store picture ("HomeDomain-" and its path): in a cloud
+// download under its plain path, else in the backup or its decrypted copy;
+// "" when the path is empty.
+QString NotePictureSource(const QString& domainPath);
+
 // FindNoteAttachmentName for many lookups: both lists are read once into
 // hashes, and each lookup is two hash steps with the same answers.
 class NoteAttachmentIndex

@@ -52,7 +52,7 @@ void WriteOldStoreBody(PreviewWriter& writer, const SheetFormats& formats, const
                        const RecordPreviewIndex& index)
 {
     const QString body = FormatNoteBody(content, NoteBodyForm::Preview, [&](const QString& id) {
-        return BackupFileOf(index.noteAttachments.Find(id));
+        return NotePictureSource(index.noteAttachments.Find(id));
     });
     qsizetype budget = kPaneTextLimit;
     qsizetype leftOut = 0;

@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "app/state/AppState.h"
 #include "app/state/HomeState.h"
+#include "dbreader/ResultLists.h"
 #include "platform/FakeDeviceBackend.h"
 #include "platform/Quandrel.h"
 #include "recovery/QCloudWidget.h"
@@ -23,6 +24,7 @@
 #include "recovery/QTrustDialog.h"
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
+#include "results/PreviewDocument.h"
 #include "results/RecordPreview.h"
 
 #include <QApplication>
@@ -30,11 +32,14 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QMovie>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -118,39 +123,143 @@ void GrabSelection(QScanIPhoneRecovery& window, const QString& folder)
     Grab(window.resultPage, folder, QStringLiteral("selection_photo_stream"));
 }
 
-// The preview of a live and of a deleted row of a list that has a preview
-// (for Contacts also an orphan-values card), once its pictures have arrived.
-void GrabPreviews(QScanIPhoneRecovery& window, QTreeWidget* list, const QString& folder,
-                  const QString& name)
+// One picture of the preview pane: the first row of `list` whose preview
+// `wanted` accepts (its row, the document's text and image names).
+struct PreviewShot
 {
-    if (list == window.treeWidgetCallHistory || list == window.treeWidgetSafariBookmarks ||
-        list == window.treeWidgetVoiceMemos)
-        return;
+    const char* name;
+    QTreeWidget* list;
+    std::function<bool(const QTreeWidgetItem*, const QString&, const QStringList&)> wanted;
+};
+
+// Shows `row`'s preview and waits until the transcript is written and, for
+// at least `settleMs`, for its pictures to arrive.
+void ShowPreview(QScanIPhoneRecovery& window, QTreeWidget* list, QTreeWidgetItem* row,
+                 qint64 settleMs)
+{
+    list->setCurrentItem(row);
+    list->scrollToItem(row, QAbstractItemView::PositionAtCenter);
+    window.ShowRecordPreview(row, 1);
+    QElapsedTimer waited;
+    waited.start();
+    while ((RecordPreviewRun::Running(window.textEditPreview) || waited.elapsed() < settleMs) &&
+           waited.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// Shows only `list` (and the pane) in the record frame.
+void ShowOnlyList(QScanIPhoneRecovery& window, QTreeWidget* list)
+{
+    for (QTreeWidget* other :
+         {window.treeWidgetContacts, window.treeWidgetCalendar, window.treeWidgetNotes,
+          window.treeWidgetReminders, window.treeWidgetSafariBookmarks, window.treeWidgetVoiceMemos,
+          window.treeWidgetCallHistory, window.treeWidgetMessages, window.treeWidgetWhatsApp})
+        other->setVisible(other == list);
+    for (QListWidget* media :
+         {window.listWidgetCameraRoll, window.listWidgetPhotoStream,
+          window.listWidgetMessageAttachments, window.listWidgetWhatsAppAttachments})
+        media->hide();
+    window.resultPage->frame->show();
+    window.resultPage->frame2->hide();
     window.textEditPreview->show();
-    const QList<std::pair<QString, std::function<bool(const QTreeWidgetItem*)>>> kinds = {
-        {"live", [](const QTreeWidgetItem* row) { return row->text(0) == QLatin1String("N"); }},
-        {"deleted", [](const QTreeWidgetItem* row) { return row->text(0) == QLatin1String("Y"); }},
-        {"unknown", [&](const QTreeWidgetItem* row) {
-             return list == window.treeWidgetContacts &&
-                    row->text(1).compare(QLatin1String("unknown"), Qt::CaseInsensitive) == 0;
-         }}};
-    for (const auto& [kind, wanted] : kinds) {
-        QTreeWidgetItem* chosen = nullptr;
-        for (int index = 0; index < list->topLevelItemCount() && !chosen; ++index) {
-            if (wanted(list->topLevelItem(index)))
-                chosen = list->topLevelItem(index);
+}
+
+// Marks the list's category in the tree as the current one, as a click on it
+// leaves it (without the click: the list is already filled).
+void MarkCategoryOf(QScanIPhoneRecovery& window, QTreeWidget* list)
+{
+    QTreeWidget* tree = window.resultPage->treeWidget;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if (window.RecordListOf((*it)->text(2)) == list) {
+            tree->setCurrentItem(*it);
+            return;
         }
-        if (!chosen)
+    }
+}
+
+// Each contact card (A named, also linked and deleted; B orphan values; C no
+// record), each transcript (Messages live and deleted, WhatsApp, a group chat)
+// and each sheet (old and newer note store, reminder, event).
+void GrabPreviews(QScanIPhoneRecovery& window, const QString& folder)
+{
+    QSet<int> newerNotes;
+    for (const ZNOTEIOS9* note = gNoteDataIOS9List; note; note = note->next)
+        newerNotes.insert(note->recordNumber);
+    const auto live = [](const QTreeWidgetItem* row) { return row->text(0) == QLatin1String("N"); };
+    const auto unknown = [](const QTreeWidgetItem* row) {
+        return row->text(1).compare(QLatin1String("unknown"), Qt::CaseInsensitive) == 0;
+    };
+    const auto picture = [](const QStringList& images) {
+        return std::any_of(images.cbegin(), images.cend(), [](const QString& name) {
+            return !name.startsWith(QLatin1String(":/images/"));
+        });
+    };
+    const QList<PreviewShot> shots = {
+        {"contact_card_a", window.treeWidgetContacts,
+         [&](auto* row, const QString& text, auto&) {
+             return live(row) && text.contains(QStringLiteral("(Annie)"));
+         }},
+        {"contact_card_a_linked", window.treeWidgetContacts,
+         [&](auto* row, const QString& text, auto&) {
+             return live(row) && text.contains(QStringLiteral("Link_Contact"));
+         }},
+        {"contact_card_a_deleted", window.treeWidgetContacts,
+         [&](auto* row, auto&, auto&) {
+             return !live(row) && !unknown(row) && row->text(6) != QLatin1String("0");
+         }},
+        {"contact_card_b", window.treeWidgetContacts,
+         [&](auto* row, auto&, auto&) { return unknown(row); }},
+        {"contact_card_c", window.treeWidgetContacts,
+         [&](auto* row, auto&, auto&) {
+             return !unknown(row) && row->text(6) == QLatin1String("0");
+         }},
+        {"transcript_messages", window.treeWidgetMessages,
+         [&](auto* row, auto&, const QStringList& images) { return live(row) && picture(images); }},
+        {"transcript_messages_deleted", window.treeWidgetMessages,
+         [&](auto* row, auto&, auto&) { return !live(row); }},
+        {"transcript_whatsapp", window.treeWidgetWhatsApp,
+         [&](auto* row, const QString& text, const QStringList& images) {
+             return live(row) && picture(images) && !text.contains(QStringLiteral("Hiking club"));
+         }},
+        {"transcript_whatsapp_group", window.treeWidgetWhatsApp,
+         [&](auto*, const QString& text, auto&) {
+             return text.contains(QStringLiteral("Hiking club"));
+         }},
+        {"sheet_note_old_store", window.treeWidgetNotes,
+         [&](auto* row, const QString& text, auto&) {
+             return !newerNotes.contains(row->text(4).toInt()) &&
+                    text.contains(QStringLiteral("Title:"));
+         }},
+        {"sheet_note_old_store_picture", window.treeWidgetNotes,
+         [&](auto*, const QString& text, auto&) {
+             return text.contains(QStringLiteral("Image$0 is no picture"));
+         }},
+        {"sheet_note_ios9_store", window.treeWidgetNotes,
+         [&](auto* row, auto&, const QStringList& images) {
+             return newerNotes.contains(row->text(4).toInt()) && picture(images);
+         }},
+        {"sheet_reminder", window.treeWidgetReminders,
+         [&](auto* row, auto&, auto&) { return live(row); }},
+        {"sheet_calendar", window.treeWidgetCalendar,
+         [&](auto* row, auto&, auto&) { return live(row); }}};
+    for (const PreviewShot& shot : shots) {
+        ShowOnlyList(window, shot.list);
+        MarkCategoryOf(window, shot.list);
+        QTreeWidgetItem* found = nullptr;
+        for (int index = 0; index < shot.list->topLevelItemCount() && !found; ++index) {
+            QTreeWidgetItem* row = shot.list->topLevelItem(index);
+            ShowPreview(window, shot.list, row, 0);
+            if (shot.wanted(row, DocumentText(window.textEditPreview),
+                            ImageNames(window.textEditPreview)))
+                found = row;
+        }
+        if (!found) {
+            std::fprintf(stderr, "no row for the preview %s\n", shot.name);
             continue;
-        list->setCurrentItem(chosen);
-        window.ShowRecordPreview(chosen, 1);
-        QElapsedTimer waited;
-        waited.start();
-        while ((RecordPreviewRun::Running(window.textEditPreview) || waited.elapsed() < 400) &&
-               waited.elapsed() < 60000)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-        Grab(window.resultPage, folder,
-             QStringLiteral("preview_") + name + QLatin1Char('_') + kind);
+        }
+        // Once more, now waiting for the pictures.
+        ShowPreview(window, shot.list, found, 400);
+        Grab(window.resultPage, folder, QStringLiteral("preview_") + QLatin1String(shot.name));
     }
 }
 
@@ -195,8 +304,8 @@ void GrabScannedLists(const QString& folder, const QString& backupFolder)
         if (list->topLevelItemCount() > 0)
             window.RefreshCategoryCounts(list->topLevelItem(0), 1);
         Grab(window.resultPage, folder, QStringLiteral("result_list_") + name);
-        GrabPreviews(window, list, folder, name);
     }
+    GrabPreviews(window, folder);
     GrabSelection(window, folder);
     GrabMediaCategories(window, folder);
     window.EndRunningJobs();

@@ -39,3 +39,17 @@ inline QStringList MissingIcons(const QTextEdit* pane)
     }
     return missing;
 }
+
+// The first of `lines` that `text` does not hold after the lines before it;
+// empty when it holds them all in this order.
+inline QString FirstLineOutOfOrder(const QString& text, const QStringList& lines)
+{
+    qsizetype from = 0;
+    for (const QString& line : lines) {
+        const qsizetype at = text.indexOf(line, from);
+        if (at < 0)
+            return line;
+        from = at + line.size();
+    }
+    return QString();
+}

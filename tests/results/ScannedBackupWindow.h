@@ -11,10 +11,13 @@
 #include "platform/Quandrel.h"
 #include "recovery/QScanIPhoneRecovery.h"
 #include "recovery/state/RecoveryState.h"
+#include "results/RecordPreview.h"
 #include "results/ResultsState.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTextEdit>
+#include <QTreeWidget>
 #include <QtTest>
 
 // The generated backup the build writes for the tests.
@@ -62,4 +65,19 @@ inline void OpenScannedBackup(const QString& workPath, const QString& backup, Ma
         return;
     window = new QScanIPhoneRecovery(nullptr, kRecoveryPageDeviceOrBackup);
     ScanFirstBackup(*window);
+}
+
+// Shows only `list` among the record lists, previews `row` and waits until
+// the whole document is written; returns the pane.
+inline QTextEdit* ShowPreviewOf(QScanIPhoneRecovery& window, QTreeWidget* list,
+                                QTreeWidgetItem* row)
+{
+    for (QTreeWidget* other :
+         {window.treeWidgetContacts, window.treeWidgetCalendar, window.treeWidgetNotes,
+          window.treeWidgetReminders, window.treeWidgetSafariBookmarks, window.treeWidgetVoiceMemos,
+          window.treeWidgetCallHistory, window.treeWidgetMessages, window.treeWidgetWhatsApp})
+        other->setVisible(other == list);
+    window.ShowRecordPreview(row, 1);
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(!RecordPreviewRun::Running(window.textEditPreview), 60000); }();
+    return window.textEditPreview;
 }

@@ -95,6 +95,8 @@ private slots:
     void cleanup();
     void contactCards_data();
     void contactCards();
+    void linkedPersonsOnCard_data();
+    void linkedPersonsOnCard();
     void messageTranscript();
     void messageTitleFromHandles();
     void longTranscriptInSteps();
@@ -256,6 +258,79 @@ void TestRecordPreview::contactCards()
     QCOMPARE(MissingIcons(pane), QStringList());
     QCOMPARE(images, QStringList{":/images/ContactFace.png"});
     QCOMPARE(pane->textInteractionFlags(), Qt::NoTextInteraction);
+    QVERIFY(gContactDetails.isEmpty());
+}
+
+void TestRecordPreview::linkedPersonsOnCard_data()
+{
+    QTest::addColumn<QString>("rowName");
+    QTest::addColumn<QStringList>("ordered");
+    QTest::addColumn<QStringList>("absent");
+    // Field rows come in key order: every "Birthday" row, then every "Note".
+    QTest::newRow("preferred card: its own, then each linked card's other values")
+        << "Linda Linked"
+        << QStringList{"Birthday      May 1", "Birthday      June 2", "Note      preferred card",
+                       "Note      work card", "Note      home card"}
+        << QStringList{"Note      home card\n\nNote      home card"};
+    QTest::newRow("card that is not the preferred one: its own values only")
+        << "Linda Work" << QStringList{"Birthday      June 2", "Note      work card"}
+        << QStringList{"preferred card", "May 1", "home card"};
+    QTest::newRow("preferred card with link 255: no linked values")
+        << "Solo Card" << QStringList{"Note      solo"}
+        << QStringList{"work card", "June 2", "Link_Contact"};
+}
+
+// A linked person's card also shows the notes and birthdays of the persons
+// linked to it, each distinct value once, after its own.
+void TestRecordPreview::linkedPersonsOnCard()
+{
+    QFETCH(QString, rowName);
+    QFETCH(QStringList, ordered);
+    QFETCH(QStringList, absent);
+
+    const struct
+    {
+        int rowId;
+        const char* first;
+        const char* last;
+        int link;
+        int preferredName;
+        const char* note;
+        const char* birthday;
+    } persons[] = {{20, "Linda", "Linked", 77, 1, "preferred card", "May 1"},
+                   {21, "Linda", "Work", 77, 0, "work card", "June 2"},
+                   // A second linked card repeats the birthday and adds a note.
+                   {22, "Linda", "Home", 77, 0, "home card", "June 2"},
+                   {23, "Linda", "Again", 77, 0, "home card", "May 1"},
+                   {24, "Solo", "Card", 255, 1, "solo", ""},
+                   {25, "Other", "Solo", 255, 0, "work card", "June 2"}};
+    int serial = 1;
+    for (const auto& entry : persons) {
+        ABPerson* person = AppendNode(gABPersonList, gABPersonListTail);
+        person->ROWID = entry.rowId;
+        person->first = QString::fromLatin1(entry.first);
+        person->last = QString::fromLatin1(entry.last);
+        person->PersonLink = entry.link;
+        person->IsPreferredName = entry.preferredName;
+        person->Note = QString::fromLatin1(entry.note);
+        person->Birthday = QString::fromLatin1(entry.birthday);
+        person->recordNumber = serial++;
+    }
+    ++gResultListsGeneration;
+
+    window->FillRecordList(QStringLiteral("Contacts"));
+    QTreeWidgetItem* row = RowWith(QStringLiteral("Contacts"), 1, rowName, "N");
+    QVERIFY2(row, qPrintable(rowName));
+    const int index = window->treeWidgetContacts->indexOfTopLevelItem(row);
+    const QString text = DocumentText(Preview(QStringLiteral("Contacts"), index));
+    const QString outOfOrder = FirstLineOutOfOrder(text, ordered);
+    QVERIFY2(outOfOrder.isEmpty(), qPrintable(outOfOrder + " in order in:\n" + text));
+    for (const QString& line : absent)
+        QVERIFY2(!text.contains(line), qPrintable(line + " in:\n" + text));
+    QCOMPARE(text.count(QStringLiteral("Birthday      ")),
+             ordered.filter(QStringLiteral("Birthday      ")).size());
+    QCOMPARE(text.count(QStringLiteral("Note      ")),
+             ordered.filter(QStringLiteral("Note      ")).size());
     QVERIFY(gContactDetails.isEmpty());
 }
 

@@ -57,6 +57,8 @@ private slots:
     void groupChat();
     void oldNoteWithPictureFirst();
     void newStorePicture();
+    void linkedCards_data();
+    void linkedCards();
 
 private:
     QTextEdit* Preview(QTreeWidget* list, QTreeWidgetItem* row);
@@ -87,15 +89,7 @@ void TestScannedPreview::cleanupTestCase()
 
 QTextEdit* TestScannedPreview::Preview(QTreeWidget* list, QTreeWidgetItem* row)
 {
-    for (QTreeWidget* other :
-         {window->treeWidgetContacts, window->treeWidgetCalendar, window->treeWidgetNotes,
-          window->treeWidgetReminders, window->treeWidgetSafariBookmarks,
-          window->treeWidgetVoiceMemos, window->treeWidgetCallHistory, window->treeWidgetMessages,
-          window->treeWidgetWhatsApp})
-        other->setVisible(other == list);
-    window->ShowRecordPreview(row, 1);
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(!RecordPreviewRun::Running(window->textEditPreview), 60000); }();
-    return window->textEditPreview;
+    return ShowPreviewOf(*window, list, row);
 }
 
 // Icons, files of the scanned backup, or pictures the scan wrote; a missing
@@ -280,6 +274,35 @@ void TestScannedPreview::newStorePicture()
     const QString picture = images.first().first();
     QVERIFY2(QFileInfo(picture).isFile(), qPrintable(picture));
     QVERIFY(!QImage(picture).isNull());
+}
+
+void TestScannedPreview::linkedCards_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("preferred card: its note, then the linked card's")
+        << "Linda Linked" << QStringList{"Note      preferred card", "Note      work card"}
+        << QStringList{};
+    QTest::newRow("the linked card alone: its own note only")
+        << "Linda Work" << QStringList{"Note      work card"}
+        << QStringList{"preferred card", "Link_Contact"};
+}
+
+// The generated pair of linked cards: the preferred one also shows the other
+// card's note (the scan's own notes, as the reader decoded them).
+void TestScannedPreview::linkedCards()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, absent);
+    const QStringList previews = PreviewsWith(QStringLiteral("Contacts"), u'\n' + name + u'\n');
+    QCOMPARE(previews.size(), 1);
+    const QString& text = previews.first();
+    const QString outOfOrder = FirstLineOutOfOrder(text, shown);
+    QVERIFY2(outOfOrder.isEmpty(), qPrintable(outOfOrder + " in order in:\n" + text));
+    for (const QString& line : absent)
+        QVERIFY2(!text.contains(line), qPrintable(line + " in:\n" + text));
 }
 
 QTEST_MAIN(TestScannedPreview)

@@ -13,7 +13,6 @@
 #include "results/NoteAttachments.h"
 #include "results/NoteBodyFormatting.h"
 #include "results/RecordRows.h"
-#include "scan/ResultAssemblyCloud.h"
 
 #include <QHash>
 #include <QTreeWidget>
@@ -65,17 +64,6 @@ QString CopyIntoFolder(SaveRunContext& run, const QString& folder, const QString
     if (run.SaveFile(folder, source, wantedName, SavingLabel(), wantedName) != CopyStatus::Copied)
         return {};
     return run.NamesOf(folder).Claim(source, wantedName);
-}
-
-// The file of an old-store picture ("HomeDomain-" and its path): in a cloud
-// download under its plain path, else in the backup or its decrypted copy.
-QString NotePictureSource(const QString& domainPath)
-{
-    if (domainPath.isEmpty())
-        return {};
-    if (gCloudMode)
-        return CloudFilePath(domainPath.mid(domainPath.indexOf(QLatin1Char('-')) + 1));
-    return BackupFileOf(domainPath);
 }
 
 // The page form of an old-store body, its pictures copied into the folder.

@@ -4,7 +4,8 @@
 // in a recovery window's pane and prints:
 //   - the time until the preview call returns (the first step is written),
 //   - the longest event-loop step while the rest is written, and the whole,
-//   - the same conversation written in one edit block, for comparison,
+//   - the same conversation written in one edit block, for comparison (at
+//     most its first kOneEditBlockMessages messages),
 //   - memory after scrolling the pane to the end (the pictures decoded for
 //     display are held in a bounded cache), and the cache's bytes,
 //   - the slowest of a few clicks among the notes.
@@ -39,6 +40,9 @@
 #include <cstdio>
 
 namespace {
+
+// The most messages written in one edit block for the comparison.
+constexpr int kOneEditBlockMessages = 10000;
 
 double ResidentMegabytes()
 {
@@ -260,23 +264,27 @@ int main(int argc, char** argv)
                 ResidentMegabytes(), pictures ? pictures->HeldBytes() / 1048576.0 : 0.0);
 
     // For comparison: the same conversation written in one edit block, as a
-    // preview that writes everything before it returns would.
+    // preview that writes everything before it returns would. Capped: the
+    // toolkit's layout of one block grows faster than the messages (a whole
+    // 100,000-message conversation took over ten minutes), and the point is
+    // made long before.
     {
-        window.textEditPreview->clear();
+        const int written = std::min(longest, kOneEditBlockMessages);
+        ClearPreviewPane(window.textEditPreview);
         const QStringList row = PreviewRowTexts(longRow);
         QElapsedTimer once;
         once.start();
         PreviewWriter writer(window.textEditPreview->document());
         writer.Cursor().beginEditBlock();
         auto steps = StartMessageTranscript(row, writer, MakePreviewFormats());
-        while (steps && steps->Next(writer, longest)) {
-        }
+        if (steps)
+            steps->Next(writer, written);
         writer.Cursor().endEditBlock();
         QApplication::processEvents();
-        std::printf("  the same conversation in one edit block: %.2f s without a turn of the "
-                    "event loop\n",
-                    once.elapsed() / 1000.0);
-        window.textEditPreview->clear();
+        std::printf("  the first %d messages of that conversation in one edit block: %.2f s "
+                    "without a turn of the event loop\n",
+                    written, once.elapsed() / 1000.0);
+        ClearPreviewPane(window.textEditPreview);
     }
 
     qint64 slowestNote = 0;
