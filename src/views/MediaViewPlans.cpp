@@ -312,10 +312,22 @@ MediaViewPlan PlanCameraRollList(const CameraRollLists& lists, const MediaStopFl
         entry.copyPath = video.copyPath;
         group.entries.append(entry);
     }
+    // The photo library can adopt a synced photo into the camera-roll photos
+    // under its "SYNC_" name: the file is one photo and gets one item, the
+    // synced photo's, as in the timeline. No file is listed twice.
+    QSet<QString> syncedFiles;
+    for (const StructFile& synced : lists.syncedPhotos)
+        syncedFiles.insert(synced.filePath);
+    QSet<QString> listed;
     for (const QList<StructFile>* pictures : {&lists.pictures, &lists.syncedPhotos}) {
         for (const StructFile& picture : *pictures) {
             if (stopped())
                 return plan;
+            if (pictures == &lists.pictures && syncedFiles.contains(picture.filePath))
+                continue;
+            if (listed.contains(picture.filePath))
+                continue;
+            listed.insert(picture.filePath);
             if (existsOnce(picture.filePath)) {
                 MediaEntry entry =
                     PictureEntry(picture.fileName, picture.filePath, picture.fileName);

@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "app/state/AppState.h"
 #include "app/state/HomeState.h"
+#include "dbreader/ResultLists.h"
 #include "platform/FakeDeviceBackend.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Quandrel.h"
@@ -20,6 +21,7 @@
 #include "results/RecordListFilters.h"
 #include "results/ResultsState.h"
 #include "scan/state/ScanResultState.h"
+#include "views/MediaItemRoles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +33,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
+
+#include <algorithm>
 
 class TestSelectionOnBackup : public QObject
 {
@@ -47,6 +51,7 @@ private slots:
     void rowsClassifiedByTheirList();
     void spaceOnRowAndOnePreviewPerClick();
     void tickUnderShowDeleted();
+    void cameraRollCounts();
 
 private:
     QTreeWidget* Tree() const { return window->resultPage->treeWidget; }
@@ -370,6 +375,53 @@ void TestSelectionOnBackup::tickUnderShowDeleted()
              QStringLiteral("Total deleted items : %1").arg(shown));
     QCOMPARE(Total(), QStringLiteral("Total items : %1").arg(shown));
     window->resultPage->radioShowAll->click();
+}
+
+void TestSelectionOnBackup::cameraRollCounts()
+{
+    // The photo library adopts the synced photo into the camera-roll photos
+    // under its "SYNC_" name: one file, so one item and one count.
+    QVERIFY(std::any_of(gCameraRollFiles.cbegin(), gCameraRollFiles.cend(), [](const auto& file) {
+        return file.fileName.startsWith(QLatin1String("SYNC_"));
+    }));
+    Show(QStringLiteral("Camera Roll"));
+    const int leafCount = gCategoryCounts[SlotCameraRoll];
+    QCOMPARE(Leaf(QStringLiteral("Camera Roll"))->text(0),
+             QStringLiteral("Camera Roll (%1)").arg(leafCount));
+    const auto files = [](const QList<QListWidget*>& lists) {
+        QStringList paths;
+        for (const QListWidget* list : lists) {
+            for (int index = 0; index < list->count(); ++index)
+                paths << list->item(index)->data(kMediaFilePathRole).toString();
+        }
+        return paths;
+    };
+    QSet<QString> inLists;
+    for (const QList<StructFile>* list :
+         {&gCameraRollFiles, &gSyncedPhotos, &gCameraRollVideos, &gDeletedThumbnails}) {
+        for (const StructFile& file : *list)
+            inLists.insert(file.sourcePath.isEmpty() ? file.filePath : file.sourcePath);
+    }
+    QCOMPARE(inLists.size(), leafCount);
+
+    window->resultPage->TimeView_Button->click();
+    QCOMPARE(Total(), QStringLiteral("Total items : %1").arg(leafCount));
+    const QStringList timeline = files(gTimelineLists);
+    QCOMPARE(timeline.size(), leafCount);
+    QCOMPARE(QSet<QString>(timeline.cbegin(), timeline.cend()), inLists);
+
+    // A file in two albums shows, and counts, in both.
+    window->resultPage->AlbumView_Button->click();
+    const QStringList albums = files(gAlbumLists);
+    QCOMPARE(Total(), QStringLiteral("Total items : %1").arg(albums.size()));
+    QVERIFY(QSet<QString>(albums.cbegin(), albums.cend()).subtract(inLists).isEmpty());
+
+    window->resultPage->ListView_Button->click();
+    QCOMPARE(Total(), QStringLiteral("Total items : %1").arg(leafCount));
+    const QStringList list = files({window->listWidgetCameraRoll});
+    QCOMPARE(list.size(), leafCount);
+    QCOMPARE(QSet<QString>(list.cbegin(), list.cend()), inLists);
+    QCOMPARE(Selected(), QStringLiteral("Total selected items : %1").arg(leafCount));
 }
 
 QTEST_MAIN(TestSelectionOnBackup)

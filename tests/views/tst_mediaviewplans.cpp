@@ -237,6 +237,31 @@ private slots:
         QVERIFY(!previews.contains("thumb_1.bmp"));
     }
 
+    void cameraRollFileListedOnce()
+    {
+        // The photo library adopts a synced photo into the pictures under its
+        // "SYNC_" name: the file keeps one item, the synced photo's.
+        StructFile sync;
+        sync.filePath = Picture("synced.jpg");
+        sync.fileName = "IMG_9001.JPG";
+        StructFile adopted = sync;
+        adopted.fileName = "SYNC_IMG_9001.JPG";
+        StructFile photo;
+        photo.filePath = Picture("roll.jpg");
+        photo.fileName = "IMG_1.JPG";
+        StructFile otherFolder = photo;
+        otherFolder.filePath = Picture("roll-101.jpg");
+        CameraRollLists lists;
+        lists.pictures = {photo, adopted, otherFolder, photo};
+        lists.syncedPhotos = {sync};
+
+        const MediaViewPlan plan = PlanCameraRollList(lists, kNoStop);
+        QCOMPARE(Texts(plan.groups[0]), QStringList({"IMG_1.JPG", "IMG_1.JPG", "IMG_9001.JPG"}));
+        QCOMPARE(plan.groups[0].entries[0].filePath, photo.filePath);
+        QCOMPARE(plan.groups[0].entries[1].filePath, otherFolder.filePath);
+        QCOMPARE(plan.groups[0].entries[2].filePath, sync.filePath);
+    }
+
     void attachmentListRules()
     {
         const QString data = Picture("attachment-data");
