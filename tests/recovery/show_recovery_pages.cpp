@@ -303,6 +303,7 @@ void GrabScannedLists(const QString& folder, const QString& backupFolder)
         window.textEditPreview->hide();
         if (list->topLevelItemCount() > 0)
             window.RefreshCategoryCounts(list->topLevelItem(0), 1);
+        MarkCategoryOf(window, list);
         Grab(window.resultPage, folder, QStringLiteral("result_list_") + name);
     }
     GrabPreviews(window, folder);
