@@ -44,31 +44,34 @@ bool ReadSerialTypes(QList<int64_t>& types, int count, bool testStop)
     return true;
 }
 
-QByteArray ReadColumnBytes(const DatabaseReader& reader, int64_t serialType)
+namespace {
+
+// The content of a text or blob column bounded by the carved page, as a view
+// of the mapped file (or of storage); moves past the whole column.
+QByteArrayView ReadColumnView(const DatabaseReader& reader, int64_t serialType, QByteArray& storage)
 {
     const int64_t length = SerialTypeContentLength(serialType);
     if (length <= 0)
         return {};
     const qint64 position = gDatabaseFile.Pos();
     const qint64 inPage = std::clamp<qint64>(reader.carvePageEnd - position, 0, length);
-    const QByteArray bytes = gDatabaseFile.PeekAt(position, inPage);
+    const QByteArrayView bytes = gDatabaseFile.PeekView(position, inPage, storage);
     gDatabaseFile.Seek(position + length);
     return bytes;
 }
 
+} // namespace
+
+QByteArray ReadColumnBytes(const DatabaseReader& reader, int64_t serialType)
+{
+    QByteArray storage;
+    return ReadColumnView(reader, serialType, storage).toByteArray();
+}
+
 QString ReadText(const DatabaseReader& reader, int64_t serialType, LineBreaks lineBreaks)
 {
-    // As ReadColumnBytes, with the text decoded where its bytes lie.
-    const int64_t length = SerialTypeContentLength(serialType);
-    if (length <= 0)
-        return ColumnBytesToText({}, lineBreaks);
-    const qint64 position = gDatabaseFile.Pos();
-    const qint64 inPage = std::clamp<qint64>(reader.carvePageEnd - position, 0, length);
     QByteArray storage;
-    const QString text =
-        ColumnBytesToText(gDatabaseFile.PeekView(position, inPage, storage), lineBreaks);
-    gDatabaseFile.Seek(position + length);
-    return text;
+    return ColumnBytesToText(ReadColumnView(reader, serialType, storage), lineBreaks);
 }
 
 QString ReadText(const DatabaseReader& reader, int64_t serialType)
