@@ -7,54 +7,30 @@
 #include "dbreader/DatabaseStream.h"
 
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 
 namespace {
 
-// Days since 1970-01-01 of a proleptic Gregorian date, and back (the
-// civil-day algorithms: eras of 400 years, years starting in March).
-int64_t FloorDiv(int64_t value, int64_t divisor)
-{
-    const int64_t quotient = value / divisor;
-    return quotient * divisor > value ? quotient - 1 : quotient;
-}
-
-void CivilFromDays(int64_t days, int64_t* year, int* month, int* day)
-{
-    days += 719468;
-    const int64_t era = FloorDiv(days, 146097);
-    const int64_t dayOfEra = days - era * 146097;
-    const int64_t yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
-    *day = int(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
-    *month = int(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
-    *year = yearOfEra + era * 400 + (*month <= 2 ? 1 : 0);
-}
-
 // The broken-down time of a count of seconds taken as UTC: what
 // localtime_r gives for a time whose zone offset is already added.
 void BreakDown(int64_t seconds, std::tm* out)
 {
-    const int64_t days = FloorDiv(seconds, 86400);
-    const int64_t ofDay = seconds - days * 86400;
-    int64_t year = 0;
-    int month = 0;
-    int day = 0;
-    CivilFromDays(days, &year, &month, &day);
-    static const int kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    out->tm_year = int(year - 1900);
-    out->tm_mon = month - 1;
-    out->tm_mday = day;
-    out->tm_hour = int(ofDay / 3600);
-    out->tm_min = int(ofDay / 60 % 60);
-    out->tm_sec = int(ofDay % 60);
-    out->tm_yday = kDaysBeforeMonth[month - 1] + day - 1 + (leap && month > 2 ? 1 : 0);
-    out->tm_wday = int(((days % 7) + 11) % 7); // 1970-01-01 was a Thursday
+    using namespace std::chrono;
+    const sys_seconds time{std::chrono::seconds(seconds)};
+    const sys_days dayStart = floor<days>(time);
+    const year_month_day date{dayStart};
+    const hh_mm_ss<std::chrono::seconds> ofDay{time - dayStart};
+    out->tm_year = int(date.year()) - 1900;
+    out->tm_mon = int(unsigned(date.month())) - 1;
+    out->tm_mday = int(unsigned(date.day()));
+    out->tm_hour = int(ofDay.hours().count());
+    out->tm_min = int(ofDay.minutes().count());
+    out->tm_sec = int(ofDay.seconds().count());
+    out->tm_yday = int((dayStart - sys_days{date.year() / January / 1}).count());
+    out->tm_wday = int(weekday{dayStart}.c_encoding());
 }
 
 bool SameFields(const std::tm& first, const std::tm& second)
@@ -122,12 +98,15 @@ void CacheLocalHour(int64_t hourStart)
 
 bool ToLocalTime(int64_t unixSeconds, std::tm* local)
 {
-    // Far outside any date the hour arithmetic could overflow; the zone's
-    // own conversion judges those.
-    constexpr int64_t kCachedRange = int64_t(1) << 50;
+    // The calendar types hold years up to 32767; 2^38 seconds (about 8700
+    // years) around 1970 covers every year a date text can show, and the
+    // zone's own conversion judges the times beyond.
+    constexpr int64_t kCachedRange = int64_t(1) << 38;
     bool converted = false;
     if (unixSeconds > -kCachedRange && unixSeconds < kCachedRange) {
-        const int64_t hourStart = FloorDiv(unixSeconds, 3600) * 3600;
+        const int64_t hourStart =
+            std::chrono::floor<std::chrono::hours>(std::chrono::seconds(unixSeconds)).count() *
+            3600;
         if (!tLocalHour.Holds(hourStart))
             CacheLocalHour(hourStart);
         if (tLocalHour.Holds(hourStart)) {
