@@ -5,7 +5,6 @@
 
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 uint64_t DecodeBigEndian(const uint8_t* bytes, int count)
@@ -58,13 +57,11 @@ bool IsReadablePageSize(uint32_t pageSize)
 
 QString ColumnBytesToText(QByteArrayView bytes, LineBreaks lineBreaks)
 {
-    const auto holds = [&bytes](char byte) {
-        return !bytes.isEmpty() && std::memchr(bytes.data(), byte, size_t(bytes.size())) != nullptr;
-    };
-    if (holds('\0'))
-        bytes = bytes.first(bytes.indexOf('\0'));
-    const bool blankCr = lineBreaks != LineBreaks::Keep && holds('\r');
-    const bool blankLf = lineBreaks == LineBreaks::CrAndLfToBlank && holds('\n');
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes = bytes.first(zero);
+    const bool blankCr = lineBreaks != LineBreaks::Keep && bytes.contains('\r');
+    const bool blankLf = lineBreaks == LineBreaks::CrAndLfToBlank && bytes.contains('\n');
     QString text;
     if (!blankCr && !blankLf) {
         // Nothing to replace: the text is decoded from the bytes where they lie.
