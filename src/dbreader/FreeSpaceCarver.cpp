@@ -87,9 +87,6 @@ static CarveAnchor AnchorForLayout(const DatabaseReader& reader, uint8_t code)
     return anchor;
 }
 
-// The rounds shared by both carvers over one region: read a byte, test it as
-// an anchor, decode a match and resume. inRanges selects the range rules
-// (URL segments of bookmarks, the ABPerson row id, the Location test).
 // The offset of the first byte equal to byte in [position, limit), or limit.
 static qint64 FirstByteAt(const uint8_t* data, qint64 position, qint64 limit, uint8_t byte)
 {
@@ -109,6 +106,9 @@ static qint64 NextAnchorByte(const uint8_t* data, qint64 position, qint64 limit,
                                          : FirstByteAt(data, position, first, anchor.second);
 }
 
+// The rounds shared by both carvers over one region: read a byte, test it as
+// an anchor, decode a match and resume. inRanges selects the range rules
+// (URL segments of bookmarks, the ABPerson row id, the Location test).
 static void ScanRegion(DatabaseReader& reader, uint8_t code, CarveScan scan, bool inRanges)
 {
     const CarveAnchor anchor = AnchorForLayout(reader, code);
