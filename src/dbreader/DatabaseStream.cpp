@@ -150,6 +150,9 @@ qint64 DatabaseStream::CopyOutServed(qint64 offset, void* buffer, qint64 count) 
 
 QByteArray DatabaseStream::PeekAt(qint64 offset, qint64 count) const
 {
+    // Below 0 only served bytes can be read, from where they start.
+    if (offset < 0 && offset < m_servedAt)
+        return {};
     if (offset < 0)
         count = std::min(count, m_servedAt + qint64(m_served.size()) - offset);
     if (count <= 0 || offset >= m_size)
