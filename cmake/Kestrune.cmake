@@ -29,3 +29,16 @@ function(kestrune_add_test name)
         TIMEOUT 300
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTRUNE_SOURCE_DIR=${CMAKE_SOURCE_DIR};KESTRUNE_BINARY_DIR=${CMAKE_BINARY_DIR};${ARG_ENV}")
 endfunction()
+
+# kestrune_add_bench(<name> LIBS <targets>... SMALL <arguments>...)
+# A benchmark program built from <name>.cpp. It prints figures and is never
+# timed: CTest runs it once as "<name>_small" with the small SMALL arguments,
+# headless, so that it keeps building and working.
+function(kestrune_add_bench name)
+    cmake_parse_arguments(ARG "" "" "LIBS;SMALL" ${ARGN})
+    add_executable(${name} ${name}.cpp)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+    add_test(NAME ${name}_small COMMAND ${name} ${ARG_SMALL})
+    set_tests_properties(${name}_small PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

@@ -4,6 +4,7 @@
 #include "export/HtmlPage.h"
 #include "export/PageFileWriter.h"
 #include "export/PageFolder.h"
+#include "export/RecordPageSave.h"
 #include "export/RecordTablePage.h"
 #include "export/SaveRunContext.h"
 
@@ -66,19 +67,12 @@ void SaveBookmarksPage(SaveRunContext& run, QTreeWidget* list, const QString& sa
         return;
     }
     page.Append(BookmarkPageStart(saveName));
-    const int rowCount = list ? list->topLevelItemCount() : 0;
-    for (int index = 0; index < rowCount; ++index) {
-        run.KeepResponsive();
-        QTreeWidgetItem* row = list->topLevelItem(index);
-        const RecordRowTake take =
-            TakeRecordRow(row->checkState(1), row->isHidden(), row->text(0), deletedOnly);
-        if (take == RecordRowTake::PassedOver)
-            continue;
-        if (take != RecordRowTake::NotWritten)
-            page.Append(BookmarkEntry(row->text(1), row->text(2), take == RecordRowTake::Deleted));
-        if (run.StopRequested())
-            break;
-    }
+    RecordTableSave rows;
+    rows.list = list;
+    rows.deletedOnly = deletedOnly;
+    ForEachWrittenRecordRow(run, rows, [&page](QTreeWidgetItem* row, bool deleted) {
+        page.Append(BookmarkEntry(row->text(1), row->text(2), deleted));
+    });
     page.Append(kRecordPageEnd);
     if (!page.Finish())
         run.Report().AddNotSaved(kPageName, page.Problem());

@@ -12,6 +12,29 @@ QString RecordPageName(const RecordPageStyle& style)
     return QLatin1String(style.folder) + QLatin1Char('/') + QLatin1String(style.fileName);
 }
 
+void ForEachWrittenRecordRow(SaveRunContext& run, const RecordTableSave& save,
+                             const std::function<void(QTreeWidgetItem* row, bool deleted)>& write)
+{
+    const int rowCount = save.list ? save.list->topLevelItemCount() : 0;
+    for (int index = 0; index < rowCount; ++index) {
+        run.KeepResponsive();
+        QTreeWidgetItem* row = save.list->topLevelItem(index);
+        RecordRowTake take = RecordRowTake::PassedOver;
+        if (save.everyCheckedRow)
+            take = row->checkState(1) == Qt::Checked ? RecordRowTake::Existing
+                                                     : RecordRowTake::PassedOver;
+        else
+            take =
+                TakeRecordRow(row->checkState(1), row->isHidden(), row->text(0), save.deletedOnly);
+        if (take == RecordRowTake::PassedOver)
+            continue;
+        if (take != RecordRowTake::NotWritten)
+            write(row, take == RecordRowTake::Deleted);
+        if (run.StopRequested())
+            break;
+    }
+}
+
 void SaveRecordTable(SaveRunContext& run, const RecordTableSave& save)
 {
     const RecordPageStyle& style = *save.style;
@@ -26,30 +49,14 @@ void SaveRecordTable(SaveRunContext& run, const RecordTableSave& save)
     page.Append(RecordPageStart(style, save.saveName));
 
     QStringList texts;
-    const int rowCount = save.list ? save.list->topLevelItemCount() : 0;
-    for (int index = 0; index < rowCount; ++index) {
-        run.KeepResponsive();
-        QTreeWidgetItem* row = save.list->topLevelItem(index);
-        RecordRowTake take = RecordRowTake::PassedOver;
-        if (save.everyCheckedRow)
-            take = row->checkState(1) == Qt::Checked ? RecordRowTake::Existing
-                                                     : RecordRowTake::PassedOver;
-        else
-            take =
-                TakeRecordRow(row->checkState(1), row->isHidden(), row->text(0), save.deletedOnly);
-        if (take == RecordRowTake::PassedOver)
-            continue;
-        if (take != RecordRowTake::NotWritten) {
-            texts.clear();
-            for (const RecordPageColumn& column : style.columns)
-                texts.append(row->text(column.listColumn));
-            page.Append(RecordPageRow(style, texts, take == RecordRowTake::Deleted));
-            if (save.afterRow)
-                save.afterRow(row);
-        }
-        if (run.StopRequested())
-            break;
-    }
+    ForEachWrittenRecordRow(run, save, [&](QTreeWidgetItem* row, bool deleted) {
+        texts.clear();
+        for (const RecordPageColumn& column : style.columns)
+            texts.append(row->text(column.listColumn));
+        page.Append(RecordPageRow(style, texts, deleted));
+        if (save.afterRow)
+            save.afterRow(row);
+    });
     page.Append(kRecordPageEnd);
     if (!page.Finish())
         run.Report().AddNotSaved(RecordPageName(style), page.Problem());

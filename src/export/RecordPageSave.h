@@ -34,5 +34,12 @@ struct RecordTableSave
 // taken last, complete with its end.
 void SaveRecordTable(SaveRunContext& run, const RecordTableSave& save);
 
+// Runs `write` for every row of `save.list` the page writes, in the list's
+// order, with whether it is written as deleted; events run before each row,
+// and a stop ends the walk after the row taken last. The style and afterRow
+// of `save` are not used.
+void ForEachWrittenRecordRow(SaveRunContext& run, const RecordTableSave& save,
+                             const std::function<void(QTreeWidgetItem* row, bool deleted)>& write);
+
 // The path of a page for the report: "Call History/Callhistory.html".
 QString RecordPageName(const RecordPageStyle& style);

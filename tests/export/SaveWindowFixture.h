@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QMap>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -131,6 +132,20 @@ struct EndBoxRecorder
             details.append(box->detailedText());
             box->button(QMessageBox::Ok)->click();
         });
+    }
+};
+
+// What a benchmark of the window's save runs in, while it lives: the fake
+// device backend, a home folder of its own that the saves go to, and the
+// save name "Bench".
+struct SaveBenchHome
+{
+    QTemporaryDir home;
+    SaveBenchHome()
+    {
+        Quandrel::setSingleton(new Quandrel(new FakeDeviceBackend));
+        gHomeFolder = home.path();
+        gSaveFolderName = QStringLiteral("Bench");
     }
 };
 

@@ -187,8 +187,8 @@ private:
 void SaveContactsChatsTest::initTestCase()
 {
     QVERIFY(m_work.isValid() && m_home.isValid());
-    // KESTRUNE_KEEP_SAVES=1 keeps the saves for looking at them (check_saved_pages.py).
-    if (qEnvironmentVariableIsSet("KESTRUNE_KEEP_SAVES")) {
+    // KESTRUNE_KEEP_SAVE=1 keeps the saves for looking at them (check_saved_pages.py).
+    if (qEnvironmentVariableIsSet("KESTRUNE_KEEP_SAVE")) {
         m_home.setAutoRemove(false);
         qInfo("saves kept in %s", qPrintable(DeviceFolder()));
     }

@@ -61,9 +61,11 @@ QString CopyIntoFolder(SaveRunContext& run, const QString& folder, const QString
 {
     if (folder.isEmpty() || source.isEmpty())
         return {};
-    if (run.SaveFile(folder, source, wantedName, SavingLabel(), wantedName) != CopyStatus::Copied)
+    QString savedAs;
+    if (run.SaveFile(folder, source, wantedName, SavingLabel(), wantedName, &savedAs) !=
+        CopyStatus::Copied)
         return {};
-    return run.NamesOf(folder).Claim(source, wantedName);
+    return savedAs;
 }
 
 // The page form of an old-store body, its pictures copied into the folder.

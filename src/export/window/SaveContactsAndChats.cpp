@@ -22,6 +22,7 @@
 #include "export/WhatsAppPage.h"
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
+#include "results/NoteAttachments.h"
 
 #include <QFileInfo>
 #include <QTreeWidget>
@@ -142,10 +143,10 @@ QString WhatsAppPictureSource(const QString& mediaPath)
 {
     if (gCloudMode)
         return mediaPath;
-    const QString folder = gBackupEncrypted ? gDecryptFolder : gScanBackupFolder;
-    const QString name = BackupFileName(mediaPath);
-    const QString found = FindBackupFile(folder, name);
-    return found.isEmpty() ? folder + QLatin1Char('/') + name : found;
+    const QString found = BackupFileOf(mediaPath);
+    // A missing file keeps the name it would have, so that its copy fails and is reported.
+    return found.isEmpty() ? BackupReadFolder() + QLatin1Char('/') + BackupFileName(mediaPath)
+                           : found;
 }
 
 void SaveWhatsAppPage(SaveRunContext& run, QTreeWidget* list)

@@ -4,7 +4,6 @@
 #include "recovery/QScanIPhoneRecovery.h"
 
 #include "app/state/AppState.h"
-#include "dbreader/BackupFileName.h"
 #include "dbreader/ResultLists.h"
 #include "export/BookmarkPage.h"
 #include "export/RecordPageSave.h"
@@ -12,6 +11,7 @@
 #include "export/window/NotesPageSave.h"
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
+#include "results/NoteAttachments.h"
 #include "results/RecordListFilters.h"
 #include "scan/ResultAssemblyCloud.h"
 
@@ -37,8 +37,7 @@ QString RecordingSource(const QString& name)
     const QString devicePath = QStringLiteral("Media/Recordings/") + name;
     if (gCloudMode)
         return CloudFilePath(devicePath);
-    const QString folder = gBackupEncrypted ? gDecryptFolder : gScanBackupFolder;
-    return FindBackupFile(folder, BackupFileName(QStringLiteral("MediaDomain-") + devicePath));
+    return BackupFileOf(QStringLiteral("MediaDomain-") + devicePath);
 }
 
 RecordTableSave PageSave(const RecordPageStyle& style, QTreeWidget* list, bool deletedOnly)

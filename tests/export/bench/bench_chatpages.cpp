@@ -14,8 +14,6 @@
 #include "BenchFigures.h"
 #include "dbreader/BackupFileName.h"
 #include "dbreader/RecordList.h"
-#include "platform/FakeDeviceBackend.h"
-#include "platform/Quandrel.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -129,10 +127,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int chats = argc > 1 ? QByteArray(argv[1]).toInt() : 2000;
     QTemporaryDir work;
-    QTemporaryDir home;
-    Quandrel::setSingleton(new Quandrel(new FakeDeviceBackend));
-    gHomeFolder = home.path();
-    gSaveFolderName = QStringLiteral("Bench");
+    const SaveBenchHome benchHome;
     gScanBackupFolder = work.path() + QStringLiteral("/backup");
     QDir(work.path()).mkdir(QStringLiteral("attachments"));
     QDir(work.path()).mkdir(QStringLiteral("backup"));

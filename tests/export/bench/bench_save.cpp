@@ -7,8 +7,6 @@
 #include "../SaveWindowFixture.h"
 #include "BenchFigures.h"
 #include "export/CheckedMedia.h"
-#include "platform/FakeDeviceBackend.h"
-#include "platform/Quandrel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -52,10 +50,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 40000;
     QTemporaryDir work;
-    QTemporaryDir home;
-    Quandrel::setSingleton(new Quandrel(new FakeDeviceBackend));
-    gHomeFolder = home.path();
-    gSaveFolderName = QStringLiteral("Bench");
+    const SaveBenchHome benchHome;
 
     // The photos, each with its own content, as a backup would hold them.
     QDir(work.path()).mkdir(QStringLiteral("photos"));
