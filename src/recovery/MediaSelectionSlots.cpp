@@ -7,6 +7,7 @@
 
 #include "recovery/QIPhonePreviewWdgt.h"
 #include "recovery/state/RecoveryWindowState.h"
+#include "results/CategoryTree.h"
 #include "views/ItemChecks.h"
 #include "views/MediaViewBuilder.h"
 #include "views/SelectionRules.h"
@@ -24,21 +25,14 @@ using View = MediaSelectionView;
 
 namespace {
 
-constexpr int kCameraRollId = 1;
-constexpr int kPhotoStreamId = 2;
-constexpr int kAppsLibraryId = 3;
-constexpr int kMessageAttachmentsId = 7;
-constexpr int kWhatsAppAttachmentsId = 9;
-constexpr int kNotesAttachmentId = 15;
-
 // The media categories and the list or view that stands for each.
 constexpr std::pair<int, MediaSelectionView> kMediaCategoryViews[] = {
-    {kCameraRollId, MediaSelectionView::CameraRollList},
-    {kPhotoStreamId, MediaSelectionView::PhotoStream},
-    {kAppsLibraryId, MediaSelectionView::AppsLibrary},
-    {kMessageAttachmentsId, MediaSelectionView::MessageAttachments},
-    {kWhatsAppAttachmentsId, MediaSelectionView::WhatsAppAttachments},
-    {kNotesAttachmentId, MediaSelectionView::NotesAttachment},
+    {CategoryCameraRoll, MediaSelectionView::CameraRollList},
+    {CategoryPhotoStream, MediaSelectionView::PhotoStream},
+    {CategoryAppsLibrary, MediaSelectionView::AppsLibrary},
+    {CategoryMessageAttachments, MediaSelectionView::MessageAttachments},
+    {CategoryWhatsAppAttachments, MediaSelectionView::WhatsAppAttachments},
+    {CategoryNotesAttachment, MediaSelectionView::NotesAttachment},
 };
 
 // The attachment and photo-stream lists, by the name of their category.
@@ -144,14 +138,14 @@ void QScanIPhoneRecovery::MarkListWidgetParentAccToChild(QListWidgetItem* item)
     if (listWidgetCameraRoll->isVisible() && gMediaViewMode == 0) {
         const MediaCheckCounts counts = MediaCounts(View::CameraRollList);
         if (counts.items > 0)
-            ReportMediaSelection(kCameraRollId, counts);
+            ReportMediaSelection(CategoryCameraRoll, counts);
         return;
     }
     const std::tuple<QListWidget*, View, int> singleLists[] = {
-        {listWidgetPhotoStream, View::PhotoStream, kPhotoStreamId},
-        {listWidgetMessageAttachments, View::MessageAttachments, kMessageAttachmentsId},
-        {listWidgetWhatsAppAttachments, View::WhatsAppAttachments, kWhatsAppAttachmentsId},
-        {listWidgetNotesAttachment, View::NotesAttachment, kNotesAttachmentId},
+        {listWidgetPhotoStream, View::PhotoStream, CategoryPhotoStream},
+        {listWidgetMessageAttachments, View::MessageAttachments, CategoryMessageAttachments},
+        {listWidgetWhatsAppAttachments, View::WhatsAppAttachments, CategoryWhatsAppAttachments},
+        {listWidgetNotesAttachment, View::NotesAttachment, CategoryNotesAttachment},
     };
     for (const auto& [list, view, id] : singleLists) {
         if (list->isVisible()) {
@@ -161,15 +155,15 @@ void QScanIPhoneRecovery::MarkListWidgetParentAccToChild(QListWidgetItem* item)
     }
     // With no app group at all the counts are empty: code 1, none selected.
     if (scrollAreaApps->isVisible()) {
-        ReportMediaSelection(kAppsLibraryId, MediaCounts(View::AppsLibrary));
+        ReportMediaSelection(CategoryAppsLibrary, MediaCounts(View::AppsLibrary));
         return;
     }
     if (scrollAreaTimeLine->isVisible() && gMediaViewMode == 1) {
-        ReportMediaSelection(kCameraRollId, MediaCounts(View::Timeline));
+        ReportMediaSelection(CategoryCameraRoll, MediaCounts(View::Timeline));
         return;
     }
     if (scrollAreaAlbum->isVisible() && gMediaViewMode == 2)
-        ReportMediaSelection(kCameraRollId, MediaCounts(View::Album));
+        ReportMediaSelection(CategoryCameraRoll, MediaCounts(View::Album));
 }
 
 void QScanIPhoneRecovery::OnGroupBoxClicked(MediaSelectionView view)
@@ -184,7 +178,7 @@ void QScanIPhoneRecovery::OnGroupBoxClicked(MediaSelectionView view)
     const MediaCheckCounts before = mediaSelection->GroupCounts(view, group);
     const bool wasChecked = before.checked == before.items;
     mediaSelection->SetGroupState(view, group, wasChecked ? Qt::Unchecked : Qt::Checked);
-    ReportMediaSelection(kCameraRollId, mediaSelection->ViewCounts(view));
+    ReportMediaSelection(CategoryCameraRoll, mediaSelection->ViewCounts(view));
 }
 
 void QScanIPhoneRecovery::OnCheckButton()
@@ -246,7 +240,7 @@ void QScanIPhoneRecovery::ApplyTreeCheckToMedia(int categoryId, bool checked)
     const View view = category->second;
     const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
     MediaSelectionIndex& index = SelectionIndex();
-    const QList<View> views = categoryId == kCameraRollId
+    const QList<View> views = categoryId == CategoryCameraRoll
                                   ? QList<View>{View::CameraRollList, View::Timeline, View::Album}
                                   : QList<View>{view};
     // A view still being built is written directly; its items are taken in
@@ -266,10 +260,10 @@ void QScanIPhoneRecovery::ApplyTreeCheckToMedia(int categoryId, bool checked)
     index.SetCategoryState(view, state);
     // The items a view still being built has yet to make take the state too.
     const QList<QPointer<MediaViewBuilder>> builders =
-        categoryId == kCameraRollId
+        categoryId == CategoryCameraRoll
             ? QList<QPointer<MediaViewBuilder>>{listViewBuilder, timeLineBuilder, albumBuilder}
-        : categoryId == kAppsLibraryId ? QList<QPointer<MediaViewBuilder>>{appsBuilder}
-                                       : QList<QPointer<MediaViewBuilder>>{categoryBuilder};
+        : categoryId == CategoryAppsLibrary ? QList<QPointer<MediaViewBuilder>>{appsBuilder}
+                                            : QList<QPointer<MediaViewBuilder>>{categoryBuilder};
     for (const QPointer<MediaViewBuilder>& builder : builders) {
         if (builder && builder->IsRunning() &&
             (builder != categoryBuilder || categoryFillName == CategoryListName(view)))

@@ -22,6 +22,9 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <tuple>
+#include <utility>
+
 namespace {
 
 // The categories a tick of the device item reaches, in order, with their counters.
@@ -129,20 +132,30 @@ void QScanIPhoneRecovery::WriteMediaCategoryChecks(int id, Qt::CheckState state)
 {
     // Through the media views' index, so that the items of one file and the
     // counts of every group and view stay in step.
-    QListWidget* flat = id == CategoryCameraRoll            ? listWidgetCameraRoll
-                        : id == CategoryPhotoStream         ? listWidgetPhotoStream
-                        : id == CategoryMessageAttachments  ? listWidgetMessageAttachments
-                        : id == CategoryWhatsAppAttachments ? listWidgetWhatsAppAttachments
-                        : id == CategoryNotesAttachment     ? listWidgetNotesAttachment
-                                                            : nullptr;
-    const MediaCheckCounts before = flat ? CountListItems({flat}) : MediaCheckCounts();
+    const std::tuple<int, QListWidget*, MediaSelectionView> flatLists[] = {
+        {CategoryCameraRoll, listWidgetCameraRoll, MediaSelectionView::CameraRollList},
+        {CategoryPhotoStream, listWidgetPhotoStream, MediaSelectionView::PhotoStream},
+        {CategoryMessageAttachments, listWidgetMessageAttachments,
+         MediaSelectionView::MessageAttachments},
+        {CategoryWhatsAppAttachments, listWidgetWhatsAppAttachments,
+         MediaSelectionView::WhatsAppAttachments},
+        {CategoryNotesAttachment, listWidgetNotesAttachment, MediaSelectionView::NotesAttachment},
+    };
+    for (const auto& [listId, flat, view] : flatLists) {
+        if (listId != id)
+            continue;
+        const MediaCheckCounts before = MediaCounts(view);
+        ApplyTreeCheckToMedia(id, state == Qt::Checked);
+        // A flat list raises its item-changed signal once per write, as one
+        // click on a box does, for the preview guard; the grouped views have
+        // no receiver.
+        const MediaCheckCounts after = MediaCounts(view);
+        if (flat->count() > 0 &&
+            (before.checked != after.checked || before.unchecked != after.unchecked))
+            emit flat->itemChanged(flat->item(0));
+        return;
+    }
     ApplyTreeCheckToMedia(id, state == Qt::Checked);
-    // A flat list raises its item-changed signal once per write, as one click
-    // on a box does, for the preview guard; the grouped views have no receiver.
-    const MediaCheckCounts after = flat ? CountListItems({flat}) : MediaCheckCounts();
-    if (flat && flat->count() > 0 &&
-        (before.checked != after.checked || before.unchecked != after.unchecked))
-        emit flat->itemChanged(flat->item(0));
 }
 
 ShownRowCounts QScanIPhoneRecovery::WriteCategoryChecks(int id, Qt::CheckState state)
@@ -166,7 +179,7 @@ bool QScanIPhoneRecovery::ShowTickLabels(int id, bool ticked)
             (scrollAreaTimeLine->isVisible() && gMediaViewMode == 1))
             return show(listWidgetCameraRoll->count());
         if (scrollAreaAlbum->isVisible() && gMediaViewMode == 2)
-            return show(CountListItems(gAlbumLists).items);
+            return show(MediaCounts(MediaSelectionView::Album).items);
         return false;
     case CategoryPhotoStream:
         return listWidgetPhotoStream->isVisible() && show(listWidgetPhotoStream->count());
@@ -179,7 +192,8 @@ bool QScanIPhoneRecovery::ShowTickLabels(int id, bool ticked)
     case CategoryNotesAttachment:
         return listWidgetNotesAttachment->isVisible() && show(listWidgetNotesAttachment->count());
     case CategoryAppsLibrary:
-        return scrollAreaApps->isVisible() && show(CountListItems(gAppsLists).items);
+        return scrollAreaApps->isVisible() &&
+               show(MediaCounts(MediaSelectionView::AppsLibrary).items);
     default:
         break;
     }
@@ -269,27 +283,32 @@ void QScanIPhoneRecovery::RefreshVisibleCounts()
         ShowCounts(PageCountLabels(), counts.checked, DeletedLabel::Hidden, 0, total);
     };
     if (listWidgetCameraRoll->isVisible() && gMediaViewMode == 0) {
-        showMedia(CountListItems({listWidgetCameraRoll}), listWidgetCameraRoll->count());
+        showMedia(MediaCounts(MediaSelectionView::CameraRollList), listWidgetCameraRoll->count());
         return;
     }
-    for (QListWidget* list : {listWidgetPhotoStream, listWidgetMessageAttachments,
-                              listWidgetWhatsAppAttachments, listWidgetNotesAttachment}) {
+    const std::pair<QListWidget*, MediaSelectionView> singleLists[] = {
+        {listWidgetPhotoStream, MediaSelectionView::PhotoStream},
+        {listWidgetMessageAttachments, MediaSelectionView::MessageAttachments},
+        {listWidgetWhatsAppAttachments, MediaSelectionView::WhatsAppAttachments},
+        {listWidgetNotesAttachment, MediaSelectionView::NotesAttachment},
+    };
+    for (const auto& [list, view] : singleLists) {
         if (list->isVisible()) {
-            showMedia(CountListItems({list}), list->count());
+            showMedia(MediaCounts(view), list->count());
             return;
         }
     }
     if (scrollAreaApps->isVisible()) {
-        const MediaCheckCounts counts = CountListItems(gAppsLists);
+        const MediaCheckCounts counts = MediaCounts(MediaSelectionView::AppsLibrary);
         showMedia(counts, counts.items);
         return;
     }
     if (scrollAreaTimeLine->isVisible() && gMediaViewMode == 1) {
-        showMedia(CountListItems(gTimelineLists), listWidgetCameraRoll->count());
+        showMedia(MediaCounts(MediaSelectionView::Timeline), listWidgetCameraRoll->count());
         return;
     }
     if (scrollAreaAlbum->isVisible() && gMediaViewMode == 2) {
-        showMedia(CountListItems(gAlbumLists), gAlbumItemCount);
+        showMedia(MediaCounts(MediaSelectionView::Album), gAlbumItemCount);
         return;
     }
     for (const char* name : kRecordListsByDisplayOrder) {
