@@ -201,14 +201,15 @@ private slots:
         bar->setValue(bar->maximum());
         QTRY_VERIFY(w.lists[groups - 1]->isVisible());
         QVERIFY(!w.lists[0]->isVisible());
-        QCOMPARE(top(groups - 1), first + (groups - 1) * step);
+        // The container lays the newly shown blocks out on its next turn.
+        QTRY_COMPARE(top(groups - 1), first + (groups - 1) * step);
         // The view ends below the last group: nothing was dropped from its height.
         QVERIFY(bar->maximum() + area.viewport()->height() >=
                 top(groups - 1) + w.lists[groups - 1]->height());
 
         bar->setValue(top(groups / 2));
         QTRY_VERIFY(w.lists[groups / 2]->isVisible());
-        QCOMPARE(top(groups / 2), first + groups / 2 * step);
+        QTRY_COMPARE(top(groups / 2), first + groups / 2 * step);
         QVERIFY(!w.lists[0]->isVisible() && !w.lists[groups - 1]->isVisible());
     }
 
