@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -432,11 +433,18 @@ void TestRecordPreview::longTranscriptInSteps()
     QTreeWidgetItem* second = RowWith(QStringLiteral("Messages"), 4, QStringLiteral("2"));
     QTextEdit* pane = window->textEditPreview;
 
-    // The first step is written at once, the rest on later turns.
+    // The first step is written at once, the rest on later turns. A step
+    // ends after whole chunks of messages, at the latest after its most
+    // messages; a slow machine ends it earlier, when its time is up.
     window->ShowRecordPreview(first, 1);
     QString text = DocumentText(pane);
-    QVERIFY(text.endsWith(QStringLiteral("line 499")));
-    QVERIFY(!text.contains(QStringLiteral("line 500\n")));
+    const QRegularExpressionMatch last =
+        QRegularExpression(QStringLiteral("line (\\d+)$")).match(text);
+    QVERIFY(last.hasMatch());
+    const int written = last.captured(1).toInt() + 1;
+    QVERIFY2(written % kPreviewMessagesPerChunk == 0 && written <= kPreviewMessagesPerStep,
+             qPrintable(QString::number(written)));
+    QVERIFY(!text.contains(QStringLiteral("line %1\n").arg(written)));
     QVERIFY(RecordPreviewRun::Running(pane));
     QTRY_VERIFY(!RecordPreviewRun::Running(pane));
     QVERIFY(DocumentText(pane).endsWith(QStringLiteral("line 1198\n\nd\n\nline 1199")));
