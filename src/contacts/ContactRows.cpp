@@ -48,9 +48,9 @@ QList<const ABPerson*> LinkedPersons(int personNumber, int linkNumber)
     return linked;
 }
 
-const QString& LinkedField(const ABPerson& person, int selector)
+const Utf8Text& LinkedField(const ABPerson& person, int selector)
 {
-    static const QString none;
+    static const Utf8Text none;
     switch (selector) {
     case 1:
         return person.Organization;
@@ -77,14 +77,17 @@ const QString& LinkedField(const ABPerson& person, int selector)
 
 // The distinct non-empty values the linked persons hold in one field, other
 // than the person's own.
-QStringList LinkedDistinctValues(const QList<const ABPerson*>& linked, const QString& own,
-                                 QString ABPerson::*field)
+QStringList LinkedDistinctValues(const QList<const ABPerson*>& linked, const Utf8Text& own,
+                                 Utf8Text ABPerson::*field)
 {
     QStringList values;
     for (const ABPerson* other : linked) {
-        const QString& value = other->*field;
-        if (!value.isEmpty() && value != own && !values.contains(value))
-            values.append(value);
+        const Utf8Text& value = other->*field;
+        if (value.isEmpty() || value == own)
+            continue;
+        const QString text = value.toString();
+        if (!values.contains(text))
+            values.append(text);
     }
     return values;
 }
@@ -125,10 +128,10 @@ bool IsPersonLink(int32_t linkNumber)
 QString PhoneticName(const ABPerson& person)
 {
     QString name;
-    for (const QString* part :
+    for (const Utf8Text* part :
          {&person.FirstPhonetic, &person.MiddlePhonetic, &person.LastPhonetic}) {
         if (!part->isEmpty())
-            name += *part + QLatin1Char(' ');
+            name += part->toString() + QLatin1Char(' ');
     }
     return name;
 }
@@ -162,7 +165,7 @@ QString LinkedPersonsData(int personNumber, int linkNumber, int selector)
         return lastName;
     }
     for (const ABPerson* other : linked) {
-        const QString& value = LinkedField(*other, selector);
+        const Utf8Text& value = LinkedField(*other, selector);
         if (!value.isEmpty())
             return value;
     }
@@ -302,12 +305,13 @@ void AppendMessengerRow(const ABMultiValueData& value)
         const QString keyText = AddressEntryKeyName(entry->key);
         if (keyText.compare(QLatin1String("service"), Qt::CaseInsensitive) == 0) {
             // The reverse of the label mapping: here "Facebook" is the messenger.
-            if (entry->value == QLatin1String("Facebook"))
+            const QString service = entry->value;
+            if (service == QLatin1String("Facebook"))
                 key = QStringLiteral("Facebook_Messenger");
-            else if (entry->value == QLatin1String("facebook"))
+            else if (service == QLatin1String("facebook"))
                 key = QStringLiteral("Facebook");
             else
-                key = entry->value;
+                key = service;
             AddContactFieldKey(key);
         } else if (keyText == QLatin1String("username")) {
             userName = entry->value;

@@ -57,7 +57,7 @@ int32_t DecodeCarvedMessage(DatabaseReader& reader)
     WalkColumns(reader, 1, types, 0, [&](int column, int64_t type) {
         switch (column) {
         case MessageText:
-            message.text = ReadText(reader, type);
+            message.text = ReadTextAsUtf8(reader, type);
             break;
         case HandleId:
             handleId = ReadInt32(reader, type);
@@ -94,23 +94,23 @@ int32_t DecodeCarvedPerson(DatabaseReader& reader)
     ABPerson* person = reader.AppendABPerson();
     person->ROWID = reader.carvedRowId;
     person->DeletedFlag = true;
-    QString* const texts[] = {&person->first,        &person->last,       &person->middle,
-                              &person->Organization, &person->Department, &person->Note};
+    Utf8Text* const texts[] = {&person->first,        &person->last,       &person->middle,
+                               &person->Organization, &person->Department, &person->Note};
     WalkColumns(reader, 5, types, 0, [&](int column, int64_t type) {
         if (column <= Note) {
-            *texts[column] = ReadText(reader, type);
+            *texts[column] = ReadTextAsUtf8(reader, type);
         } else if (column == Birthday) {
             const QString text = ReadText(reader, type);
             if (!text.isEmpty())
                 person->Birthday = FormatMonthDay(text.toDouble());
         } else if (column == JobTitle) {
-            person->jobtitle = ReadText(reader, type);
+            person->jobtitle = ReadTextAsUtf8(reader, type);
         } else if (column == Nickname) {
-            person->nickname = ReadText(reader, type);
+            person->nickname = ReadTextAsUtf8(reader, type);
         } else if (column == Prefix) {
-            person->prefix = ReadText(reader, type);
+            person->prefix = ReadTextAsUtf8(reader, type);
         } else if (column == Suffix) {
-            person->suffix = ReadText(reader, type);
+            person->suffix = ReadTextAsUtf8(reader, type);
         } else if (column == FirstSort) {
             person->firstsort = reader.BytesToDigitPairs(int(type));
         } else if (column == CreationDate) {
@@ -141,7 +141,7 @@ int32_t DecodeCarvedMultiValue(DatabaseReader& reader)
             value->label = ReadInt32(reader, type);
             break;
         case Value:
-            value->value = ReadText(reader, type);
+            value->value = ReadTextAsUtf8(reader, type);
             break;
         default:
             reader.SkipColumn(type);
@@ -152,7 +152,7 @@ int32_t DecodeCarvedMultiValue(DatabaseReader& reader)
     // The property decides how the value reads; a layout may store it after
     // the value.
     if (value->property == kDateProperty)
-        value->value = FormatAppleDate(value->value.toDouble());
+        value->value = FormatAppleDate(value->value.toString().toDouble());
     return LengthFrom(start);
 }
 

@@ -231,13 +231,15 @@ int32_t DecodeCarvedWhatsApp(DatabaseReader& reader, uint8_t code)
         else if (column == WaSort)
             message->ZSORT = ReadInt32(reader, type);
         else if (column == WaText)
-            message->ZTEXT = ReadText(reader, type);
+            message->ZTEXT = ReadTextAsUtf8(reader, type);
         else if (code == 38 && column == WaFromJid)
-            message->senderNumber = WhatsAppNumber(ReadText(reader, type), true);
+            message->senderNumber =
+                reader.whatsAppTexts.Shared(WhatsAppNumber(ReadText(reader, type), true));
         else if (code == 38 && column == WaPushName)
-            message->ZPUSHNAME = ReadText(reader, type);
+            message->ZPUSHNAME = reader.whatsAppTexts.Shared(ReadTextAsUtf8(reader, type));
         else if (code == 38 && column == WaToJid)
-            message->recipientNumber = WhatsAppNumber(ReadText(reader, type), true);
+            message->recipientNumber =
+                reader.whatsAppTexts.Shared(WhatsAppNumber(ReadText(reader, type), true));
         else
             reader.SkipColumn(type);
         return true;

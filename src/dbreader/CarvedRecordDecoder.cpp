@@ -79,30 +79,26 @@ QString ReadText(const DatabaseReader& reader, int64_t serialType)
     return ReadText(reader, serialType, LineBreaks::CrAndLfToBlank);
 }
 
-bool WalkColumns(DatabaseReader& reader, uint8_t code, const QList<int64_t>& types, int firstColumn,
-                 const std::function<bool(int, int64_t)>& read)
+Utf8Text ReadTextAsUtf8(const DatabaseReader& reader, int64_t serialType, LineBreaks lineBreaks)
 {
-    // The looked-up column at each position of the record, found once.
-    QVarLengthArray<int8_t, 64> columnAt(types.size(), -1);
+    QByteArray storage;
+    return ColumnBytesToUtf8Text(ReadColumnView(reader, serialType, storage), lineBreaks);
+}
+
+QVarLengthArray<int8_t, 64> LookedUpColumnsAt(const DatabaseReader& reader, uint8_t code,
+                                              qsizetype count)
+{
+    QVarLengthArray<int8_t, 64> columnAt(count, -1);
     const uint8_t storage = StorageCode(code);
     if (storage <= kLastTableCode) {
         const auto& ordinals = reader.columnOrdinals[storage];
         for (int column = 0; column < kMostLookedUpColumns; ++column) {
             const int ordinal = ordinals[column];
-            if (ordinal >= 0 && ordinal < types.size() && columnAt[ordinal] < 0)
+            if (ordinal >= 0 && ordinal < count && columnAt[ordinal] < 0)
                 columnAt[ordinal] = int8_t(column);
         }
     }
-    for (int index = firstColumn; index < types.size(); ++index) {
-        const int column = columnAt[index];
-        if (column < 0) {
-            reader.SkipColumn(types[index]);
-            continue;
-        }
-        if (!read(column, types[index]))
-            return false;
-    }
-    return true;
+    return columnAt;
 }
 
 const QList<int64_t>& CheckedRecordTypes(const DatabaseReader& reader)

@@ -6,9 +6,9 @@
 
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <algorithm>
-#include <functional>
 
 namespace CarvedRecordDecoding {
 
@@ -27,11 +27,32 @@ QByteArray ReadColumnBytes(const DatabaseReader& reader, int64_t serialType);
 // carriage returns and line feeds become blanks). Moves past the column.
 QString ReadText(const DatabaseReader& reader, int64_t serialType, LineBreaks lineBreaks);
 QString ReadText(const DatabaseReader& reader, int64_t serialType);
+// The same text kept as its UTF-8 bytes.
+Utf8Text ReadTextAsUtf8(const DatabaseReader& reader, int64_t serialType,
+                        LineBreaks lineBreaks = LineBreaks::CrAndLfToBlank);
+// The looked-up column at each of a record's count positions of table
+// `code`, -1 where no looked-up column is stored.
+QVarLengthArray<int8_t, 64> LookedUpColumnsAt(const DatabaseReader& reader, uint8_t code,
+                                              qsizetype count);
 // Visits columns firstColumn.. of a record: read(column, type) reads a
 // looked-up column and returns false to end the walk; every other column is
 // skipped by its length. False when read ended it.
+template <typename Read>
 bool WalkColumns(DatabaseReader& reader, uint8_t code, const QList<int64_t>& types, int firstColumn,
-                 const std::function<bool(int, int64_t)>& read);
+                 Read&& read)
+{
+    const QVarLengthArray<int8_t, 64> columnAt = LookedUpColumnsAt(reader, code, types.size());
+    for (int index = firstColumn; index < types.size(); ++index) {
+        const int column = columnAt[index];
+        if (column < 0) {
+            reader.SkipColumn(types[index]);
+            continue;
+        }
+        if (!read(column, types[index]))
+            return false;
+    }
+    return true;
+}
 // The serial types of the record the header check passed; moves to its
 // contents.
 const QList<int64_t>& CheckedRecordTypes(const DatabaseReader& reader);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dbreader/RecordList.h"
+#include "dbreader/Utf8Text.h"
 
 #include <QList>
 #include <QString>
@@ -13,30 +14,30 @@
 struct ABPerson
 {
     int32_t ROWID = 0;
-    QString first;
-    QString last;
-    QString middle;
-    QString Organization;
-    QString Department;
-    QString Note;
+    Utf8Text first;
+    Utf8Text last;
+    Utf8Text middle;
+    Utf8Text Organization;
+    Utf8Text Department;
+    Utf8Text Note;
     // Month abbreviation and day, made from the column's seconds.
-    QString Birthday;
-    QString jobtitle;
-    QString nickname;
-    QString prefix;
-    QString suffix;
+    Utf8Text Birthday;
+    Utf8Text jobtitle;
+    Utf8Text nickname;
+    Utf8Text prefix;
+    Utf8Text suffix;
     // Decimal byte text of the sort key.
-    QString firstsort;
-    QString CreationDate;
-    QString FirstPhonetic;
-    QString MiddlePhonetic;
-    QString LastPhonetic;
+    Utf8Text firstsort;
+    Utf8Text CreationDate;
+    Utf8Text FirstPhonetic;
+    Utf8Text MiddlePhonetic;
+    Utf8Text LastPhonetic;
     // The column's text as stored.
-    QString AlternateBirthday;
-    QString PreviousFamilyName;
-    QString FirstPronunciation;
-    QString MiddlePronunciation;
-    QString LastPronunciation;
+    Utf8Text AlternateBirthday;
+    Utf8Text PreviousFamilyName;
+    Utf8Text FirstPronunciation;
+    Utf8Text MiddlePronunciation;
+    Utf8Text LastPronunciation;
     int32_t PersonLink = 0;
     int32_t IsPreferredName = 0;
     bool DeletedFlag = false;
@@ -48,7 +49,7 @@ struct ABPerson
 struct StructMultiValueEntry
 {
     int32_t key = 0;
-    QString value;
+    Utf8Text value;
     StructMultiValueEntry* next = nullptr;
 };
 
@@ -62,7 +63,7 @@ struct ABMultiValueData
     int32_t property = 0;
     int32_t label = 0;
     // For property 12 (a date) the address-book date text, else the column's text.
-    QString value;
+    Utf8Text value;
     bool DeletedFlag = false;
     // Owned by this node; freed with it.
     RecordChain<StructMultiValueEntry> entries;

@@ -17,6 +17,7 @@
 #include "dbreader/NumberedNames.h"
 #include "dbreader/RecordFormat.h"
 #include "dbreader/RecordTypes.h"
+#include "dbreader/SharedTexts.h"
 #include "dbreader/TableCatalog.h"
 
 #include <QByteArray>
@@ -82,6 +83,8 @@ public:
     MultiValueIndex multiValueIndex;
     // The calendar's items and alarms, for the Calendar and Location rows.
     CalendarItemIndex calendarItemIndex;
+    // The numbers and names that a chat store's messages repeat, kept once.
+    SharedTexts whatsAppTexts;
 
     // ---- Record field primitives (RecordPrimitives.cpp) ------------------
     // Each reads gDatabaseFile at its position and leaves the position behind
@@ -119,6 +122,8 @@ public:
     // A text column that may run on into overflow pages; cellEnd (page-
     // relative, 0 for the page's end) bounds its local part.
     QString ReadSpilledText(uint32_t cellEnd, int64_t serialType);
+    // Its bytes, as the file holds them.
+    QByteArray ReadSpilledBytes(uint32_t cellEnd, int64_t serialType);
     // Appends to gathered up to remaining bytes from the overflow chain that
     // starts at the page at pageOffset.
     QByteArray ReadOverflowChain(qint64 remaining, qint64 pageOffset, QByteArray gathered);
@@ -266,6 +271,18 @@ public:
     // Decodes the live cells of leafPageOffsets for a code, then hands the
     // table's free space, interior pages and free pages to the carvers.
     void DecodeLeafPages(uint8_t code);
+    // How many cell pointers of the leaf page at pageOffset are read: its
+    // cell count, at most as many as the page holds.
+    uint32_t ReadableCellCount(qint64 pageOffset);
+    // Reads the start of the cell at cellIndex of the leaf page at
+    // pageOffset into cell: pointer, payload length, row number, spill
+    // bound and serial types, the file position on the first column. False
+    // when the pointer names no cell of the page.
+    bool ReadLiveCell(qint64 pageOffset, uint32_t cellIndex, LiveCell& cell);
+    // Before the message table's cells are decoded: counts its live
+    // messages per handle, so that each conversation's list of messages is
+    // sized once for them (MessagesDecoder.cpp).
+    void CountLiveMessagesByHandle(LiveCell& cell);
     // Reads a record header at the file position: the serial types, bounded
     // by the header's declared length and by limit (the cell's end).
     QList<uint32_t> ReadRecordHeader(qint64 limit);

@@ -118,3 +118,26 @@ private:
 
 // The database file being scanned; the scan driver opens and closes it.
 extern DatabaseStream gDatabaseFile;
+
+// Counts the pages a walk reads from gDatabaseFile and lets them go each
+// time the count passes kMappedBytesHeld, so the file's share of memory
+// stays near that, whatever its size.
+class MappedPageBudget
+{
+public:
+    static constexpr qint64 kMappedBytesHeld = 64 * 1024 * 1024;
+
+    explicit MappedPageBudget(uint32_t pageSize) : m_pageSize(pageSize) {}
+    void PageRead()
+    {
+        m_bytesRead += m_pageSize;
+        if (m_bytesRead >= kMappedBytesHeld) {
+            gDatabaseFile.ReleaseMappedPages();
+            m_bytesRead = 0;
+        }
+    }
+
+private:
+    qint64 m_bytesRead = 0;
+    uint32_t m_pageSize;
+};

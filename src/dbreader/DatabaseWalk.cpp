@@ -290,6 +290,7 @@ void DatabaseReader::WalkDatabaseFile(uint8_t kind)
     conversationIndex.Reset();
     multiValueIndex.Reset();
     calendarItemIndex.Reset();
+    whatsAppTexts.Reset();
     ClearTablesOfKind(kind);
     if (!ReadDatabaseHeader())
         return;

@@ -60,7 +60,8 @@ int64_t IntegerFromContent(uint32_t serialType, const QByteArray& content)
 
 // Adds an entry to every live multi-value with the parent's UID, or to a
 // multi-value of its own when none has it.
-void AddMultiValueEntry(DatabaseReader& reader, int32_t parentId, int32_t key, const QString& value)
+void AddMultiValueEntry(DatabaseReader& reader, int32_t parentId, int32_t key,
+                        const Utf8Text& value)
 {
     const auto append = [&](ABMultiValueData* multiValue) {
         StructMultiValueEntry* entry = AppendNode(multiValue->entries);
@@ -108,29 +109,29 @@ void DatabaseReader::DecodeAddressBookCell(uint8_t code, const LiveCell& cell)
     case 5: { // ABPerson
         ABPerson* person = AppendABPerson();
         person->ROWID = rowNumber;
-        QString* const texts[] = {&person->first,
-                                  &person->last,
-                                  &person->middle,
-                                  &person->Organization,
-                                  &person->Department,
-                                  &person->Note,
-                                  nullptr,
-                                  &person->jobtitle,
-                                  &person->nickname,
-                                  &person->prefix,
-                                  &person->suffix,
-                                  nullptr,
-                                  nullptr,
-                                  &person->FirstPhonetic,
-                                  &person->MiddlePhonetic,
-                                  &person->LastPhonetic,
-                                  &person->AlternateBirthday,
-                                  nullptr,
-                                  nullptr,
-                                  &person->FirstPronunciation,
-                                  &person->MiddlePronunciation,
-                                  &person->LastPronunciation,
-                                  &person->PreviousFamilyName};
+        Utf8Text* const texts[] = {&person->first,
+                                   &person->last,
+                                   &person->middle,
+                                   &person->Organization,
+                                   &person->Department,
+                                   &person->Note,
+                                   nullptr,
+                                   &person->jobtitle,
+                                   &person->nickname,
+                                   &person->prefix,
+                                   &person->suffix,
+                                   nullptr,
+                                   nullptr,
+                                   &person->FirstPhonetic,
+                                   &person->MiddlePhonetic,
+                                   &person->LastPhonetic,
+                                   &person->AlternateBirthday,
+                                   nullptr,
+                                   nullptr,
+                                   &person->FirstPronunciation,
+                                   &person->MiddlePronunciation,
+                                   &person->LastPronunciation,
+                                   &person->PreviousFamilyName};
         ForEachColumn(code, cell, [&](int column, uint32_t type) {
             switch (column) {
             case Birthday: {
@@ -152,7 +153,7 @@ void DatabaseReader::DecodeAddressBookCell(uint8_t code, const LiveCell& cell)
                 person->IsPreferredName = ReadInt32Column(*this, type);
                 break;
             default:
-                *texts[column] = ReadTextColumn(*this, cell, type);
+                *texts[column] = ReadUtf8TextColumn(*this, cell, type);
                 break;
             }
         });
@@ -173,7 +174,7 @@ void DatabaseReader::DecodeAddressBookCell(uint8_t code, const LiveCell& cell)
                 multiValue->label = ReadInt32Column(*this, type);
                 break;
             case Value:
-                multiValue->value = ReadTextColumn(*this, cell, type);
+                multiValue->value = ReadUtf8TextColumn(*this, cell, type);
                 break;
             default:
                 SkipColumn(type); // guid: only the carvers look at it
@@ -183,20 +184,20 @@ void DatabaseReader::DecodeAddressBookCell(uint8_t code, const LiveCell& cell)
         // Dates are kept as seconds in text; the property that says so may
         // stand after the value in the table's layout.
         if (multiValue->property == kDateProperty && !multiValue->value.isEmpty())
-            multiValue->value = FormatAppleDate(multiValue->value.toDouble());
+            multiValue->value = FormatAppleDate(multiValue->value.toString().toDouble());
         break;
     }
     case 7: { // ABMultiValueEntry
         int32_t parentId = 0;
         int32_t key = 0;
-        QString value;
+        Utf8Text value;
         ForEachColumn(code, cell, [&](int column, uint32_t type) {
             if (column == ParentId)
                 parentId = ReadInt32Column(*this, type);
             else if (column == EntryKey)
                 key = ReadInt32Column(*this, type);
             else
-                value = ReadTextColumn(*this, cell, type);
+                value = ReadUtf8TextColumn(*this, cell, type);
         });
         AddMultiValueEntry(*this, parentId, key, value);
         break;

@@ -3,22 +3,36 @@
 
 #include "dbreader/DatabaseStream.h"
 
-QString ReadTextColumn(DatabaseReader& reader, const DatabaseReader::LiveCell& cell,
-                       uint32_t serialType, LineBreaks lineBreaks)
+namespace {
+
+// The text column's bytes given to convert with the line-break rule that
+// applies: a text that spills into overflow pages keeps its line breaks.
+template <typename Convert>
+auto ReadTextColumnWith(DatabaseReader& reader, const DatabaseReader::LiveCell& cell,
+                        uint32_t serialType, LineBreaks lineBreaks, Convert convert)
 {
     const qint64 inPage = gDatabaseFile.Pos() - cell.pageOffset;
     const qint64 length = qint64(reader.SerialTypeLength(serialType));
     if (cell.inPageBound != 0 && inPage + length > qint64(cell.inPageBound) - 4)
-        return reader.ReadSpilledText(cell.inPageBound, serialType);
-    switch (lineBreaks) {
-    case LineBreaks::Keep:
-        return reader.ReadUtf8Text(1, serialType);
-    case LineBreaks::CrToBlank:
-        return reader.ReadTextCrToBlank(1, serialType);
-    case LineBreaks::CrAndLfToBlank:
-        break;
-    }
-    return reader.ReadTextLineBreaksToBlank(1, serialType);
+        return convert(reader.ReadSpilledBytes(cell.inPageBound, serialType), LineBreaks::Keep);
+    // Only what the file holds is read, so a huge declared length costs nothing.
+    QByteArray storage;
+    return convert(length > 0 ? gDatabaseFile.ReadView(length, storage) : QByteArrayView(),
+                   lineBreaks);
+}
+
+} // namespace
+
+QString ReadTextColumn(DatabaseReader& reader, const DatabaseReader::LiveCell& cell,
+                       uint32_t serialType, LineBreaks lineBreaks)
+{
+    return ReadTextColumnWith(reader, cell, serialType, lineBreaks, ColumnBytesToText);
+}
+
+Utf8Text ReadUtf8TextColumn(DatabaseReader& reader, const DatabaseReader::LiveCell& cell,
+                            uint32_t serialType, LineBreaks lineBreaks)
+{
+    return ReadTextColumnWith(reader, cell, serialType, lineBreaks, ColumnBytesToUtf8Text);
 }
 
 int32_t ReadInt32Column(DatabaseReader& reader, uint32_t serialType)

@@ -14,6 +14,10 @@
 // part continues on its overflow pages and keeps its line breaks.
 QString ReadTextColumn(DatabaseReader& reader, const DatabaseReader::LiveCell& cell,
                        uint32_t serialType, LineBreaks lineBreaks = LineBreaks::CrAndLfToBlank);
+// The same text kept as its UTF-8 bytes.
+Utf8Text ReadUtf8TextColumn(DatabaseReader& reader, const DatabaseReader::LiveCell& cell,
+                            uint32_t serialType,
+                            LineBreaks lineBreaks = LineBreaks::CrAndLfToBlank);
 // An integer column, its low 32 bits (a REAL stored there: its whole part).
 int32_t ReadInt32Column(DatabaseReader& reader, uint32_t serialType);
 // A date column as its date text.

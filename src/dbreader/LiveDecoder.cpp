@@ -34,31 +34,6 @@ bool StopRequested()
     return gStopRequested.load(std::memory_order_relaxed);
 }
 
-// How much of a mapped database the walk reads before it lets the pages it
-// read go again: the file's share of memory stays near this, whatever its
-// size.
-constexpr qint64 kMappedBytesHeld = 64 * 1024 * 1024;
-
-// Counts the pages read and lets them go each time the count passes
-// kMappedBytesHeld.
-class MappedPageBudget
-{
-public:
-    explicit MappedPageBudget(uint32_t pageSize) : m_pageSize(pageSize) {}
-    void PageRead()
-    {
-        m_bytesRead += m_pageSize;
-        if (m_bytesRead >= kMappedBytesHeld) {
-            gDatabaseFile.ReleaseMappedPages();
-            m_bytesRead = 0;
-        }
-    }
-
-private:
-    qint64 m_bytesRead = 0;
-    uint32_t m_pageSize;
-};
-
 // A varint is at most nine bytes; the varint reader takes five. Moves past
 // the rest of a longer one so that what follows is read from its place.
 void SkipRestOfLongVarint(const DatabaseReader& reader)
@@ -197,40 +172,54 @@ void DatabaseReader::DecodeLiveCell(uint8_t code, LiveCell& cell)
     }
 }
 
+uint32_t DatabaseReader::ReadableCellCount(qint64 pageOffset)
+{
+    // Only as many pointers as the page can hold are read.
+    return std::min(uint32_t(ReadFieldAt(pageOffset + 3, 2)), (pageSize - 8) / 2);
+}
+
+bool DatabaseReader::ReadLiveCell(qint64 pageOffset, uint32_t cellIndex, LiveCell& cell)
+{
+    cell.payloadLength = 0;
+    cell.rowNumber = 0;
+    cell.inPageBound = 0;
+    cell.pageOffset = pageOffset;
+    cell.cellPointer = uint32_t(ReadFieldAt(pageOffset + 8 + 2 * cellIndex, 2));
+    if (cell.cellPointer < 8 || cell.cellPointer >= pageSize)
+        return false; // a pointer outside its page names no cell of it
+    gDatabaseFile.Seek(pageOffset + cell.cellPointer);
+    cell.payloadLength = ReadVarint();
+    SkipRestOfLongVarint(*this);
+    cell.rowNumber = ReadVarint();
+    SkipRestOfLongVarint(*this);
+    const uint32_t payloadStart = uint32_t(gDatabaseFile.Pos() - pageOffset);
+    cell.inPageBound = SpilledCellEnd(payloadStart, cell.payloadLength);
+    const qint64 cellEnd =
+        cell.inPageBound != 0
+            ? pageOffset + cell.inPageBound - 4
+            : std::min(pageOffset + payloadStart + cell.payloadLength, pageOffset + pageSize);
+    ReadRecordHeader(cellEnd, cell.serialTypes);
+    return true;
+}
+
 void DatabaseReader::DecodeLeafPages(uint8_t code)
 {
     // One cell record for the whole walk: its list of serial types keeps its
     // room from cell to cell instead of being allocated for each.
     LiveCell cell;
     MapLookedUpColumns(code, cell);
+    if (code == TableCode::Message)
+        CountLiveMessagesByHandle(cell);
     MappedPageBudget mappedPages(pageSize);
     for (qint64 pageOffset : std::as_const(leafPageOffsets)) {
         mappedPages.PageRead();
         const uint32_t firstFreeblock = uint32_t(ReadFieldAt(pageOffset + 1, 2));
         const uint32_t cellCount = uint32_t(ReadFieldAt(pageOffset + 3, 2));
-        // Only as many pointers as the page can hold are read.
-        const uint32_t readableCells = std::min(cellCount, (pageSize - 8) / 2);
+        const uint32_t readableCells = ReadableCellCount(pageOffset);
         uint32_t lowestCell = pageSize;
         for (uint32_t cellIndex = 0; cellIndex < readableCells; ++cellIndex) {
-            cell.payloadLength = 0;
-            cell.rowNumber = 0;
-            cell.inPageBound = 0;
-            cell.pageOffset = pageOffset;
-            cell.cellPointer = uint32_t(ReadFieldAt(pageOffset + 8 + 2 * cellIndex, 2));
-            if (cell.cellPointer < 8 || cell.cellPointer >= pageSize)
-                continue; // a pointer outside its page names no cell of it
-            gDatabaseFile.Seek(pageOffset + cell.cellPointer);
-            cell.payloadLength = ReadVarint();
-            SkipRestOfLongVarint(*this);
-            cell.rowNumber = ReadVarint();
-            SkipRestOfLongVarint(*this);
-            const uint32_t payloadStart = uint32_t(gDatabaseFile.Pos() - pageOffset);
-            cell.inPageBound = SpilledCellEnd(payloadStart, cell.payloadLength);
-            const qint64 cellEnd = cell.inPageBound != 0
-                                       ? pageOffset + cell.inPageBound - 4
-                                       : std::min(pageOffset + payloadStart + cell.payloadLength,
-                                                  pageOffset + pageSize);
-            ReadRecordHeader(cellEnd, cell.serialTypes);
+            if (!ReadLiveCell(pageOffset, cellIndex, cell))
+                continue;
             DecodeLiveCell(code, cell);
             lowestCell = std::min(lowestCell, cell.cellPointer);
         }

@@ -145,18 +145,19 @@ void DatabaseReader::DecodeWhatsAppPhotosCell(uint8_t code, const LiveCell& cell
                 message->ZSORT = ReadInt32Column(*this, type);
                 break;
             case WaText:
-                message->ZTEXT = ReadTextColumn(*this, cell, type);
+                message->ZTEXT = ReadUtf8TextColumn(*this, cell, type);
                 break;
             case WaFromJid:
-                message->senderNumber = WhatsAppNumber(ReadTextColumn(*this, cell, type), true);
+                message->senderNumber =
+                    whatsAppTexts.Shared(WhatsAppNumber(ReadTextColumn(*this, cell, type), true));
                 break;
             case WaPushName:
-                message->ZPUSHNAME = ReadTextColumn(*this, cell, type);
+                message->ZPUSHNAME = whatsAppTexts.Shared(ReadUtf8TextColumn(*this, cell, type));
                 break;
             default: // ZTOJID, kept by the second store only
                 if (IsSecondStore(code))
-                    message->recipientNumber =
-                        WhatsAppNumber(ReadTextColumn(*this, cell, type), true);
+                    message->recipientNumber = whatsAppTexts.Shared(
+                        WhatsAppNumber(ReadTextColumn(*this, cell, type), true));
                 else
                     SkipColumn(type);
                 break;

@@ -2,25 +2,28 @@
 // message attachments.
 #pragma once
 
+#include "dbreader/Utf8Text.h"
+
 #include <QList>
 #include <QString>
 
 #include <cstdint>
 
 // One message of a conversation, held by value in StructConversation::messages.
+// Its texts are kept as UTF-8.
 struct StructMessage
 {
-    QString text;
+    Utf8Text text;
     int32_t ROWID = 0;
-    QString subject;
-    QString date;
+    Utf8Text subject;
+    Utf8Text date;
     int32_t is_delivered = 0;
     int32_t is_from_me = 0;
     int32_t is_sent = 0;
     // Set by the result assembly when an attachment row names this message.
     bool hasAttachment = false;
-    QString attachmentDate;
-    QString attachmentDomainPath;
+    Utf8Text attachmentDate;
+    Utf8Text attachmentDomainPath;
 };
 // Texts and numbers only: a message moves by its bytes, so a conversation's
 // list grows by reallocation instead of element by element.

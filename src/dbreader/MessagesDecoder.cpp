@@ -6,9 +6,14 @@
 // records it completes already in their lists.
 #include "dbreader/BackupFileName.h"
 #include "dbreader/DatabaseReader.h"
+#include "dbreader/DatabaseStream.h"
+#include "dbreader/LiveColumns.h"
 #include "dbreader/LookedUpColumns.h"
 #include "dbreader/ResultLists.h"
 #include "dbreader/state/ScanInputs.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +36,24 @@ enum ChatHandleJoinColumn
     ChatId,
     JoinedHandleId
 };
+
+// Lets the kernel provide the fresh pages a large list is about to fill in
+// one call, instead of one page fault per page as each message first
+// touches its page: the memory is the same, the faults' cost is not.
+void PrepareForWriting(void* start, qsizetype bytes)
+{
+    constexpr qsizetype kSmallestPrepared = 1024 * 1024;
+    if (bytes < kSmallestPrepared)
+        return;
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (uintptr_t(start) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(start) + uintptr_t(bytes)) & ~(page - 1);
+#ifdef MADV_POPULATE_WRITE
+    // A kernel without it refuses the call; the pages then come one by one.
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#endif
+}
 
 // The message joins every live conversation of its handle, or of its group
 // chat when it has no handle; it starts a conversation when none has it. It
@@ -55,6 +78,15 @@ void AddMessageToConversations(DatabaseReader& reader, StructMessage&& message, 
         if (handleId == 0)
             chat->chatName = roomName;
         members.append(chat);
+    }
+    // The first message of its handle: every conversation it joins gets
+    // room for all the live messages of the handle at once.
+    if (const qsizetype expected = handleId != 0 ? index.TakeExpectedMessages(handleId) : 0) {
+        for (StructConversation* chat : members) {
+            chat->messages.reserve(chat->messages.size() + expected);
+            PrepareForWriting(chat->messages.data() + chat->messages.size(),
+                              expected * qsizetype(sizeof(StructMessage)));
+        }
     }
     for (qsizetype i = 0; i + 1 < members.size(); ++i)
         members[i]->messages.append(message);
@@ -93,6 +125,42 @@ QString DatabaseReader::DeviceFilePath(const QString& relativePath) const
     return gCloudBackupFolder + QStringLiteral("/") + relativePath;
 }
 
+void DatabaseReader::CountLiveMessagesByHandle(LiveCell& cell)
+{
+    QHash<int32_t, qsizetype> countByHandle;
+    const int handleOrdinal = ColumnOrdinal(TableCode::Message, HandleId);
+    MappedPageBudget mappedPages(pageSize);
+    for (qint64 pageOffset : std::as_const(leafPageOffsets)) {
+        mappedPages.PageRead();
+        const uint32_t readableCells = ReadableCellCount(pageOffset);
+        for (uint32_t cellIndex = 0; cellIndex < readableCells; ++cellIndex) {
+            if (!ReadLiveCell(pageOffset, cellIndex, cell))
+                continue;
+            int32_t handleId = 0;
+            if (cell.inPageBound == 0 && handleOrdinal >= 0 &&
+                handleOrdinal < cell.serialTypes.size()) {
+                // A cell that fits its page holds the handle behind the
+                // columns before it.
+                qint64 before = 0;
+                for (int column = 0; column < handleOrdinal; ++column)
+                    before += SerialTypeLength(cell.serialTypes[column]);
+                gDatabaseFile.Skip(before);
+                handleId = int32_t(ReadIntegerValue(cell.serialTypes[handleOrdinal]));
+            } else {
+                ForEachColumn(TableCode::Message, cell, [&](int column, uint32_t type) {
+                    if (column == HandleId)
+                        handleId = int32_t(ReadIntegerValue(type));
+                });
+            }
+            if (handleId != 0)
+                ++countByHandle[handleId];
+        }
+        if (gStopRequested.load(std::memory_order_relaxed))
+            return;
+    }
+    conversationIndex.ExpectLiveMessages(std::move(countByHandle));
+}
+
 void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
 {
     const int32_t rowNumber = int32_t(cell.rowNumber);
@@ -113,7 +181,7 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
         ForEachColumn(code, cell, [&](int column, uint32_t type) {
             switch (column) {
             case MessageText:
-                message.text = ReadLongText(type, cell);
+                message.text = ReadUtf8TextColumn(*this, cell, type);
                 break;
             case HandleId:
                 handleId = int32_t(ReadIntegerValue(type));

@@ -78,13 +78,30 @@ bool AttachmentRunAt(const QByteArray& document, qsizetype position, AttachmentR
     return false;
 }
 
+// Whether a part's text reads as the placeholder, in any letter case (as
+// QString compares without case: a text of other than ASCII letters is
+// compared as decoded text).
+bool IsAttachmentPlaceholder(const Utf8Text& text)
+{
+    const QLatin1StringView placeholder(kAttachmentPlaceholder);
+    const QByteArrayView bytes = text.utf8();
+    // UTF-8 takes one to three bytes per UTF-16 unit of the text.
+    if (text.isUtf8() &&
+        (bytes.size() < placeholder.size() || bytes.size() > 3 * placeholder.size()))
+        return false;
+    if (text.isUtf8() &&
+        std::all_of(bytes.begin(), bytes.end(), [](char byte) { return uint8_t(byte) < 0x80; }))
+        return bytes.compare(QByteArrayView(placeholder), Qt::CaseInsensitive) == 0;
+    return text.toString().compare(placeholder, Qt::CaseInsensitive) == 0;
+}
+
 // Gives each placeholder part, in chain order, the next attachment run at or
 // after searchStart.
 void MatchNoteAttachments(RecordChain<StructNotePart>& parts, const QByteArray& document,
                           qsizetype searchStart)
 {
     for (StructNotePart* part = parts.head; part != nullptr; part = part->next) {
-        if (part->partText.compare(QLatin1String(kAttachmentPlaceholder), Qt::CaseInsensitive) != 0)
+        if (!IsAttachmentPlaceholder(part->partText))
             continue;
         AttachmentRun run;
         qsizetype position = searchStart;
@@ -146,9 +163,11 @@ UnpackedBody GunzipBounded(const QByteArray& compressed, qsizetype limit)
     return result;
 }
 
-void AppendNoteLineParts(RecordChain<StructNotePart>& parts, const QByteArray& text)
+void AppendNoteLineParts(RecordChain<StructNotePart>& parts, QByteArrayView text)
 {
-    static const QByteArray kObjectReplacement("\xEF\xBF\xBC");
+    static const QByteArrayView kObjectReplacement("\xEF\xBF\xBC");
+    // Every placeholder part shares this one text.
+    static const Utf8Text kPlaceholderText(QLatin1StringView{kAttachmentPlaceholder});
     int number = parts.tail != nullptr ? parts.tail->partNumber : 0;
     qsizetype lineStart = 0;
     while (lineStart < text.size()) {
@@ -157,13 +176,13 @@ void AppendNoteLineParts(RecordChain<StructNotePart>& parts, const QByteArray& t
             lineEnd = text.size();
         else if (number + 1 >= kNotePartLimit) // the last part keeps the rest
             lineEnd = text.endsWith('\n') ? text.size() - 1 : text.size();
-        const QByteArray line = text.mid(lineStart, lineEnd - lineStart);
+        const QByteArrayView line = text.sliced(lineStart, lineEnd - lineStart);
         StructNotePart* part = AppendNode(parts);
         part->partNumber = ++number;
         if (line.startsWith(kObjectReplacement)) {
-            part->partText = QLatin1String(kAttachmentPlaceholder);
+            part->partText = kPlaceholderText;
         } else {
-            part->partText = QString::fromUtf8(line);
+            part->partText = Utf8Text::FromUtf8(line);
             part->partType = QStringLiteral("Text");
         }
         lineStart = lineEnd + 1;
@@ -183,7 +202,7 @@ void DecodeNoteDocument(const QByteArray& document, RecordChain<StructNotePart>&
     qsizetype textEnd = document.indexOf(kStyleRunStart, textStart);
     if (textEnd < 0)
         textEnd = document.size();
-    AppendNoteLineParts(parts, document.mid(textStart, textEnd - textStart));
+    AppendNoteLineParts(parts, QByteArrayView(document).sliced(textStart, textEnd - textStart));
     MatchNoteAttachments(parts, document, textEnd);
 }
 
@@ -195,13 +214,13 @@ bool DecodeNoteBodyBytes(const QByteArray& body, RecordChain<StructNotePart>& pa
     return unpacked.complete;
 }
 
-QString FirstNoteText(const RecordChain<StructNotePart>& parts)
+Utf8Text FirstNoteText(const RecordChain<StructNotePart>& parts)
 {
     for (const StructNotePart* part = parts.head; part != nullptr; part = part->next) {
         if (part->partType.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0)
             return part->partText;
     }
-    return QString();
+    return {};
 }
 
 QString PlaceTextOfBlob(const QByteArray& blob)

@@ -43,7 +43,7 @@ UnpackedBody GunzipBounded(const QByteArray& compressed, qsizetype limit = kNote
 
 // Appends one part per line of text to parts, numbered on from the chain's
 // last part: text parts ("Text") and attachment placeholders.
-void AppendNoteLineParts(RecordChain<StructNotePart>& parts, const QByteArray& text);
+void AppendNoteLineParts(RecordChain<StructNotePart>& parts, QByteArrayView text);
 
 // Takes the note text of an unpacked document into parts, then gives the
 // placeholders their attachments from the runs after the text.
@@ -56,7 +56,7 @@ void DecodeNoteDocument(const QByteArray& document, RecordChain<StructNotePart>&
 bool DecodeNoteBodyBytes(const QByteArray& body, RecordChain<StructNotePart>& parts);
 
 // The text of the first part whose type is "Text" (any letter case), or "".
-QString FirstNoteText(const RecordChain<StructNotePart>& parts);
+Utf8Text FirstNoteText(const RecordChain<StructNotePart>& parts);
 
 // The place text of a reverse-location blob: up to four strings marked by a
 // "Z" byte after the first '"' and its length-prefixed value, joined by ",".

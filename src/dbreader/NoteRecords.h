@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dbreader/RecordList.h"
+#include "dbreader/Utf8Text.h"
 
 #include <QString>
 
@@ -35,7 +36,7 @@ struct ZNOTEBODY
 // One part of a newer-store note body: its text or an attachment.
 struct StructNotePart
 {
-    QString partText;
+    Utf8Text partText;
     // 1 for the first part.
     int32_t partNumber = 0;
     // "Text" or the attachment type.
@@ -51,7 +52,7 @@ struct ZNOTEIOS9
     // From the note object whose Z_PK equals ZNOTE.
     QString modificationDate;
     // Text of the first part of type "Text".
-    QString noteText;
+    Utf8Text noteText;
     bool DeletedFlag = false;
     // Continues after the ZNOTEBODY numbers.
     int32_t recordNumber = 0;

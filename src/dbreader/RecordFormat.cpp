@@ -55,26 +55,43 @@ bool IsReadablePageSize(uint32_t pageSize)
     return pageSize >= 512 && pageSize <= 65536 && std::has_single_bit(pageSize);
 }
 
-QString ColumnBytesToText(QByteArrayView bytes, LineBreaks lineBreaks)
+namespace {
+
+// Hands the column's text bytes (up to the first zero byte, line breaks
+// replaced as asked) to `make`: straight from where they lie when nothing
+// is replaced, else from a copy.
+template <typename Make>
+auto WithColumnTextBytes(QByteArrayView bytes, LineBreaks lineBreaks, Make make)
 {
     const qsizetype zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes = bytes.first(zero);
     const bool blankCr = lineBreaks != LineBreaks::Keep && bytes.contains('\r');
     const bool blankLf = lineBreaks == LineBreaks::CrAndLfToBlank && bytes.contains('\n');
-    QString text;
-    if (!blankCr && !blankLf) {
-        // Nothing to replace: the text is decoded from the bytes where they lie.
-        text = QString::fromUtf8(bytes);
-    } else {
-        QVarLengthArray<char, 512> copy(bytes.begin(), bytes.end());
-        for (char& byte : copy) {
-            if ((blankCr && byte == '\r') || (blankLf && byte == '\n'))
-                byte = ' ';
-        }
-        text = QString::fromUtf8(QByteArrayView(copy.data(), copy.size()));
+    if (!blankCr && !blankLf)
+        return make(bytes);
+    QVarLengthArray<char, 512> copy(bytes.begin(), bytes.end());
+    for (char& byte : copy) {
+        if ((blankCr && byte == '\r') || (blankLf && byte == '\n'))
+            byte = ' ';
     }
+    return make(QByteArrayView(copy.data(), copy.size()));
+}
+
+} // namespace
+
+QString ColumnBytesToText(QByteArrayView bytes, LineBreaks lineBreaks)
+{
+    QString text = WithColumnTextBytes(bytes, lineBreaks,
+                                       [](QByteArrayView text) { return QString::fromUtf8(text); });
     if (text.isNull())
         text = QStringLiteral("");
     return text;
+}
+
+Utf8Text ColumnBytesToUtf8Text(QByteArrayView bytes, LineBreaks lineBreaks)
+{
+    return WithColumnTextBytes(bytes, lineBreaks, [](QByteArrayView text) {
+        return Utf8Text::FromUtf8(text.isNull() ? QByteArrayView("", 0) : text);
+    });
 }

@@ -15,6 +15,8 @@
 //   N>=13 odd   text                                    (N-13)/2
 #pragma once
 
+#include "dbreader/Utf8Text.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -101,3 +103,5 @@ enum class LineBreaks
 // breaks replaced as asked, as UTF-8 (malformed sequences become replacement
 // characters). Never a null string.
 QString ColumnBytesToText(QByteArrayView bytes, LineBreaks lineBreaks);
+// The same text kept as UTF-8, without decoding it.
+Utf8Text ColumnBytesToUtf8Text(QByteArrayView bytes, LineBreaks lineBreaks);

@@ -221,24 +221,28 @@ uint16_t DatabaseReader::FindCellEndOrFreeblock(uint16_t position, qint64 pageOf
 
 QString DatabaseReader::ReadSpilledText(uint32_t cellEnd, int64_t serialType)
 {
+    return ColumnBytesToText(ReadSpilledBytes(cellEnd, serialType), LineBreaks::Keep);
+}
+
+QByteArray DatabaseReader::ReadSpilledBytes(uint32_t cellEnd, int64_t serialType)
+{
     const qint64 position = gDatabaseFile.Pos();
     const int64_t length = SerialTypeLength(serialType);
     if (!IsReadablePageSize(pageSize) || position < 0 || length < 0)
-        return ColumnBytesToText({}, LineBreaks::Keep);
+        return {};
     const qint64 inPage = position % pageSize;
     // A text that ends at the page's end still lies wholly in its page.
     if (length <= pageSize - inPage)
-        return ColumnBytesToText(gDatabaseFile.Read(length), LineBreaks::Keep);
+        return gDatabaseFile.Read(length);
     // The local part ends 4 bytes before the cell's end, where the first
     // overflow page number stands; a bound past the page is the page's end.
     const qint64 localLength = CellBound(cellEnd, pageSize) - inPage - 4;
     if (localLength < 0)
-        return ColumnBytesToText({}, LineBreaks::Keep);
+        return {};
     QByteArray bytes = gDatabaseFile.Read(localLength);
     const uint64_t firstOverflowPage = ReadBigEndian(gDatabaseFile, 4);
-    bytes = ReadOverflowChain(length - localLength,
-                              (static_cast<qint64>(firstOverflowPage) - 1) * pageSize, bytes);
-    return ColumnBytesToText(bytes, LineBreaks::Keep);
+    return ReadOverflowChain(length - localLength,
+                             (static_cast<qint64>(firstOverflowPage) - 1) * pageSize, bytes);
 }
 
 QByteArray DatabaseReader::ReadOverflowChain(qint64 remaining, qint64 pageOffset,

@@ -311,16 +311,34 @@ void DropAddressOnlyBookmarks(StaleCopyCount& count)
 // attachment. A stale copy of a body often lacks the runs that name its
 // attachments (its placeholder then reads without type or identifier), so
 // an attachment counts as the same attachment whatever names it.
+bool IsTextPart(const StructNotePart& part)
+{
+    return part.partType.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0;
+}
+
 QString PartsText(const ZNOTEIOS9& note)
 {
     QString text;
     for (const StructNotePart* part = note.parts.head; part != nullptr; part = part->next) {
-        if (part->partType.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0)
-            text += QLatin1String("Text:") + part->partText + QLatin1Char('\n');
+        if (IsTextPart(*part))
+            text += QLatin1String("Text:") + part->partText.toString() + QLatin1Char('\n');
         else
             text += QLatin1String("attachment\n");
     }
     return text;
+}
+
+// The first line of PartsText, made from the first part alone: the key of
+// a note body.
+QString FirstPartsLine(const ZNOTEIOS9& note)
+{
+    const StructNotePart* first = note.parts.head;
+    if (first == nullptr)
+        return QString();
+    if (!IsTextPart(*first))
+        return QStringLiteral("attachment");
+    const QString line = QLatin1String("Text:") + first->partText.toString();
+    return line.left(line.indexOf(QLatin1Char('\n')));
 }
 
 // The parts text a carved body is compared by: a damaged body's last text
@@ -395,10 +413,7 @@ QHash<QString, StaleCopyCount> DropStaleCarvedCopies()
     counts.insert(QStringLiteral("ZICNOTEDATA"),
                   DropFromList(
                       gNoteDataIOS9List, gNoteDataIOS9ListTail,
-                      [](const ZNOTEIOS9& n) {
-                          const QString text = PartsText(n);
-                          return std::tuple(text.left(text.indexOf(QLatin1Char('\n'))));
-                      },
+                      [](const ZNOTEIOS9& n) { return std::tuple(FirstPartsLine(n)); },
                       [](const ZNOTEIOS9& n) { return QStringList{ComparedPartsText(n)}; }));
     counts.insert(QStringLiteral("CalendarItem"),
                   DropFromList(

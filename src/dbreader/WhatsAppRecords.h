@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dbreader/RecordList.h"
+#include "dbreader/Utf8Text.h"
 
 #include <QList>
 #include <QString>
@@ -33,6 +34,7 @@ struct ZWAGROUPMEMBER
 };
 
 // One WhatsApp message (list gWAMessageList; copies in a chat's messageChain).
+// Its texts are kept as UTF-8: a chat store holds many of them.
 struct ZWAMESSAGE
 {
     bool DeletedFlag = false;
@@ -44,17 +46,17 @@ struct ZWAMESSAGE
     int32_t ZCHATSESSION = 0;
     int32_t ZGROUPMEMBER = 0;
     int32_t ZMEDIAITEM = 0;
-    QString ZMESSAGEDATE;
-    QString ZTEXT;
+    Utf8Text ZMESSAGEDATE;
+    Utf8Text ZTEXT;
     // The three media texts are filled in the chat's copies from the media item.
-    QString mediaPath;
-    QString mediaVCardName;
-    QString mediaTitle;
+    Utf8Text mediaPath;
+    Utf8Text mediaVCardName;
+    Utf8Text mediaTitle;
     // "+" and the digits of the sender's JID.
-    QString senderNumber;
-    QString ZPUSHNAME;
+    Utf8Text senderNumber;
+    Utf8Text ZPUSHNAME;
     // "+" and the digits of the recipient's JID.
-    QString recipientNumber;
+    Utf8Text recipientNumber;
     ZWAMESSAGE* next = nullptr;
 };
 

@@ -20,8 +20,9 @@ constexpr char16_t kAttachmentPlaceholder = 0xFFFC;
 
 QString ShownText(const StructMessage& message)
 {
-    return message.subject.isEmpty() ? message.text
-                                     : message.subject + QLatin1Char('-') + message.text;
+    return message.subject.isEmpty()
+               ? message.text.toString()
+               : message.subject.toString() + QLatin1Char('-') + message.text.toString();
 }
 
 bool IsSent(const StructMessage& message)

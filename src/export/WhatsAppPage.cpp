@@ -111,7 +111,7 @@ WhatsAppKind WhatsAppKindOf(int32_t messageType)
 
 QString WhatsAppMediaFileName(const ZWAMESSAGE& message)
 {
-    return message.mediaPath.section(QLatin1Char('/'), -1);
+    return message.mediaPath.toString().section(QLatin1Char('/'), -1);
 }
 
 ChatParticipants WhatsAppParticipants(const StructWhatsAppChat& chat)
@@ -177,8 +177,8 @@ QString WhatsAppEventText(const ZWAMESSAGE& message, const QList<ZWAGROUPMEMBER>
     const bool byOwner = message.ZGROUPMEMBER == 0;
     switch (message.ZGROUPEVENTTYPE) {
     case 1: {
-        const QString subject =
-            QStringLiteral(" changed the subject to \"") + message.ZTEXT + QLatin1Char('"');
+        const QString subject = QStringLiteral(" changed the subject to \"") +
+                                message.ZTEXT.toString() + QLatin1Char('"');
         if (byOwner)
             return QStringLiteral("You") + subject;
         return (who ? who->ZCONTACTNAME : QString()) + subject;
@@ -186,11 +186,11 @@ QString WhatsAppEventText(const ZWAMESSAGE& message, const QList<ZWAGROUPMEMBER>
     case 2:
         if (byOwner)
             return QStringLiteral("You joined");
-        return (who ? who->ZCONTACTNAME : message.ZTEXT) + QStringLiteral(" joined");
+        return (who ? who->ZCONTACTNAME : message.ZTEXT.toString()) + QStringLiteral(" joined");
     case 3:
         if (byOwner)
             return QStringLiteral("You left");
-        return (who ? who->ZCONTACTNAME : message.ZTEXT) + QStringLiteral(" left");
+        return (who ? who->ZCONTACTNAME : message.ZTEXT.toString()) + QStringLiteral(" left");
     default:
         return QString();
     }

@@ -5,6 +5,7 @@
 // counts of every group and view, so each click costs what it changes.
 #include "recovery/QScanIPhoneRecovery.h"
 
+#include "recovery/MediaCategoryLists.h"
 #include "recovery/QIPhonePreviewWdgt.h"
 #include "recovery/state/RecoveryWindowState.h"
 #include "results/CategoryTree.h"
@@ -34,23 +35,6 @@ constexpr std::pair<int, MediaSelectionView> kMediaCategoryViews[] = {
     {CategoryWhatsAppAttachments, MediaSelectionView::WhatsAppAttachments},
     {CategoryNotesAttachment, MediaSelectionView::NotesAttachment},
 };
-
-// The attachment and photo-stream lists, by the name of their category.
-constexpr std::pair<MediaSelectionView, const char*> kCategoryListViews[] = {
-    {MediaSelectionView::PhotoStream, "Photo Stream"},
-    {MediaSelectionView::MessageAttachments, "Message Attachments"},
-    {MediaSelectionView::WhatsAppAttachments, "WhatsApp Attachments"},
-    {MediaSelectionView::NotesAttachment, "Notes Attachment"},
-};
-
-QString CategoryListName(MediaSelectionView view)
-{
-    for (const auto& [listView, name] : kCategoryListViews) {
-        if (listView == view)
-            return QLatin1String(name);
-    }
-    return QString();
-}
 
 } // namespace
 
@@ -106,9 +90,9 @@ void QScanIPhoneRecovery::IndexMediaViews()
     if (!building(appsBuilder))
         IndexMediaView(View::AppsLibrary);
     const QString filling = building(categoryBuilder) ? categoryFillName : QString();
-    for (const auto& [view, name] : kCategoryListViews) {
-        if (filling != QLatin1String(name))
-            IndexMediaView(view);
+    for (const CategoryList& list : kCategoryLists) {
+        if (filling != QLatin1String(list.name))
+            IndexMediaView(list.selectionView);
     }
 }
 
@@ -128,19 +112,12 @@ void QScanIPhoneRecovery::ReportMediaSelection(int categoryId, const MediaCheckC
     resultPage->DeletedItemsLabel->hide();
 }
 
-void QScanIPhoneRecovery::MarkListWidgetParentAccToChild(QListWidgetItem* item)
+std::optional<QScanIPhoneRecovery::ShownMedia> QScanIPhoneRecovery::ShownMediaView() const
 {
-    // The clicked item's file agrees everywhere first, whichever view shows;
-    // then the view on show decides what is counted.
-    if (item)
-        SelectionIndex().TakeItemClick(item);
-
-    if (listWidgetCameraRoll->isVisible() && gMediaViewMode == 0) {
-        const MediaCheckCounts counts = MediaCounts(View::CameraRollList);
-        if (counts.items > 0)
-            ReportMediaSelection(CategoryCameraRoll, counts);
-        return;
-    }
+    // One of these shows at a time; the Camera Roll's three views by the
+    // mode they were switched to.
+    if (listWidgetCameraRoll->isVisible() && gMediaViewMode == 0)
+        return ShownMedia{View::CameraRollList, CategoryCameraRoll};
     const std::tuple<QListWidget*, View, int> singleLists[] = {
         {listWidgetPhotoStream, View::PhotoStream, CategoryPhotoStream},
         {listWidgetMessageAttachments, View::MessageAttachments, CategoryMessageAttachments},
@@ -148,22 +125,49 @@ void QScanIPhoneRecovery::MarkListWidgetParentAccToChild(QListWidgetItem* item)
         {listWidgetNotesAttachment, View::NotesAttachment, CategoryNotesAttachment},
     };
     for (const auto& [list, view, id] : singleLists) {
-        if (list->isVisible()) {
-            ReportMediaSelection(id, MediaCounts(view));
-            return;
-        }
+        if (list->isVisible())
+            return ShownMedia{view, id};
     }
-    // With no app group at all the counts are empty: code 1, none selected.
-    if (scrollAreaApps->isVisible()) {
-        ReportMediaSelection(CategoryAppsLibrary, MediaCounts(View::AppsLibrary));
-        return;
-    }
-    if (scrollAreaTimeLine->isVisible() && gMediaViewMode == 1) {
-        ReportMediaSelection(CategoryCameraRoll, MediaCounts(View::Timeline));
-        return;
-    }
+    if (scrollAreaApps->isVisible())
+        return ShownMedia{View::AppsLibrary, CategoryAppsLibrary};
+    if (scrollAreaTimeLine->isVisible() && gMediaViewMode == 1)
+        return ShownMedia{View::Timeline, CategoryCameraRoll};
     if (scrollAreaAlbum->isVisible() && gMediaViewMode == 2)
-        ReportMediaSelection(CategoryCameraRoll, MediaCounts(View::Album));
+        return ShownMedia{View::Album, CategoryCameraRoll};
+    return std::nullopt;
+}
+
+qint64 QScanIPhoneRecovery::ShownMediaTotal(MediaSelectionView view) const
+{
+    switch (view) {
+    case View::CameraRollList:
+    case View::Timeline:
+        return listWidgetCameraRoll->count();
+    case View::Album:
+    case View::AppsLibrary:
+        return MediaCounts(view).items;
+    default: {
+        const QList<QListWidget*> lists = MediaViewLists(view);
+        return lists.isEmpty() ? 0 : lists.first()->count();
+    }
+    }
+}
+
+void QScanIPhoneRecovery::MarkListWidgetParentAccToChild(QListWidgetItem* item)
+{
+    // The clicked item's file agrees everywhere first, whichever view shows;
+    // then the view on show decides what is counted.
+    if (item)
+        SelectionIndex().TakeItemClick(item);
+    const std::optional<ShownMedia> shown = ShownMediaView();
+    if (!shown)
+        return;
+    const MediaCheckCounts counts = MediaCounts(shown->view);
+    // An empty flat Camera Roll list leaves the category as it is; with no
+    // app group at all the counts are empty: code 1, none selected.
+    if (shown->view == View::CameraRollList && counts.items == 0)
+        return;
+    ReportMediaSelection(shown->categoryId, counts);
 }
 
 void QScanIPhoneRecovery::OnGroupBoxClicked(MediaSelectionView view)

@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "app/state/HomeState.h"
 #include "dbreader/ResultLists.h"
+#include "recovery/MediaCategoryLists.h"
 #include "recovery/MediaPlanSlot.h"
 #include "recovery/QIPhonePreviewWdgt.h"
 #include "recovery/QProgressWait.h"
@@ -33,53 +34,6 @@
 namespace {
 
 const QString kCameraRoll = QStringLiteral("Camera Roll");
-
-// One attachment or photo-stream list: its flag, counter and grid.
-struct CategoryList
-{
-    const char* name;
-    int filledIndex;
-    int countSlot;
-    QSize grid;
-    bool wrapping;
-    MediaSelectionView selectionView;
-};
-
-constexpr CategoryList kCategoryLists[] = {
-    {"Message Attachments",
-     kMessageAttachmentsListFilled,
-     SlotMessageAttachments,
-     {170, 150},
-     true,
-     MediaSelectionView::MessageAttachments},
-    {"Photo Stream",
-     kPhotoStreamListFilled,
-     SlotPhotoStream,
-     {170, 150},
-     true,
-     MediaSelectionView::PhotoStream},
-    {"WhatsApp Attachments",
-     kWhatsAppAttachmentsListFilled,
-     SlotWhatsAppAttachments,
-     {250, 150},
-     false,
-     MediaSelectionView::WhatsAppAttachments},
-    {"Notes Attachment",
-     kNotesAttachmentListFilled,
-     SlotNotesAttachment,
-     {250, 150},
-     false,
-     MediaSelectionView::NotesAttachment},
-};
-
-const CategoryList* FindCategoryList(const QString& name)
-{
-    for (const CategoryList& list : kCategoryLists) {
-        if (name == QLatin1String(list.name))
-            return &list;
-    }
-    return nullptr;
-}
 
 // The check state of the category leaf whose column 2 reads `name`.
 Qt::CheckState CategoryState(QTreeWidget* tree, const QString& name)

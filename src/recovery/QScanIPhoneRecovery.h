@@ -45,6 +45,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class MediaThumbnailCache;
 class MediaViewBuilder;
@@ -401,6 +402,18 @@ private:
     MediaSelectionIndex& SelectionIndex();
     void IndexMediaView(MediaSelectionView view);
     QList<QListWidget*> MediaViewLists(MediaSelectionView view) const;
+    // The media list or view on show and the category it stands for; null
+    // when none shows (a record list, or nothing).
+    struct ShownMedia
+    {
+        MediaSelectionView view;
+        int categoryId;
+    };
+    std::optional<ShownMedia> ShownMediaView() const;
+    // The "Total items" of a media view on show: the Camera Roll's list (also
+    // for its timeline) and the flat lists count their items, the album and
+    // apps views every item of their groups.
+    qint64 ShownMediaTotal(MediaSelectionView view) const;
     // The selected-items label and the category's code from its counts.
     void ReportMediaSelection(int categoryId, const MediaCheckCounts& counts);
     void SwitchMediaView(int mode);

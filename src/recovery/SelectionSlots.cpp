@@ -168,34 +168,17 @@ ShownRowCounts QScanIPhoneRecovery::WriteCategoryChecks(int id, Qt::CheckState s
 
 bool QScanIPhoneRecovery::ShowTickLabels(int id, bool ticked)
 {
-    const auto show = [this, ticked](qint64 total) {
+    const bool mediaCategory = id == CategoryCameraRoll || id == CategoryPhotoStream ||
+                               id == CategoryMessageAttachments ||
+                               id == CategoryWhatsAppAttachments || id == CategoryNotesAttachment ||
+                               id == CategoryAppsLibrary;
+    if (mediaCategory) {
+        const std::optional<ShownMedia> shown = ShownMediaView();
+        if (!shown || shown->categoryId != id)
+            return false;
+        const qint64 total = ShownMediaTotal(shown->view);
         ShowCounts(PageCountLabels(), ticked ? total : 0, DeletedLabel::Hidden, 0, total);
         return true;
-    };
-    switch (id) {
-    case CategoryCameraRoll:
-        // The timeline's counts are the flat list's.
-        if ((listWidgetCameraRoll->isVisible() && gMediaViewMode == 0) ||
-            (scrollAreaTimeLine->isVisible() && gMediaViewMode == 1))
-            return show(listWidgetCameraRoll->count());
-        if (scrollAreaAlbum->isVisible() && gMediaViewMode == 2)
-            return show(MediaCounts(MediaSelectionView::Album).items);
-        return false;
-    case CategoryPhotoStream:
-        return listWidgetPhotoStream->isVisible() && show(listWidgetPhotoStream->count());
-    case CategoryMessageAttachments:
-        return listWidgetMessageAttachments->isVisible() &&
-               show(listWidgetMessageAttachments->count());
-    case CategoryWhatsAppAttachments:
-        return listWidgetWhatsAppAttachments->isVisible() &&
-               show(listWidgetWhatsAppAttachments->count());
-    case CategoryNotesAttachment:
-        return listWidgetNotesAttachment->isVisible() && show(listWidgetNotesAttachment->count());
-    case CategoryAppsLibrary:
-        return scrollAreaApps->isVisible() &&
-               show(MediaCounts(MediaSelectionView::AppsLibrary).items);
-    default:
-        break;
     }
     // A record list: its shown rows, as the write walk counted them.
     const RecordListLayout* layout = FindRecordListLayout(id);
@@ -279,36 +262,10 @@ void QScanIPhoneRecovery::RefreshCategoryCounts(QTreeWidgetItem* row, int column
 
 void QScanIPhoneRecovery::RefreshVisibleCounts()
 {
-    const auto showMedia = [this](const MediaCheckCounts& counts, qint64 total) {
-        ShowCounts(PageCountLabels(), counts.checked, DeletedLabel::Hidden, 0, total);
-    };
-    if (listWidgetCameraRoll->isVisible() && gMediaViewMode == 0) {
-        showMedia(MediaCounts(MediaSelectionView::CameraRollList), listWidgetCameraRoll->count());
-        return;
-    }
-    const std::pair<QListWidget*, MediaSelectionView> singleLists[] = {
-        {listWidgetPhotoStream, MediaSelectionView::PhotoStream},
-        {listWidgetMessageAttachments, MediaSelectionView::MessageAttachments},
-        {listWidgetWhatsAppAttachments, MediaSelectionView::WhatsAppAttachments},
-        {listWidgetNotesAttachment, MediaSelectionView::NotesAttachment},
-    };
-    for (const auto& [list, view] : singleLists) {
-        if (list->isVisible()) {
-            showMedia(MediaCounts(view), list->count());
-            return;
-        }
-    }
-    if (scrollAreaApps->isVisible()) {
-        const MediaCheckCounts counts = MediaCounts(MediaSelectionView::AppsLibrary);
-        showMedia(counts, counts.items);
-        return;
-    }
-    if (scrollAreaTimeLine->isVisible() && gMediaViewMode == 1) {
-        showMedia(MediaCounts(MediaSelectionView::Timeline), listWidgetCameraRoll->count());
-        return;
-    }
-    if (scrollAreaAlbum->isVisible() && gMediaViewMode == 2) {
-        showMedia(MediaCounts(MediaSelectionView::Album), gAlbumItemCount);
+    if (const std::optional<ShownMedia> shown = ShownMediaView()) {
+        const MediaCheckCounts counts = MediaCounts(shown->view);
+        ShowCounts(PageCountLabels(), counts.checked, DeletedLabel::Hidden, 0,
+                   ShownMediaTotal(shown->view));
         return;
     }
     for (const char* name : kRecordListsByDisplayOrder) {

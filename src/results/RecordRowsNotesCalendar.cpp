@@ -39,7 +39,7 @@ QString NoteIos9Body(const ZNOTEIOS9& note)
     QString body;
     for (const StructNotePart* part = note.parts.head; part; part = part->next) {
         if (part->partType.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0)
-            body += QLatin1Char(' ') + part->partText;
+            body += QLatin1Char(' ') + part->partText.toString();
     }
     return body;
 }

@@ -270,7 +270,7 @@ void ContactRowsTest::personRows()
     for (const QString& field : std::as_const(fields)) {
         const QString name = field.section(QLatin1Char('='), 0, 0);
         const QString value = field.section(QLatin1Char('='), 1);
-        QString ABPerson::*member = nullptr;
+        Utf8Text ABPerson::*member = nullptr;
         for (auto [memberName, pointer] :
              {std::pair{"first", &ABPerson::first}, std::pair{"last", &ABPerson::last},
               std::pair{"nickname", &ABPerson::nickname},

@@ -9,6 +9,8 @@
 #include "dbreader/TableCatalog.h"
 #include "recovery/state/RecoveryState.h"
 
+#include "SqliteFixture.h"
+
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -455,6 +457,108 @@ private slots:
         };
         QCOMPARE(found, expected);
         QCOMPARE(Conversations().size(), expected.size());
+    }
+
+    // Each conversation holds the messages that join it in the order of
+    // their cells (row order: each table here has one leaf page), whatever
+    // the order in which its handles' messages come and wherever in its cell
+    // a message keeps its handle.
+    void conversationsHoldTheirMessagesInRowOrder_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QStringList alternating{QStringLiteral("'room-less', 0, NULL")};
+        for (int number = 1; number <= 300; ++number)
+            alternating.append(
+                QStringLiteral("'message %1', %2, NULL").arg(number).arg(1 + number % 2));
+        QTest::addRow("a room-less message before its handles' messages") << alternating;
+        QStringList spilled;
+        for (int number = 1; number <= 12; ++number)
+            spilled.append(number % 3 == 0 ? QStringLiteral("printf('%.70000c', 'x'), 2, NULL")
+                                           : QStringLiteral("'short %1', 1, NULL").arg(number));
+        QTest::addRow("handles behind texts that run into overflow pages") << spilled;
+        QTest::addRow("a handle without a handle row, and a group chat") << QStringList{
+            QStringLiteral("'first', 7, NULL"), QStringLiteral("'group', 0, 'Room'"),
+            QStringLiteral("'second', 7, NULL"), QStringLiteral("'again', 0, 'room'"),
+            QStringLiteral("'third', 1, NULL")};
+    }
+
+    void conversationsHoldTheirMessagesInRowOrder()
+    {
+        QFETCH(QStringList, rows);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("sms.db"));
+        {
+            SqliteFixture db(path, 65536);
+            QVERIFY(db.Exec(QStringLiteral(
+                "CREATE TABLE handle (ROWID INTEGER PRIMARY KEY AUTOINCREMENT UNIQUE, id TEXT NOT "
+                "NULL, service TEXT);"
+                "CREATE TABLE message (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, text TEXT, "
+                "handle_id INTEGER DEFAULT 0, cache_roomnames TEXT, subject TEXT, date INTEGER, "
+                "is_delivered INTEGER, is_sent INTEGER, is_from_me INTEGER);"
+                "INSERT INTO handle (ROWID, id) VALUES (1, '+15550000001');"
+                "INSERT INTO handle (ROWID, id) VALUES (2, '+15550000002');")));
+            for (const QString& row : std::as_const(rows))
+                QVERIFY(db.Exec(QStringLiteral("INSERT INTO message (text, handle_id, "
+                                               "cache_roomnames) VALUES (%1)")
+                                    .arg(row)));
+        }
+        // The engine's rows: row id, text, handle and room.
+        struct Row
+        {
+            int rowId;
+            QString text;
+            int handleId;
+            QString room;
+        };
+        QList<Row> engineRows;
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+            sqlite3_stmt* select = nullptr;
+            sqlite3_prepare_v2(db,
+                               "SELECT ROWID, text, handle_id, ifnull(cache_roomnames, '') FROM "
+                               "message ORDER BY ROWID",
+                               -1, &select, nullptr);
+            const auto text = [select](int column) {
+                return QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(select, column)));
+            };
+            while (sqlite3_step(select) == SQLITE_ROW)
+                engineRows.append({sqlite3_column_int(select, 0), text(1),
+                                   sqlite3_column_int(select, 2), text(3)});
+            sqlite3_finalize(select);
+            sqlite3_close(db);
+        }
+        QCOMPARE(engineRows.size(), rows.size());
+
+        QVERIFY(gDatabaseFile.Open(path));
+        RecordingReader reader;
+        reader.WalkDatabaseFile(DatabaseKind::Messages);
+        int held = 0;
+        for (const StructConversation* chat : Conversations()) {
+            QVERIFY(!chat->DeletedFlag);
+            // A message with a handle joins its handle's conversation; one
+            // without joins every conversation of its room (no room: every
+            // handle's conversation).
+            QList<int> expected;
+            for (const Row& row : std::as_const(engineRows)) {
+                if (row.handleId != 0 ? row.handleId == chat->handleRowId
+                                      : chat->chatName.compare(row.room, Qt::CaseInsensitive) == 0)
+                    expected.append(row.rowId);
+            }
+            QList<int> found;
+            for (const StructMessage& message : chat->messages) {
+                found.append(message.ROWID);
+                const auto row =
+                    std::find_if(engineRows.cbegin(), engineRows.cend(),
+                                 [&](const Row& r) { return r.rowId == message.ROWID; });
+                QVERIFY(row != engineRows.cend());
+                QCOMPARE(message.text, row->text);
+            }
+            QCOMPARE(found, expected);
+            held += int(found.size());
+        }
+        QVERIFY(held >= rows.size());
     }
 
     void columnMap_data()

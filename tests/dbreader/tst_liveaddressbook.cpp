@@ -174,7 +174,7 @@ private slots:
             const ABPerson* person = persons[i];
             const ExpectedRow& row = rows[i];
             QCOMPARE(person->ROWID, row.rowid);
-            const QList<QPair<const QString*, const char*>> texts = {
+            const QList<QPair<const Utf8Text*, const char*>> texts = {
                 {&person->first, "First"},
                 {&person->last, "Last"},
                 {&person->middle, "Middle"},
@@ -194,20 +194,22 @@ private slots:
                 {&person->MiddlePronunciation, "MiddlePronunciation"},
                 {&person->LastPronunciation, "LastPronunciation"}};
             for (const auto& [field, column] : texts)
-                QCOMPARE(*field, ExpectedText(row, QLatin1String(column)));
-            QCOMPARE(person->Birthday,
+                QCOMPARE(field->toString(), ExpectedText(row, QLatin1String(column)));
+            QCOMPARE(person->Birthday.toString(),
                      ExpectedBirthday(ExpectedText(row, QStringLiteral("Birthday"))));
-            QCOMPARE(person->firstsort,
+            QCOMPARE(person->firstsort.toString(),
                      ExpectedDigitPairs(ExpectedText(row, QStringLiteral("FirstSort")).toUtf8()));
-            QCOMPARE(person->CreationDate, ExpectedDate(row, QStringLiteral("CreationDate")));
+            QCOMPARE(person->CreationDate.toString(),
+                     ExpectedDate(row, QStringLiteral("CreationDate")));
             QCOMPARE(person->PersonLink, ExpectedInt(row, QStringLiteral("PersonLink")));
             QCOMPARE(person->IsPreferredName, ExpectedInt(row, QStringLiteral("IsPreferredName")));
         }
         QVERIFY(std::any_of(persons.begin(), persons.end(),
                             [](const ABPerson* person) { return !person->Birthday.isEmpty(); }));
         // A note read on through its overflow pages.
-        QVERIFY(std::any_of(persons.begin(), persons.end(),
-                            [](const ABPerson* person) { return person->Note.size() > 4000; }));
+        QVERIFY(std::any_of(persons.begin(), persons.end(), [](const ABPerson* person) {
+            return person->Note.toString().size() > 4000;
+        }));
     }
 
     void multiValuesAndEntries()
@@ -237,7 +239,7 @@ private slots:
                 QCOMPARE(multiValue->property, ExpectedInt(row, QStringLiteral("property")));
                 QCOMPARE(multiValue->label, ExpectedInt(row, QStringLiteral("label")));
                 const QString value = ExpectedText(row, QStringLiteral("value"));
-                QCOMPARE(multiValue->value,
+                QCOMPARE(multiValue->value.toString(),
                          multiValue->property == 12 ? ExpectedAppleDate(value) : value);
             } else {
                 QVERIFY2(orphanParents.contains(multiValue->UID) &&

@@ -19,7 +19,7 @@ QJsonArray PartsOf(const ZNOTEIOS9& note)
         if (part->partNumber != ++number)
             return {}; // numbered 1, 2, 3 ... or not at all
         parts.append(QJsonObject{{QStringLiteral("partType"), part->partType},
-                                 {QStringLiteral("partText"), part->partText}});
+                                 {QStringLiteral("partText"), part->partText.toString()}});
     }
     return parts;
 }
@@ -144,7 +144,7 @@ private slots:
                 // Whole bodies, one spilling into overflow pages and one with
                 // a wrong gzip trailer, give every part.
                 QCOMPARE(parts, whole);
-                QCOMPARE(notes[i]->noteText, FirstText(whole));
+                QCOMPARE(notes[i]->noteText.toString(), FirstText(whole));
             }
         }
 

@@ -78,7 +78,7 @@ QStringList PartsText(const RecordChain<StructNotePart>& parts)
     for (const StructNotePart* part = parts.head; part != nullptr; part = part->next) {
         if (part->partNumber != ++number)
             texts.append(QStringLiteral("(numbered %1)").arg(part->partNumber));
-        texts.append(part->partType + QLatin1Char(':') + part->partText);
+        texts.append(part->partType + QLatin1Char(':') + part->partText.toString());
     }
     return texts;
 }
@@ -123,6 +123,14 @@ private slots:
             << NoteDocument("a\n" + kObject) << QStringList{"Text:a", ":VOKRFIImage"};
         QTest::newRow("placeholder text in any case takes a run")
             << NoteDocument("vokrfiimage", AttachmentRun('\x37', "I")) << QStringList{"Image:I"};
+        // Letter case is that of text: the Kelvin sign reads as a k.
+        QTest::newRow("placeholder text with a non-ASCII letter takes a run")
+            << NoteDocument(QStringLiteral("VO\u212ARFIImage").toUtf8(), AttachmentRun('\x37', "I"))
+            << QStringList{"Image:I"};
+        QTest::newRow("longer or accented text is no placeholder")
+            << NoteDocument(QStringLiteral("VOKRFIImages\nVÖKRFIImage").toUtf8(),
+                            AttachmentRun('\x37', "I"))
+            << QStringList{"Text:VOKRFIImages", QStringLiteral("Text:VÖKRFIImage")};
         QTest::newRow("identifier past the document's end")
             << NoteDocument(kObject, AttachmentRun('\x37', "ID")).chopped(0x37 - 7)
             << QStringList{":VOKRFIImage"};
@@ -221,7 +229,7 @@ private slots:
         RecordChain<StructNotePart> parts;
         AppendNoteLineParts(parts, text);
         QCOMPARE(parts.tail->partNumber, kNotePartLimit);
-        QCOMPARE(parts.tail->partText.size(), 2 * 51 - 1);
+        QCOMPARE(parts.tail->partText.toString().size(), 2 * 51 - 1);
         FreeNodes(parts);
     }
 

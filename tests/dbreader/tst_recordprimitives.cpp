@@ -337,8 +337,18 @@ private slots:
         QCOMPARE(gDatabaseFile.Pos(), positionAfter);
         if (byType != 1) {
             gDatabaseFile.Seek(0);
-            QCOMPARE(reader.ReadPlainText(lengthOrType),
-                     bytes.left(std::clamp<qint64>(lengthOrType, 0, bytes.size())));
+            const QByteArray column = bytes.left(std::clamp<qint64>(lengthOrType, 0, bytes.size()));
+            QCOMPARE(reader.ReadPlainText(lengthOrType), column);
+            // The same texts kept as UTF-8.
+            const QList<QPair<LineBreaks, QString>> kept = {
+                {LineBreaks::Keep, utf8},
+                {LineBreaks::CrAndLfToBlank, lineBreaksToBlank},
+                {LineBreaks::CrToBlank, crToBlank}};
+            for (const auto& [lineBreaks, expected] : kept) {
+                const QString text = ColumnBytesToUtf8Text(column, lineBreaks).toString();
+                QCOMPARE(text, expected);
+                QVERIFY(!text.isNull());
+            }
         }
     }
 

@@ -173,35 +173,48 @@ void AddNoteBody(bool deleted, const QStringList& parts, bool damaged = false)
 
 void TestStaleCopies::noteBodies_data()
 {
+    QTest::addColumn<QStringList>("live");
     QTest::addColumn<QStringList>("carved");
     QTest::addColumn<bool>("damaged"); // the carved body's stream
     QTest::addColumn<bool>("dropped");
     const QStringList live = {"Text:Groceries", "Image:C15521B1-B3DC-A50A-9DAA-37E51B591D75",
                               "Text:bread and jam"};
-    QTest::newRow("equal copy") << live << false << true;
+    QTest::newRow("equal copy") << live << live << false << true;
     QTest::newRow("attachment without its name")
-        << QStringList{"Text:Groceries", ":VOKRFIImage", "Text:bread and jam"} << false << true;
+        << live << QStringList{"Text:Groceries", ":VOKRFIImage", "Text:bread and jam"} << false
+        << true;
     QTest::newRow("cut after the attachment")
-        << QStringList{"Text:Groceries", ":VOKRFIImage"} << false << true;
+        << live << QStringList{"Text:Groceries", ":VOKRFIImage"} << false << true;
     QTest::newRow("other text: an older version")
-        << QStringList{"Text:Groceries", ":VOKRFIImage", "Text:milk"} << false << false;
+        << live << QStringList{"Text:Groceries", ":VOKRFIImage", "Text:milk"} << false << false;
     QTest::newRow("text where the attachment was")
-        << QStringList{"Text:Groceries", "Text:eggs", "Text:bread and jam"} << false << false;
+        << live << QStringList{"Text:Groceries", "Text:eggs", "Text:bread and jam"} << false
+        << false;
     QTest::newRow("damaged stream, last text ending in a wrong byte")
-        << QStringList{"Text:Groceries", ":VOKRFIImage", "Text:bread@"} << true << true;
+        << live << QStringList{"Text:Groceries", ":VOKRFIImage", "Text:bread@"} << true << true;
     QTest::newRow("damaged stream, other text before the last")
-        << QStringList{"Text:Groceries", "Text:eggs", "Text:bread@"} << true << false;
+        << live << QStringList{"Text:Groceries", "Text:eggs", "Text:bread@"} << true << false;
     QTest::newRow("damaged stream, first text alone differs")
-        << QStringList{"Text:Groceries list"} << true << false;
+        << live << QStringList{"Text:Groceries list"} << true << false;
+    const QStringList pictureFirst = {"Image:C15521B1", "Text:Groceries"};
+    QTest::newRow("picture first, without its name")
+        << pictureFirst << QStringList{":VOKRFIImage", "Text:Groceries"} << false << true;
+    QTest::newRow("picture first, other text")
+        << pictureFirst << QStringList{":VOKRFIImage", "Text:bread"} << false << false;
+    QTest::newRow("text where the first picture was")
+        << pictureFirst << QStringList{"Text:Groceries"} << false << false;
+    QTest::newRow("type in another letter case")
+        << live << QStringList{"text:Groceries", "image:C15521B1", "TEXT:bread and jam"} << false
+        << true;
 }
 
 void TestStaleCopies::noteBodies()
 {
+    QFETCH(QStringList, live);
     QFETCH(QStringList, carved);
     QFETCH(bool, damaged);
     QFETCH(bool, dropped);
-    AddNoteBody(false, {"Text:Groceries", "Image:C15521B1-B3DC-A50A-9DAA-37E51B591D75",
-                        "Text:bread and jam"});
+    AddNoteBody(false, live);
     AddNoteBody(true, carved, damaged);
     QCOMPARE(DropStaleCarvedCopies().value(QStringLiteral("ZICNOTEDATA")).dropped, dropped ? 1 : 0);
     QCOMPARE(gNoteDataIOS9List->next == nullptr, dropped);

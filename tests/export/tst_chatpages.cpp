@@ -25,7 +25,7 @@ StructMessage Message(int fromMe, int delivered, int sent, const QString& text =
 {
     StructMessage message;
     message.text = text;
-    message.date = "03-04-2024 10:11:12";
+    message.date = QStringLiteral("03-04-2024 10:11:12");
     message.is_from_me = fromMe;
     message.is_delivered = delivered;
     message.is_sent = sent;
@@ -44,10 +44,10 @@ ZWAMESSAGE WhatsAppMessage(int type, int fromMe, const QString& text = "hi")
     message.ZMESSAGETYPE = type;
     message.ZISFROMME = fromMe;
     message.ZTEXT = text;
-    message.ZMESSAGEDATE = "05-06-2024 07:08:09";
-    message.mediaPath = "AppDomain-net.whatsapp.WhatsApp-Library/Media/x/pic.jpg";
-    message.mediaVCardName = "Card Name";
-    message.mediaTitle = "Title";
+    message.ZMESSAGEDATE = QStringLiteral("05-06-2024 07:08:09");
+    message.mediaPath = QStringLiteral("AppDomain-net.whatsapp.WhatsApp-Library/Media/x/pic.jpg");
+    message.mediaVCardName = QStringLiteral("Card Name");
+    message.mediaTitle = QStringLiteral("Title");
     return message;
 }
 
@@ -208,8 +208,8 @@ void ChatPagesTest::attachmentPictures()
 void ChatPagesTest::hostileTextsStayText()
 {
     StructMessage message = Message(0, 1, 0, "<script>alert(1)</script> & \"q\" 'a'");
-    message.subject = "<b>bold</b>";
-    message.date = "<i>";
+    message.subject = QStringLiteral("<b>bold</b>");
+    message.date = QStringLiteral("<i>");
     const QString html = MessageHtml(message, false, {});
     QVERIFY(!html.contains("<script") && !html.contains("<b>") && !html.contains("<i>"));
     QVERIFY(html.contains("&lt;b&gt;bold&lt;/b&gt;-&lt;script&gt;alert(1)&lt;/script&gt; &amp; "
@@ -579,7 +579,7 @@ void ChatPagesTest::whatsAppPageCopiesPictures()
         ZWAMESSAGE* message = AppendNode(chat->messageChain);
         *message = WhatsAppMessage(1, 0, QString());
         message->next = nullptr;
-        message->mediaPath = path;
+        message->mediaPath = QString::fromUtf8(path);
     }
     StructWhatsAppChat* deleted = AppendNode(gWhatsAppChatList, gWhatsAppChatListTail);
     deleted->recordNumber = 5;

@@ -334,7 +334,7 @@ void SaveContactsChatsTest::ownerlessValuesOfBothFlagsAreKept()
         ABMultiValueData* value = AppendNode(gABMultiValueList, gABMultiValueListTail);
         value->record_id = 987654;
         value->property = 4;
-        value->value = deleted ? "gone@example.org" : "kept@example.org";
+        value->value = QString::fromUtf8(deleted ? "gone@example.org" : "kept@example.org");
         value->DeletedFlag = deleted;
         value->recordNumber = ++next;
     }

@@ -358,7 +358,7 @@ void SavePagesWindowTest::AddTestNotes()
     // with an empty identifier and one whose file is not in the backup.
     ZNOTEIOS9* note = AppendNode(gNoteDataIOS9List, gNoteDataIOS9ListTail);
     note->recordNumber = 900001;
-    note->noteText = "Lines & <pictures>";
+    note->noteText = QStringLiteral("Lines & <pictures>");
     note->modificationDate = "03-14-2016 09:05:07";
     const std::pair<const char*, const char*> parts[] = {{"Text", "First <line>"},
                                                          {"Text", "Second & last"},
@@ -368,7 +368,7 @@ void SavePagesWindowTest::AddTestNotes()
     for (const auto& [type, text] : parts) {
         StructNotePart* part = AppendNode(note->parts);
         part->partType = type;
-        part->partText = text;
+        part->partText = QString::fromUtf8(text);
     }
     for (const auto& [file, name] :
          {std::pair{"F00D01", "pic-ab.jpeg"}, {"F00D02", "Pic-AB-2.jpg"}}) {

@@ -18,7 +18,7 @@ RecordRowLookups TestLookups(const QHash<QString, QString>& names = {})
         for (const ABMultiValueData* value = gABMultiValueList; value; value = value->next) {
             if (value->record_id == personId && value->property == property &&
                 value->DeletedFlag == deleted)
-                return value->value;
+                return value->value.toString();
         }
         return QString();
     };
@@ -272,7 +272,7 @@ void TestRecordRows::notes()
                    {"N", "Заметка", "02-03-2016 10:00:00", " Заметка", "11"},
                    {"Y", "", "02-03-2016 10:00:00", " only text", "10"}}));
     // The title is kept in the record for the preview and the save.
-    QCOMPARE(gNoteDataIOS9List->noteText, QStringLiteral("New Note"));
+    QCOMPARE(gNoteDataIOS9List->noteText.toString(), QStringLiteral("New Note"));
 }
 
 void TestRecordRows::bookmarksAndVoiceMemos()

@@ -163,9 +163,9 @@ void TestScannedPreview::rows()
             QVERIFY(text.startsWith(QStringLiteral("-----NOTE-----\n")));
             if (const ZNOTEIOS9* note = newerNotes.value(serial)) {
                 for (const StructNotePart* part = note->parts.head; part; part = part->next) {
+                    const QString partText = part->partText;
                     if (part->partType == QLatin1String("Text"))
-                        QVERIFY2(text.contains(AsShown(part->partText.left(1000))),
-                                 qPrintable(part->partText));
+                        QVERIFY2(text.contains(AsShown(partText.left(1000))), qPrintable(partText));
                 }
             }
         } else if (category == QLatin1String("Contacts")) {

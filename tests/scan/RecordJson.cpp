@@ -10,6 +10,10 @@ QJsonValue JsonOf(const QString& value)
 {
     return value;
 }
+QJsonValue JsonOf(const Utf8Text& value)
+{
+    return value.toString();
+}
 QJsonValue JsonOf(bool value)
 {
     return value;

@@ -17,6 +17,7 @@
 #include "ScanRun.h"
 
 #include "dbreader/ResultLists.h"
+#include "dbreader/Utf8Text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -214,15 +215,17 @@ bool WriteGrownBackup(const QString& source, const QString& target, int factor,
     return done.open(QIODevice::WriteOnly) && done.write(sourceBytes) == sourceBytes.size();
 }
 
-// What a list's records hold: their number and the UTF-16 bytes of their
-// texts (a text shared with another record counted once per record).
+// What a list's records hold: their number and the heap bytes their texts
+// take (a QString's capacity, a Utf8Text's stored bytes; a text shared with
+// another record counted once per record).
 struct ListFigures
 {
     qint64 records = 0;
     qint64 textBytes = 0;
 
-    void Add(const QString& text) { textBytes += text.size() * qint64(sizeof(QChar)); }
-    template <typename... Texts> void Add(const QString& text, const Texts&... more)
+    void Add(const QString& text) { textBytes += text.capacity() * qint64(sizeof(QChar)); }
+    void Add(const Utf8Text& text) { textBytes += text.storedBytes(); }
+    template <typename Text, typename... Texts> void Add(const Text& text, const Texts&... more)
     {
         Add(text);
         Add(more...);
@@ -271,10 +274,32 @@ void PrintListFigures()
                                      p.LastPronunciation);
                            }),
                  sizeof(ABPerson));
+    ListFigures entries;
     PrintFigures("multi-values",
                  FiguresOf(gABMultiValueList,
-                           [](ListFigures& f, const ABMultiValueData& v) { f.Add(v.value); }),
+                           [&entries](ListFigures& f, const ABMultiValueData& v) {
+                               f.Add(v.value);
+                               for (const StructMultiValueEntry* entry = v.entries.head; entry;
+                                    entry = entry->next) {
+                                   ++entries.records;
+                                   entries.Add(entry->value);
+                               }
+                           }),
                  sizeof(ABMultiValueData));
+    PrintFigures("value entries", entries, sizeof(StructMultiValueEntry));
+    PrintFigures(
+        "full-text rows",
+        FiguresOf(gFullTextSearchList,
+                  [](ListFigures& f, const ABPersonFullTextSearch_content& r) {
+                      f.Add(r.c0First, r.c1Last, r.c2Middle, r.c6Organization, r.c7Department);
+                      for (const QList<QString>* list : {&r.c15Phone, &r.c16Email, &r.c17Address,
+                                                         &r.c18SocialProfile, &r.c19URL}) {
+                          f.textBytes += list->capacity() * qint64(sizeof(QString));
+                          for (const QString& text : *list)
+                              f.Add(text);
+                      }
+                  }),
+        sizeof(ABPersonFullTextSearch_content));
     PrintFigures("search keys",
                  FiguresOf(gPersonSearchKeyList,
                            [](ListFigures& f, const ABPersonSearchKey& k) { f.Add(k.SearchKey); }),
@@ -284,6 +309,14 @@ void PrintListFigures()
         FiguresOf(gCallList, [](ListFigures& f,
                                 const StructCall& c) { f.Add(c.address, c.date, c.ZLOCATION); }),
         sizeof(StructCall));
+    PrintFigures("old notes",
+                 FiguresOf(gNoteList, [](ListFigures& f,
+                                         const ZNOTE& n) { f.Add(n.ZCREATIONDATE, n.ZTITLE); }),
+                 sizeof(ZNOTE));
+    PrintFigures(
+        "old note bodies",
+        FiguresOf(gNoteBodyList, [](ListFigures& f, const ZNOTEBODY& b) { f.Add(b.ZCONTENT); }),
+        sizeof(ZNOTEBODY));
     ListFigures parts;
     PrintFigures("notes",
                  FiguresOf(gNoteDataIOS9List,
@@ -303,6 +336,52 @@ void PrintListFigures()
                                f.Add(r.ZDATE, r.ZCUSTOMLABEL, r.ZPATH);
                            }),
                  sizeof(ZRECORDING));
+    PrintFigures("WA messages",
+                 FiguresOf(gWAMessageList,
+                           [](ListFigures& f, const ZWAMESSAGE& m) {
+                               f.Add(m.ZMESSAGEDATE, m.ZTEXT, m.senderNumber, m.ZPUSHNAME,
+                                     m.recipientNumber);
+                           }),
+                 sizeof(ZWAMESSAGE));
+    // The chats' copies share the texts of the list's messages; their own
+    // are the media texts.
+    ListFigures chatCopies;
+    PrintFigures("WA chats",
+                 FiguresOf(gWhatsAppChatList,
+                           [&chatCopies](ListFigures& f, const StructWhatsAppChat& c) {
+                               f.Add(c.ZPARTNERNAME, c.ZCONTACTJID);
+                               for (const ZWAMESSAGE* m = c.messageChain.head; m; m = m->next) {
+                                   ++chatCopies.records;
+                                   chatCopies.Add(m->mediaPath, m->mediaVCardName, m->mediaTitle);
+                               }
+                           }),
+                 sizeof(StructWhatsAppChat));
+    PrintFigures("WA chat copies", chatCopies, sizeof(ZWAMESSAGE));
+    PrintFigures("WA media",
+                 FiguresOf(gWAMediaItemList,
+                           [](ListFigures& f, const ZWAMEDIAITEM& i) {
+                               f.Add(i.ZXMPPTHUMBPATH, i.ZVCARDNAME, i.ZVCARDSTRING, i.ZTITLE);
+                           }),
+                 sizeof(ZWAMEDIAITEM));
+    PrintFigures("calendar items",
+                 FiguresOf(gCalendarItemList,
+                           [](ListFigures& f, const Calendaritem& i) {
+                               f.Add(i.summary, i.description, i.start_date, i.end_date,
+                                     i.completion_date, i.calendarTitle, i.locationTitle, i.url,
+                                     i.travelTime, i.availability, i.invitees);
+                           }),
+                 sizeof(Calendaritem));
+    PrintFigures("bookmarks",
+                 FiguresOf(gBookmarkList,
+                           [](ListFigures& f, const StructBookmark& b) { f.Add(b.title, b.url); }),
+                 sizeof(StructBookmark));
+    PrintFigures("photo assets",
+                 FiguresOf(gAssetList,
+                           [](ListFigures& f, const ZGENERICASSET& a) {
+                               f.Add(a.ZDATECREATED, a.ZMODIFICATIONDATE, a.ZDIRECTORY, a.ZFILENAME,
+                                     a.ZAVALANCHEUUID);
+                           }),
+                 sizeof(ZGENERICASSET));
     const struct mallinfo2 heap = mallinfo2();
     std::printf("    heap in use after the scan %.1f MB (mapped blocks %.1f MB)\n",
                 (heap.uordblks + heap.hblkhd) / 1e6, heap.hblkhd / 1e6);

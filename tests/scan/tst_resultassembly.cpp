@@ -167,11 +167,11 @@ private slots:
         const QList<ABPerson*> persons = Nodes(gABPersonList);
         QCOMPARE(persons.size(), 3);
         QCOMPARE(persons[1]->ROWID, kFirstRebuiltContactRowId);
-        QCOMPARE(persons[1]->first, QStringLiteral("Ann"));
+        QCOMPARE(persons[1]->first.toString(), QStringLiteral("Ann"));
         QVERIFY(persons[1]->DeletedFlag);
         QCOMPARE(persons[2]->ROWID, kFirstRebuiltContactRowId + 1);
-        QCOMPARE(persons[2]->last, QStringLiteral("Bell"));
-        QCOMPARE(persons[2]->Organization, QStringLiteral("Acme"));
+        QCOMPARE(persons[2]->last.toString(), QStringLiteral("Bell"));
+        QCOMPARE(persons[2]->Organization.toString(), QStringLiteral("Acme"));
         QVERIFY(persons[2]->first.isEmpty() && persons[2]->firstsort.isEmpty());
 
         QList<QPair<int, QString>> values;

@@ -257,7 +257,7 @@ private slots:
         QString texts;
         for (const ZWAMESSAGE* message : Nodes(chat->messageChain.head)) {
             texts += message->ZTEXT;
-            const char own = message->ZTEXT.at(0).toLatin1();
+            const char own = message->ZTEXT.toString().at(0).toLatin1();
             QCOMPARE(message->mediaPath, QStringLiteral("path ") + QLatin1Char(own));
             QCOMPARE(message->senderNumber, QStringLiteral("+") + QString::number(own));
             QCOMPARE(message->ZMEDIAITEM, int32_t(own));

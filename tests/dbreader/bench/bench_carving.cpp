@@ -65,16 +65,26 @@ class TimedReader : public DatabaseReader
 public:
     qint64 carveNanoseconds = 0;
     long carvePageFaults = 0;
+    qint64 probeNanoseconds = 0;
+    long carveCalls = 0;
 
     void CarveFreeSpace(FreeSpaceRegion region, qint64 pageOffset, uint32_t start, uint32_t length,
                         uint8_t code) override
     {
-        QElapsedTimer clock;
+        // The page-fault probes are system calls: their own time is kept
+        // apart so that it is counted neither as walk nor as carving.
+        QElapsedTimer probe;
+        probe.start();
         const long faults = PageFaults();
+        probeNanoseconds += probe.nsecsElapsed();
+        QElapsedTimer clock;
         clock.start();
         DatabaseReader::CarveFreeSpace(region, pageOffset, start, length, code);
         carveNanoseconds += clock.nsecsElapsed();
+        probe.start();
         carvePageFaults += PageFaults() - faults;
+        probeNanoseconds += probe.nsecsElapsed();
+        ++carveCalls;
     }
 };
 
@@ -198,10 +208,21 @@ double EngineSeconds(const QString& path, int& rows)
                        "FROM message",
                        -1, &select, nullptr);
     rows = 0;
+    // Every selected column is read, as the reader decodes each of them:
+    // texts as texts, numbers as numbers.
+    qint64 sink = 0;
     while (sqlite3_step(select) == SQLITE_ROW) {
-        sqlite3_column_text(select, 0);
+        for (int column = 0; column < sqlite3_column_count(select); ++column) {
+            if (sqlite3_column_type(select, column) == SQLITE_TEXT)
+                sink += sqlite3_column_bytes(select, column) +
+                        (sqlite3_column_text(select, column) != nullptr);
+            else
+                sink += sqlite3_column_int64(select, column);
+        }
         ++rows;
     }
+    volatile qint64 kept = sink;
+    (void)kept;
     sqlite3_finalize(select);
     sqlite3_close(db);
     return timer.nsecsElapsed() / 1e9;
@@ -237,7 +258,8 @@ int main(int argc, char** argv)
     const double seconds = timer.nsecsElapsed() / 1e9;
     const double peakMegabytes = PeakMegabytes();
     const double carveSeconds = reader.carveNanoseconds / 1e9;
-    const double walkSeconds = walkAndCarveSeconds - carveSeconds;
+    const double probeSeconds = reader.probeNanoseconds / 1e9;
+    const double walkSeconds = walkAndCarveSeconds - carveSeconds - probeSeconds;
     const double buildSeconds = seconds - walkAndCarveSeconds;
 
     int live = 0;
@@ -259,14 +281,14 @@ int main(int argc, char** argv)
             continue;
         for (const StructMessage& message : chat->messages) {
             ++carved;
-            const auto found = deleted.constFind(message.text);
+            const QString text = message.text;
+            const auto found = deleted.constFind(text);
             if (found != deleted.constEnd() && found.value() == CarvedFields(message))
-                recovered.insert(message.text);
-            else if (found != deleted.constEnd() ||
-                     message.text.startsWith(QLatin1String("enchmark")) ||
-                     message.text.mid(1).startsWith(QLatin1String("Benchmark")))
+                recovered.insert(text);
+            else if (found != deleted.constEnd() || text.startsWith(QLatin1String("enchmark")) ||
+                     text.mid(1).startsWith(QLatin1String("Benchmark")))
                 ++wrong;
-            else if (liveTexts.contains(message.text))
+            else if (liveTexts.contains(text))
                 ++stale;
             else
                 ++junk;
@@ -286,7 +308,8 @@ int main(int argc, char** argv)
     TimedReader warmReader;
     warmReader.WalkDatabaseFile(1);
     gDatabaseFile.Close();
-    const double warmSeconds = timer.nsecsElapsed() / 1e9 - warmReader.carveNanoseconds / 1e9;
+    const double warmSeconds = timer.nsecsElapsed() / 1e9 - warmReader.carveNanoseconds / 1e9 -
+                               warmReader.probeNanoseconds / 1e9;
     const long warmFaults = PageFaults() - warmFaultsBefore - warmReader.carvePageFaults;
     ClearResultLists();
     std::printf("message: %d messages, %lld deleted, file %.1f MB\n", messages,
@@ -304,6 +327,8 @@ int main(int argc, char** argv)
                 "results (stale-copy pass) %.3f s (%.1f MB/s)\n",
                 walkSeconds, speed(walkSeconds), carveSeconds, speed(carveSeconds), buildSeconds,
                 speed(buildSeconds));
+    std::printf("  page-fault probes around %ld carver calls %.3f s (counted in neither)\n",
+                reader.carveCalls, probeSeconds);
     std::printf("  page faults: walk and live decoding %ld, carving %ld; walk and carving "
                 "processor time %.3f s own code, %.3f s kernel\n",
                 walkAndCarveFaults - reader.carvePageFaults, reader.carvePageFaults,
