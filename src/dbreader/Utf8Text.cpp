@@ -1,6 +1,8 @@
 #include "dbreader/Utf8Text.h"
 
 #include <algorithm>
+#include <limits>
+#include <new>
 #include <cstring>
 
 namespace {
@@ -75,28 +77,98 @@ bool IsCanonicalUtf8(QByteArrayView bytes)
     return true;
 }
 
+namespace {
+
+// Texts are written one after another into blocks of this size; a text of
+// more than a quarter of it gets a block of its own, so a block never
+// leaves more than that unused at its end.
+constexpr uint32_t kBlockBytes = 64 * 1024;
+constexpr uint32_t kOwnBlockFrom = kBlockBytes / 4;
+
+} // namespace
+
+// The block each thread writes its texts into. The writer holds the block
+// until it is full, so texts made and dropped one after another reuse none
+// of it but never free and allocate a block each.
+class Utf8Text::BlockWriter
+{
+public:
+    ~BlockWriter()
+    {
+        if (m_block)
+            Drop(m_block);
+    }
+
+    // Room for `size` bytes, held once for the text that takes it.
+    std::pair<Block*, uint32_t> Take(uint32_t size)
+    {
+        if (size >= kOwnBlockFrom) {
+            Block* block = NewBlock(size);
+            block->used = size;
+            return {block, 0};
+        }
+        if (!m_block || m_block->capacity - m_block->used < size) {
+            if (m_block)
+                Drop(m_block);
+            m_block = NewBlock(kBlockBytes);
+        }
+        const uint32_t offset = m_block->used;
+        m_block->used += size;
+        Hold(m_block);
+        return {m_block, offset};
+    }
+
+private:
+    static Block* NewBlock(uint32_t capacity)
+    {
+        auto* block = new (::operator new(sizeof(Block) + capacity)) Block;
+        block->capacity = capacity;
+        return block;
+    }
+
+    Block* m_block = nullptr;
+};
+
+char* Utf8Text::Allocate(qsizetype size)
+{
+    Q_ASSERT(isNull());
+    if (size <= kInPlaceBytes) {
+        m_raw[15] = char(kInPlace + size);
+        return m_raw.data();
+    }
+    // A database value is below 2 GiB; a larger text is no record's.
+    if (size > std::numeric_limits<int32_t>::max())
+        qFatal("Utf8Text: a text of %lld bytes", static_cast<long long>(size));
+    thread_local BlockWriter writer;
+    const auto [block, offset] = writer.Take(uint32_t(size));
+    const auto stored = uint32_t(size);
+    std::memcpy(m_raw.data(), &block, sizeof block);
+    std::memcpy(m_raw.data() + 8, &stored, sizeof stored);
+    m_raw[12] = char(offset & 0xff);
+    m_raw[13] = char(offset >> 8 & 0xff);
+    m_raw[14] = char(offset >> 16 & 0xff);
+    m_raw[15] = char(kInBlock);
+    return BlockBytes(block) + offset;
+}
+
 Utf8Text::Utf8Text(const QString& text)
 {
     if (text.isNull())
         return;
-    if (text.isEmpty()) {
-        m_bytes = QByteArray("");
-    } else if (IsAscii(text)) {
-        // One byte per character, written into a buffer of the exact size.
-        m_bytes = QByteArray(text.size(), Qt::Uninitialized);
-        char* byte = m_bytes.data();
+    if (IsAscii(text)) {
+        // One byte per character.
+        char* byte = Allocate(text.size());
         for (const QChar character : text)
             *byte++ = char(character.unicode());
     } else if (CarriedByUtf8(text)) {
-        m_bytes = text.toUtf8();
-        // The encoder reserves room for the longest encoding; keep only
-        // what the text takes.
-        m_bytes.squeeze();
+        const QByteArray utf8 = text.toUtf8();
+        std::memcpy(Allocate(utf8.size()), utf8.constData(), size_t(utf8.size()));
     } else {
         const auto units = QByteArrayView(reinterpret_cast<const char*>(text.constData()),
                                           text.size() * qsizetype(sizeof(QChar)));
-        m_bytes.reserve(1 + units.size());
-        m_bytes.append(kUtf16Mark).append(units);
+        char* byte = Allocate(1 + units.size());
+        *byte = kUtf16Mark;
+        std::memcpy(byte + 1, units.data(), size_t(units.size()));
     }
 }
 
@@ -107,19 +179,22 @@ Utf8Text Utf8Text::FromUtf8(QByteArrayView bytes)
     if (!IsCanonicalUtf8(bytes))
         return Utf8Text(QString::fromUtf8(bytes));
     Utf8Text text;
-    text.m_bytes = bytes.isEmpty() ? QByteArray("") : bytes.toByteArray();
+    if (!bytes.isEmpty())
+        std::memcpy(text.Allocate(bytes.size()), bytes.data(), size_t(bytes.size()));
+    else
+        text.Allocate(0);
     return text;
 }
 
 QString Utf8Text::toString() const
 {
-    if (m_bytes.isNull())
+    if (isNull())
         return {};
-    if (m_bytes.isEmpty())
+    if (isEmpty())
         return QStringLiteral("");
     if (!isUtf8()) {
-        return QString(reinterpret_cast<const QChar*>(m_bytes.constData() + 1),
-                       (m_bytes.size() - 1) / qsizetype(sizeof(QChar)));
+        return QString(reinterpret_cast<const QChar*>(data() + 1),
+                       (size() - 1) / qsizetype(sizeof(QChar)));
     }
-    return QString::fromUtf8(m_bytes);
+    return QString::fromUtf8(data(), size());
 }

@@ -5,17 +5,27 @@
 //
 // Every QString is kept exactly: a text that UTF-8 cannot carry (a lone
 // surrogate) is kept as its UTF-16 code units behind a 0xFF byte, a byte
-// UTF-8 never holds. A null QString stays null, an empty one empty. Copies
-// share their bytes, as QStrings do.
+// UTF-8 never holds. A null QString stays null, an empty one empty.
 //
 // The bytes are always in one form per text, so two texts are equal exactly
 // when their bytes are.
+//
+// A text takes 16 bytes. Up to 15 bytes are kept in place; longer texts are
+// written one after another into shared blocks of 64 KiB, each block freed
+// when the last text in it is, so a text costs its bytes and no allocation
+// of its own. Copies share their bytes.
 #pragma once
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHashFunctions>
 #include <QString>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 class Utf8Text
 {
@@ -24,6 +34,20 @@ public:
     // Implicit, so a QString can be given wherever a Utf8Text is kept.
     Utf8Text(const QString& text);
     Utf8Text(QLatin1StringView text) : Utf8Text(QString(text)) {}
+    Utf8Text(const Utf8Text& other) noexcept : m_raw(other.m_raw) { Retain(); }
+    Utf8Text(Utf8Text&& other) noexcept : m_raw(other.m_raw) { other.m_raw = {}; }
+    Utf8Text& operator=(const Utf8Text& other) noexcept
+    {
+        Utf8Text copy(other);
+        std::swap(m_raw, copy.m_raw);
+        return *this;
+    }
+    Utf8Text& operator=(Utf8Text&& other) noexcept
+    {
+        std::swap(m_raw, other.m_raw);
+        return *this;
+    }
+    ~Utf8Text() { Release(); }
 
     // The text QString::fromUtf8 makes of these bytes: valid UTF-8 is kept
     // as it stands; anything else is kept as the text it decodes to. A null
@@ -35,27 +59,108 @@ public:
     // decodes, so a loop that reads a text often should decode it once.
     operator QString() const { return toString(); }
 
-    bool isNull() const { return m_bytes.isNull(); }
-    bool isEmpty() const { return m_bytes.isEmpty(); }
-    // The UTF-8 bytes when the text is held as UTF-8, else nothing.
-    bool isUtf8() const { return m_bytes.isEmpty() || m_bytes.front() != kUtf16Mark; }
-    QByteArrayView utf8() const { return isUtf8() ? QByteArrayView(m_bytes) : QByteArrayView(); }
+    bool isNull() const { return Tag() == kNull; }
+    bool isEmpty() const { return size() == 0; }
+    // The UTF-8 bytes when the text is held as UTF-8, else nothing. The view
+    // lives as long as this text (not its copies) does.
+    bool isUtf8() const { return isEmpty() || *data() != kUtf16Mark; }
+    QByteArrayView utf8() const { return isUtf8() ? bytes() : QByteArrayView(); }
     // The heap bytes this text holds alone or with its copies.
-    qsizetype storedBytes() const { return m_bytes.capacity(); }
+    qsizetype storedBytes() const { return Tag() == kInBlock ? size() : 0; }
 
     // As with QStrings, a null text equals an empty one.
-    friend bool operator==(const Utf8Text& a, const Utf8Text& b) { return a.m_bytes == b.m_bytes; }
+    friend bool operator==(const Utf8Text& a, const Utf8Text& b) { return a.bytes() == b.bytes(); }
     friend bool operator!=(const Utf8Text& a, const Utf8Text& b) { return !(a == b); }
     friend bool operator==(const Utf8Text& a, const QString& b) { return a.toString() == b; }
     friend bool operator!=(const Utf8Text& a, const QString& b) { return !(a == b); }
     friend bool operator==(const QString& a, const Utf8Text& b) { return b == a; }
     friend bool operator!=(const QString& a, const Utf8Text& b) { return !(b == a); }
-    friend size_t qHash(const Utf8Text& text, size_t seed = 0) { return qHash(text.m_bytes, seed); }
+    friend size_t qHash(const Utf8Text& text, size_t seed = 0) { return qHash(text.bytes(), seed); }
 
 private:
+    struct Block;
+    class BlockWriter;
     static constexpr char kUtf16Mark = '\xff';
-    QByteArray m_bytes;
+    // The last byte of m_raw tells the form: nothing (null), a text in a
+    // block, or a text of (tag - kInPlace) bytes kept in the first 15 bytes.
+    // A text in a block keeps the block's address in bytes 0-7, its size in
+    // bytes 8-11 and its place in the block in bytes 12-14.
+    static constexpr unsigned char kNull = 0;
+    static constexpr unsigned char kInBlock = 1;
+    static constexpr unsigned char kInPlace = 0x80;
+    static constexpr qsizetype kInPlaceBytes = 15;
+
+    unsigned char Tag() const { return static_cast<unsigned char>(m_raw[15]); }
+    Block* BlockOf() const
+    {
+        Block* block;
+        std::memcpy(&block, m_raw.data(), sizeof block);
+        return block;
+    }
+    uint32_t BlockSize() const
+    {
+        uint32_t size;
+        std::memcpy(&size, m_raw.data() + 8, sizeof size);
+        return size;
+    }
+    const char* data() const
+    {
+        if (Tag() != kInBlock)
+            return m_raw.data();
+        const auto* place = reinterpret_cast<const unsigned char*>(m_raw.data() + 12);
+        const uint32_t offset = place[0] | uint32_t(place[1]) << 8 | uint32_t(place[2]) << 16;
+        return BlockBytes(BlockOf()) + offset;
+    }
+    static char* BlockBytes(Block* block);
+    qsizetype size() const
+    {
+        const unsigned char tag = Tag();
+        return tag >= kInPlace ? tag - kInPlace : tag == kInBlock ? qsizetype(BlockSize()) : 0;
+    }
+    QByteArrayView bytes() const { return isNull() ? QByteArrayView() : QByteArrayView(data(), size()); }
+    // Makes this (null) text one of `size` bytes and returns where to write
+    // them.
+    char* Allocate(qsizetype size);
+    void Retain() const
+    {
+        if (Tag() == kInBlock)
+            Hold(BlockOf());
+    }
+    void Release()
+    {
+        if (Tag() == kInBlock)
+            Drop(BlockOf());
+        m_raw = {};
+    }
+    static void Hold(Block* block);
+    static void Drop(Block* block);
+
+    std::array<char, 16> m_raw{};
 };
+struct Utf8Text::Block
+{
+    // One for each text in the block, one while texts are still written in.
+    std::atomic<int32_t> holders{1};
+    uint32_t capacity = 0;
+    uint32_t used = 0;
+};
+
+inline char* Utf8Text::BlockBytes(Block* block)
+{
+    return reinterpret_cast<char*>(block + 1);
+}
+
+inline void Utf8Text::Hold(Block* block)
+{
+    block->holders.fetch_add(1, std::memory_order_relaxed);
+}
+
+inline void Utf8Text::Drop(Block* block)
+{
+    if (block->holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        ::operator delete(block);
+}
+
 Q_DECLARE_TYPEINFO(Utf8Text, Q_RELOCATABLE_TYPE);
 
 // Whether these bytes are UTF-8 that QString::fromUtf8 decodes without a

@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <thread>
+
 class TestUtf8Text : public QObject
 {
     Q_OBJECT
@@ -18,6 +20,10 @@ private slots:
     void decodesRandomBytesAsQtDoes();
     void equalTextsHaveEqualBytes();
     void asciiTakesOneBytePerCharacter();
+    void keepsTextsOfEverySize_data();
+    void keepsTextsOfEverySize();
+    void manyTextsSharingBlocks();
+    void textsOutliveTheThreadThatMadeThem();
 };
 
 void TestUtf8Text::keepsEveryQString_data()
@@ -130,6 +136,85 @@ void TestUtf8Text::asciiTakesOneBytePerCharacter()
     const QString text(100, QLatin1Char('m'));
     QVERIFY(Utf8Text(text).storedBytes() < 110);
     QVERIFY(Utf8Text::FromUtf8(text.toUtf8()).storedBytes() < 110);
+}
+
+void TestUtf8Text::keepsTextsOfEverySize_data()
+{
+    // Around the largest text kept in place, the largest written into a
+    // shared block, and a text far over a block.
+    QTest::addColumn<int>("size");
+    for (const int size : {14, 15, 16, 17, 16383, 16384, 65536, 65537, 300000})
+        QTest::addRow("%d", size) << size;
+}
+
+void TestUtf8Text::keepsTextsOfEverySize()
+{
+    QFETCH(int, size);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char('a' + i % 23);
+    Utf8Text copy;
+    {
+        const Utf8Text text = Utf8Text::FromUtf8(bytes);
+        QCOMPARE(text.utf8(), QByteArrayView(bytes));
+        copy = text;
+        Utf8Text moved(std::move(copy));
+        QVERIFY(copy.isNull());
+        copy = moved;
+        copy = copy;
+    }
+    // The copy keeps the bytes after the text it was made from is gone.
+    QCOMPARE(copy.toString(), QString::fromLatin1(bytes));
+    QCOMPARE(copy.storedBytes() + (size <= 15 ? size : 0), qsizetype(size));
+    // Non-ASCII and UTF-16-kept texts of the same size.
+    const QString wide = QString(size, QChar(0xe9));
+    QCOMPARE(Utf8Text(wide).toString(), wide);
+    const QString cut = QString(size, QLatin1Char('x')) + QChar(0xd800);
+    QCOMPARE(Utf8Text(cut).toString(), cut);
+}
+
+void TestUtf8Text::manyTextsSharingBlocks()
+{
+    // Texts of every size up to two blocks, every other one dropped at once
+    // and the rest in a different order later, each read back exactly.
+    QList<Utf8Text> kept;
+    QList<QByteArray> expected;
+    QRandomGenerator random(7);
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray bytes = QByteArray::number(i) + ':';
+        bytes.append(QByteArray(random.bounded(i % 100 == 0 ? 140000 : 120), char('A' + i % 26)));
+        const Utf8Text text = Utf8Text::FromUtf8(bytes);
+        if (i % 2 == 0) {
+            kept.append(text);
+            expected.append(bytes);
+        }
+    }
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        QCOMPARE(kept[i].utf8(), QByteArrayView(expected[i]));
+    for (qsizetype i = 0; i < kept.size(); i += 3)
+        kept[i] = Utf8Text();
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (i % 3 != 0)
+            QCOMPARE(kept[i].utf8(), QByteArrayView(expected[i]));
+    }
+}
+
+void TestUtf8Text::textsOutliveTheThreadThatMadeThem()
+{
+    QList<Utf8Text> texts;
+    std::thread maker([&texts] {
+        for (int i = 0; i < 5000; ++i)
+            texts.append(Utf8Text(QStringLiteral("text number %1 of the thread").arg(i)));
+    });
+    maker.join();
+    for (int i = 0; i < 5000; ++i)
+        QCOMPARE(texts[i].toString(), QStringLiteral("text number %1 of the thread").arg(i));
+    // Copies dropped on this thread while the maker's copies are dropped on
+    // another.
+    QList<Utf8Text> copies = texts;
+    std::thread dropper([&texts] { texts.clear(); });
+    copies.clear();
+    dropper.join();
 }
 
 QTEST_GUILESS_MAIN(TestUtf8Text)
