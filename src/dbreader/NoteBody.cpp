@@ -95,13 +95,13 @@ bool IsAttachmentPlaceholder(const Utf8Text& text)
     return text.toString().compare(placeholder, Qt::CaseInsensitive) == 0;
 }
 
-// Gives each placeholder part, in chain order, the next attachment run at or
-// after searchStart.
-void MatchNoteAttachments(RecordChain<StructNotePart>& parts, const QByteArray& document,
+// Gives each placeholder part, in order, the next attachment run at or after
+// searchStart.
+void MatchNoteAttachments(QList<StructNotePart>& parts, const QByteArray& document,
                           qsizetype searchStart)
 {
-    for (StructNotePart* part = parts.head; part != nullptr; part = part->next) {
-        if (!IsAttachmentPlaceholder(part->partText))
+    for (StructNotePart& part : parts) {
+        if (!IsAttachmentPlaceholder(part.partText))
             continue;
         AttachmentRun run;
         qsizetype position = searchStart;
@@ -111,8 +111,8 @@ void MatchNoteAttachments(RecordChain<StructNotePart>& parts, const QByteArray& 
         // same place, find none either.
         if (position >= document.size())
             return;
-        part->partType = run.type;
-        part->partText = run.identifier;
+        part.partType = run.type;
+        part.partText = run.identifier;
         searchStart = run.end;
     }
 }
@@ -163,12 +163,18 @@ UnpackedBody GunzipBounded(const QByteArray& compressed, qsizetype limit)
     return result;
 }
 
-void AppendNoteLineParts(RecordChain<StructNotePart>& parts, QByteArrayView text)
+void AppendNoteLineParts(QList<StructNotePart>& parts, QByteArrayView text)
 {
     static const QByteArrayView kObjectReplacement("\xEF\xBF\xBC");
     // Every placeholder part shares this one text.
     static const Utf8Text kPlaceholderText(QLatin1StringView{kAttachmentPlaceholder});
-    int number = parts.tail != nullptr ? parts.tail->partNumber : 0;
+    static const Utf8Text kTextType(QLatin1StringView("Text"));
+    if (text.isEmpty())
+        return;
+    // One part per line, the last without its '\n': the array is sized once.
+    const qsizetype lines = text.count('\n') + (text.endsWith('\n') ? 0 : 1);
+    parts.reserve(parts.size() + std::min<qsizetype>(lines, kNotePartLimit));
+    int number = parts.isEmpty() ? 0 : parts.constLast().partNumber;
     qsizetype lineStart = 0;
     while (lineStart < text.size()) {
         qsizetype lineEnd = text.indexOf('\n', lineStart);
@@ -177,19 +183,19 @@ void AppendNoteLineParts(RecordChain<StructNotePart>& parts, QByteArrayView text
         else if (number + 1 >= kNotePartLimit) // the last part keeps the rest
             lineEnd = text.endsWith('\n') ? text.size() - 1 : text.size();
         const QByteArrayView line = text.sliced(lineStart, lineEnd - lineStart);
-        StructNotePart* part = AppendNode(parts);
-        part->partNumber = ++number;
+        StructNotePart& part = parts.emplace_back();
+        part.partNumber = ++number;
         if (line.startsWith(kObjectReplacement)) {
-            part->partText = kPlaceholderText;
+            part.partText = kPlaceholderText;
         } else {
-            part->partText = Utf8Text::FromUtf8(line);
-            part->partType = QStringLiteral("Text");
+            part.partText = Utf8Text::FromUtf8(line);
+            part.partType = kTextType;
         }
         lineStart = lineEnd + 1;
     }
 }
 
-void DecodeNoteDocument(const QByteArray& document, RecordChain<StructNotePart>& parts)
+void DecodeNoteDocument(const QByteArray& document, QList<StructNotePart>& parts)
 {
     const qsizetype firstTag = document.indexOf('\x12');
     const qsizetype secondTag = firstTag < 0 ? -1 : document.indexOf('\x12', firstTag + 1);
@@ -206,7 +212,7 @@ void DecodeNoteDocument(const QByteArray& document, RecordChain<StructNotePart>&
     MatchNoteAttachments(parts, document, textEnd);
 }
 
-bool DecodeNoteBodyBytes(const QByteArray& body, RecordChain<StructNotePart>& parts)
+bool DecodeNoteBodyBytes(const QByteArray& body, QList<StructNotePart>& parts)
 {
     const UnpackedBody unpacked = GunzipBounded(body);
     if (!unpacked.data.isEmpty())
@@ -214,11 +220,11 @@ bool DecodeNoteBodyBytes(const QByteArray& body, RecordChain<StructNotePart>& pa
     return unpacked.complete;
 }
 
-Utf8Text FirstNoteText(const RecordChain<StructNotePart>& parts)
+Utf8Text FirstNoteText(const QList<StructNotePart>& parts)
 {
-    for (const StructNotePart* part = parts.head; part != nullptr; part = part->next) {
-        if (part->partType.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0)
-            return part->partText;
+    for (const StructNotePart& part : parts) {
+        if (PartTypeIs(part, QLatin1StringView("Text")))
+            return part.partText;
     }
     return {};
 }

@@ -41,22 +41,22 @@ struct UnpackedBody
 // limit bytes.
 UnpackedBody GunzipBounded(const QByteArray& compressed, qsizetype limit = kNoteBodyUnpackLimit);
 
-// Appends one part per line of text to parts, numbered on from the chain's
-// last part: text parts ("Text") and attachment placeholders.
-void AppendNoteLineParts(RecordChain<StructNotePart>& parts, QByteArrayView text);
+// Appends one part per line of text to parts, numbered on from its last
+// part: text parts ("Text") and attachment placeholders.
+void AppendNoteLineParts(QList<StructNotePart>& parts, QByteArrayView text);
 
 // Takes the note text of an unpacked document into parts, then gives the
 // placeholders their attachments from the runs after the text.
-void DecodeNoteDocument(const QByteArray& document, RecordChain<StructNotePart>& parts);
+void DecodeNoteDocument(const QByteArray& document, QList<StructNotePart>& parts);
 
 // Unpacks a compressed body and decodes its document into parts; a body that
 // is not gzip data adds nothing. False when the compressed stream was
 // damaged or cut (the parts then come from what it gave before the damage,
 // whose last bytes may already be wrong).
-bool DecodeNoteBodyBytes(const QByteArray& body, RecordChain<StructNotePart>& parts);
+bool DecodeNoteBodyBytes(const QByteArray& body, QList<StructNotePart>& parts);
 
 // The text of the first part whose type is "Text" (any letter case), or "".
-Utf8Text FirstNoteText(const RecordChain<StructNotePart>& parts);
+Utf8Text FirstNoteText(const QList<StructNotePart>& parts);
 
 // The place text of a reverse-location blob: up to four strings marked by a
 // "Z" byte after the first '"' and its length-prefixed value, joined by ",".

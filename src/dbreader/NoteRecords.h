@@ -2,11 +2,12 @@
 // data with its parts, attachments and note objects of the newer store.
 #pragma once
 
-#include "dbreader/RecordList.h"
 #include "dbreader/Utf8Text.h"
 
+#include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 
 // One note of the old store (list gNoteList).
@@ -33,39 +34,53 @@ struct ZNOTEBODY
     ZNOTEBODY* next = nullptr;
 };
 
-// One part of a newer-store note body: its text or an attachment.
+// One part of a newer-store note body: its text or an attachment. Held by
+// value in ZNOTEIOS9::parts.
 struct StructNotePart
 {
     Utf8Text partText;
+    // "Text" or the attachment type; null for a placeholder no attachment
+    // run named. These short names are kept in place, without an allocation.
+    Utf8Text partType;
     // 1 for the first part.
     int32_t partNumber = 0;
-    // "Text" or the attachment type.
-    QString partType;
-    StructNotePart* next = nullptr;
 };
+// Texts and a number only: a note's parts grow by reallocation.
+Q_DECLARE_TYPEINFO(StructNotePart, Q_RELOCATABLE_TYPE);
+
+// Whether the part's type reads as `type` (ASCII letters) in any letter
+// case, as QString compares without case ("Text" for a text part).
+inline bool PartTypeIs(const StructNotePart& part, QLatin1StringView type)
+{
+    const QByteArrayView bytes = part.partType.utf8();
+    if (part.partType.isUtf8() &&
+        std::all_of(bytes.begin(), bytes.end(), [](char byte) { return uint8_t(byte) < 0x80; }))
+        return bytes.compare(QByteArrayView(type), Qt::CaseInsensitive) == 0;
+    // Other letters are compared as text: some fold to ASCII ones (U+017F,
+    // the long s, to "s").
+    return part.partType.toString().compare(type, Qt::CaseInsensitive) == 0;
+}
 
 // One note of the newer store (list gNoteDataIOS9List).
 struct ZNOTEIOS9
 {
     // Row of the note data table.
     int32_t Z_PK = 0;
+    int32_t ZNOTE = 0;
     // From the note object whose Z_PK equals ZNOTE.
     QString modificationDate;
     // Text of the first part of type "Text".
     Utf8Text noteText;
     bool DeletedFlag = false;
-    // Continues after the ZNOTEBODY numbers.
-    int32_t recordNumber = 0;
-    int32_t ZNOTE = 0;
     // A carved body whose compressed stream was damaged or cut: its last
     // text may end in bytes the damage made.
     bool bodyDamaged = false;
-    // Owned by the node in gNoteDataIOS9List; copies share it.
-    RecordChain<StructNotePart> parts;
+    // Continues after the ZNOTEBODY numbers.
+    int32_t recordNumber = 0;
+    // In order; a copy of the note shares them until either is changed.
+    QList<StructNotePart> parts;
     ZNOTEIOS9* next = nullptr;
 };
-
-void FreeRecord(ZNOTEIOS9* node);
 
 // One attachment row of the newer store (list gNoteAttachmentList).
 struct ZNOTEATTACHMENT

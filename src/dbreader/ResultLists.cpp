@@ -102,12 +102,6 @@ void FreeRecord(ABMultiValueData* node)
     delete node;
 }
 
-void FreeRecord(ZNOTEIOS9* node)
-{
-    FreeNodes(node->parts);
-    delete node;
-}
-
 void FreeRecord(StructWhatsAppChat* node)
 {
     FreeNodes(node->messageChain);
@@ -117,8 +111,6 @@ void FreeRecord(StructWhatsAppChat* node)
 void ClearResultLists()
 {
     ++gResultListsGeneration;
-    // The copies in these lists share chains with the nodes freed below, so
-    // they go first.
     gCameraRollFiles.clear();
     gCameraRollVideos.clear();
     gDeletedThumbnails.clear();

@@ -115,7 +115,7 @@ extern QList<QString> gPhotoDates;
 extern QList<StructiCloudBackup> gICloudBackups;
 // Note texts chosen for saving.
 extern QList<QString> gCheckedNoteTexts;
-// Newer-format notes chosen for saving (copies sharing their parts chains).
+// Newer-format notes chosen for saving (copies sharing their parts).
 extern QList<ZNOTEIOS9> gCheckedNotesIOS9;
 // Row ids already handled in one pass (each pass empties it first).
 extern QList<uint32_t> gSeenRecordIds;

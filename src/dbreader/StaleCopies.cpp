@@ -313,15 +313,15 @@ void DropAddressOnlyBookmarks(StaleCopyCount& count)
 // an attachment counts as the same attachment whatever names it.
 bool IsTextPart(const StructNotePart& part)
 {
-    return part.partType.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0;
+    return PartTypeIs(part, QLatin1StringView("Text"));
 }
 
 QString PartsText(const ZNOTEIOS9& note)
 {
     QString text;
-    for (const StructNotePart* part = note.parts.head; part != nullptr; part = part->next) {
-        if (IsTextPart(*part))
-            text += QLatin1String("Text:") + part->partText.toString() + QLatin1Char('\n');
+    for (const StructNotePart& part : note.parts) {
+        if (IsTextPart(part))
+            text += QLatin1String("Text:") + part.partText.toString() + QLatin1Char('\n');
         else
             text += QLatin1String("attachment\n");
     }
@@ -332,12 +332,12 @@ QString PartsText(const ZNOTEIOS9& note)
 // a note body.
 QString FirstPartsLine(const ZNOTEIOS9& note)
 {
-    const StructNotePart* first = note.parts.head;
-    if (first == nullptr)
+    if (note.parts.isEmpty())
         return QString();
-    if (!IsTextPart(*first))
+    const StructNotePart& first = note.parts.constFirst();
+    if (!IsTextPart(first))
         return QStringLiteral("attachment");
-    const QString line = QLatin1String("Text:") + first->partText.toString();
+    const QString line = QLatin1String("Text:") + first.partText.toString();
     return line.left(line.indexOf(QLatin1Char('\n')));
 }
 

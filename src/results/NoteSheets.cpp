@@ -129,25 +129,23 @@ void WriteNewStoreNote(PreviewWriter& writer, const SheetFormats& formats, int s
         return;
     if (!note->noteText.isEmpty())
         WriteNoteLabels(writer, formats, note->noteText);
-    for (const StructNotePart* part = note->parts.head; part; part = part->next) {
-        const QString& type = part->partType;
-        if (type.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0) {
-            writer.Text(part->partText, formats.text);
+    for (const StructNotePart& part : note->parts) {
+        if (PartTypeIs(part, QLatin1StringView("Text"))) {
+            writer.Text(part.partText, formats.text);
             writer.Break(2);
             continue;
         }
         static const char* const kAttachmentTypes[] = {"Image", "Mov", "Sketch", "Location",
                                                        "Audio"};
         const bool attachment = std::any_of(
-            std::begin(kAttachmentTypes), std::end(kAttachmentTypes), [&](const char* known) {
-                return type.compare(QLatin1String(known), Qt::CaseInsensitive) == 0;
-            });
+            std::begin(kAttachmentTypes), std::end(kAttachmentTypes),
+            [&](const char* known) { return PartTypeIs(part, QLatin1StringView(known)); });
         if (!attachment)
             continue;
-        if (type.compare(QLatin1String("Audio"), Qt::CaseInsensitive) == 0)
+        if (PartTypeIs(part, QLatin1StringView("Audio")))
             writer.Image(QStringLiteral(":/images/img_audio.png"), 125, 155);
         else
-            writer.Image(NoteAttachmentIOS9Path(index, part->partText), 125, 155);
+            writer.Image(NoteAttachmentIOS9Path(index, part.partText), 125, 155);
         writer.Break(2);
     }
 }

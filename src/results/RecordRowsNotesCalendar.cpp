@@ -37,18 +37,18 @@ QStringList CalendarRow(const Calendaritem& item)
 QString NoteIos9Body(const ZNOTEIOS9& note)
 {
     QString body;
-    for (const StructNotePart* part = note.parts.head; part; part = part->next) {
-        if (part->partType.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0)
-            body += QLatin1Char(' ') + part->partText.toString();
+    for (const StructNotePart& part : note.parts) {
+        if (PartTypeIs(part, QLatin1StringView("Text")))
+            body += QLatin1Char(' ') + part.partText.toString();
     }
     return body;
 }
 
 bool HasPictureAttachment(const ZNOTEIOS9& note)
 {
-    for (const StructNotePart* part = note.parts.head; part; part = part->next) {
+    for (const StructNotePart& part : note.parts) {
         for (const char* type : {"Image", "Mov", "Sketch"}) {
-            if (part->partType.compare(QLatin1String(type), Qt::CaseInsensitive) == 0)
+            if (PartTypeIs(part, QLatin1StringView(type)))
                 return true;
         }
     }

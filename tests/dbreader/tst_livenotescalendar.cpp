@@ -15,11 +15,11 @@ QJsonArray PartsOf(const ZNOTEIOS9& note)
 {
     QJsonArray parts;
     int number = 0;
-    for (const StructNotePart* part = note.parts.head; part != nullptr; part = part->next) {
-        if (part->partNumber != ++number)
+    for (const StructNotePart& part : note.parts) {
+        if (part.partNumber != ++number)
             return {}; // numbered 1, 2, 3 ... or not at all
-        parts.append(QJsonObject{{QStringLiteral("partType"), part->partType},
-                                 {QStringLiteral("partText"), part->partText.toString()}});
+        parts.append(QJsonObject{{QStringLiteral("partType"), part.partType.toString()},
+                                 {QStringLiteral("partText"), part.partText.toString()}});
     }
     return parts;
 }

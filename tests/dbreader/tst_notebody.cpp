@@ -71,14 +71,14 @@ QByteArray NoteDocument(const QByteArray& text, const QByteArray& runs = {})
     }
 }
 
-QStringList PartsText(const RecordChain<StructNotePart>& parts)
+QStringList PartsText(const QList<StructNotePart>& parts)
 {
     QStringList texts;
     int number = 0;
-    for (const StructNotePart* part = parts.head; part != nullptr; part = part->next) {
-        if (part->partNumber != ++number)
-            texts.append(QStringLiteral("(numbered %1)").arg(part->partNumber));
-        texts.append(part->partType + QLatin1Char(':') + part->partText.toString());
+    for (const StructNotePart& part : parts) {
+        if (part.partNumber != ++number)
+            texts.append(QStringLiteral("(numbered %1)").arg(part.partNumber));
+        texts.append(part.partType.toString() + QLatin1Char(':') + part.partText.toString());
     }
     return texts;
 }
@@ -145,10 +145,11 @@ private slots:
     void documentParts()
     {
         QFETCH(QByteArray, document);
-        RecordChain<StructNotePart> parts;
+        QList<StructNotePart> parts;
         DecodeNoteDocument(document, parts);
         QTEST(PartsText(parts), "parts");
-        FreeNodes(parts);
+        // Sized once to the lines of the text, with no room to spare.
+        QCOMPARE(parts.capacity(), parts.size());
     }
 
     void bodyFromDatabaseColumn_data()
@@ -181,7 +182,6 @@ private slots:
         reader.DecodeNoteStoreBody(1, 12 + 2 * body.size(), &note);
         QCOMPARE(gDatabaseFile.Pos(), 7 + body.size());
         QTEST(PartsText(note.parts), "parts");
-        FreeNodes(note.parts);
         gDatabaseFile.Close();
     }
 
@@ -191,14 +191,13 @@ private slots:
         for (int line = 0; line < 400; ++line)
             text += "line " + QByteArray::number(line) + " of a note that was cut short\n";
         const QByteArray packed = Gzip(NoteDocument(text));
-        RecordChain<StructNotePart> parts;
+        QList<StructNotePart> parts;
         DecodeNoteBodyBytes(packed.left(packed.size() / 2), parts);
         const QStringList texts = PartsText(parts);
         QVERIFY(texts.size() > 10 && texts.size() < 400);
         for (int line = 0; line + 1 < texts.size(); ++line)
             QCOMPARE(texts[line],
                      QStringLiteral("Text:line %1 of a note that was cut short").arg(line));
-        FreeNodes(parts);
     }
 
     void unpackingStopsAtTheBound()
@@ -226,11 +225,71 @@ private slots:
         QByteArray text;
         for (int line = 0; line < kNotePartLimit + 50; ++line)
             text += "l\n";
-        RecordChain<StructNotePart> parts;
+        QList<StructNotePart> parts;
         AppendNoteLineParts(parts, text);
-        QCOMPARE(parts.tail->partNumber, kNotePartLimit);
-        QCOMPARE(parts.tail->partText.toString().size(), 2 * 51 - 1);
-        FreeNodes(parts);
+        QCOMPARE(parts.size(), kNotePartLimit);
+        QCOMPARE(parts.capacity(), parts.size());
+        QCOMPARE(parts.constLast().partNumber, kNotePartLimit);
+        QCOMPARE(parts.constLast().partText.toString().size(), 2 * 51 - 1);
+    }
+
+    void linesAppendAfterTheLastPart_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("numbers go on")
+            << QByteArray("a\nb") << QByteArray("c") << QStringList{"Text:a", "Text:b", "Text:c"};
+        QTest::newRow("after a placeholder")
+            << kObject << QByteArray("c\n") << QStringList{":VOKRFIImage", "Text:c"};
+        QTest::newRow("nothing to append")
+            << QByteArray("a") << QByteArray() << QStringList{"Text:a"};
+        QTest::newRow("onto no parts")
+            << QByteArray() << QByteArray("\nb") << QStringList{"Text:", "Text:b"};
+    }
+
+    void linesAppendAfterTheLastPart()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QList<StructNotePart> parts;
+        AppendNoteLineParts(parts, first);
+        AppendNoteLineParts(parts, second);
+        QTEST(PartsText(parts), "parts");
+    }
+
+    // The views and the save tell a part's kind by its type in any letter
+    // case, as QString::compare without case reads it.
+    void partTypeInAnyLetterCase_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("same") << QStringLiteral("Text") << QStringLiteral("Text") << true;
+        QTest::newRow("other case") << QStringLiteral("sKETCH") << QStringLiteral("Sketch") << true;
+        QTest::newRow("longer") << QStringLiteral("Texts") << QStringLiteral("Text") << false;
+        QTest::newRow("shorter") << QStringLiteral("Mo") << QStringLiteral("Mov") << false;
+        QTest::newRow("empty") << QStringLiteral("") << QStringLiteral("Text") << false;
+        QTest::newRow("null: a placeholder no run named")
+            << QString() << QStringLiteral("Image") << false;
+        QTest::newRow("accented letter")
+            << QStringLiteral("T\u00e9xt") << QStringLiteral("Text") << false;
+        // U+017F, the long s, folds to "s".
+        QTest::newRow("letter that folds to ASCII")
+            << QStringLiteral("\u017Fketch") << QStringLiteral("Sketch") << true;
+        QTest::newRow("lone surrogate")
+            << QString(QStringLiteral("Tex") + QChar(0xD800)) << QStringLiteral("Text") << false;
+    }
+
+    void partTypeInAnyLetterCase()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, name);
+        QFETCH(bool, matches);
+        StructNotePart part;
+        part.partType = type;
+        QCOMPARE(type.compare(name, Qt::CaseInsensitive) == 0, matches);
+        QCOMPARE(PartTypeIs(part, QLatin1StringView(name.toLatin1())), matches);
     }
 
     void placeTexts_data()

@@ -72,6 +72,27 @@ private slots:
         QCOMPARE(gNoteList->Z_PK, 1);
     }
 
+    // A note chosen for saving is a copy of its node: it shares the node's
+    // parts instead of copying them, and keeps them when the node is freed.
+    void noteCopySharesItsParts()
+    {
+        DatabaseReader reader;
+        ZNOTEIOS9* note = reader.AppendZNOTEIOS9();
+        for (const char* line : {"first line of a note longer than fifteen bytes", "second"}) {
+            StructNotePart& part = note->parts.emplace_back();
+            part.partText = QString::fromLatin1(line);
+            part.partType = QStringLiteral("Text");
+        }
+        gCheckedNotesIOS9.append(*note);
+        QCOMPARE(gCheckedNotesIOS9.constFirst().parts.constData(), note->parts.constData());
+        FreeNodes(gNoteDataIOS9List, gNoteDataIOS9ListTail);
+        const QList<StructNotePart>& kept = gCheckedNotesIOS9.constFirst().parts;
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(kept[0].partText.toString(),
+                 QStringLiteral("first line of a note longer than fifteen bytes"));
+        QCOMPARE(kept[1].partType.toString(), QStringLiteral("Text"));
+    }
+
     void clearingFreesNodesAndChains()
     {
         DatabaseReader reader;
@@ -80,7 +101,7 @@ private slots:
             AppendNode(value->entries)->key = key;
         QCOMPARE(value->entries.tail->key, 3);
         ZNOTEIOS9* note = reader.AppendZNOTEIOS9();
-        AppendNode(note->parts)->partType = QStringLiteral("Text");
+        note->parts.emplace_back().partType = QStringLiteral("Text");
         gCheckedNotesIOS9.append(*note);
         StructWhatsAppChat* chat = reader.AppendWhatsAppChat();
         AppendNode(chat->messageChain)->ZTEXT = QStringLiteral("hello");

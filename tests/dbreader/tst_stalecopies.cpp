@@ -165,9 +165,9 @@ void AddNoteBody(bool deleted, const QStringList& parts, bool damaged = false)
     note->DeletedFlag = deleted;
     note->bodyDamaged = damaged;
     for (const QString& written : parts) {
-        StructNotePart* part = AppendNode(note->parts);
-        part->partType = written.section(QLatin1Char(':'), 0, 0);
-        part->partText = written.section(QLatin1Char(':'), 1);
+        StructNotePart& part = note->parts.emplace_back();
+        part.partType = written.section(QLatin1Char(':'), 0, 0);
+        part.partText = written.section(QLatin1Char(':'), 1);
     }
 }
 

@@ -366,9 +366,9 @@ void SavePagesWindowTest::AddTestNotes()
                                                          {"image", ""},
                                                          {"Audio", "GONE-1"}};
     for (const auto& [type, text] : parts) {
-        StructNotePart* part = AppendNode(note->parts);
-        part->partType = type;
-        part->partText = QString::fromUtf8(text);
+        StructNotePart& part = note->parts.emplace_back();
+        part.partType = QString::fromUtf8(type);
+        part.partText = QString::fromUtf8(text);
     }
     for (const auto& [file, name] :
          {std::pair{"F00D01", "pic-ab.jpeg"}, {"F00D02", "Pic-AB-2.jpg"}}) {

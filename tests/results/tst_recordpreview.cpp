@@ -612,9 +612,9 @@ void TestRecordPreview::noteSheets()
     for (const auto& [type, content] :
          {std::pair{"Text", "first line"}, std::pair{"Image", "ABC-123"},
           std::pair{"Audio", "AUD-9"}, std::pair{"Image", ""}, std::pair{"Drawing", "x"}}) {
-        StructNotePart* part = AppendNode(newer->parts);
-        part->partType = QString::fromLatin1(type);
-        part->partText = QString::fromLatin1(content);
+        StructNotePart& part = newer->parts.emplace_back();
+        part.partType = QString::fromLatin1(type);
+        part.partText = QString::fromLatin1(content);
     }
     StructNotesAttachmentIOS9 image;
     image.fileName = QStringLiteral("abc-123.jpeg");

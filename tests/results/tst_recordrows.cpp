@@ -85,9 +85,9 @@ ZNOTEIOS9* NoteIos9(const QString& title, bool deleted, int32_t number,
     note->recordNumber = number;
     note->modificationDate = QStringLiteral("02-03-2016 10:00:00");
     for (const auto& [type, text] : parts) {
-        StructNotePart* part = AppendNode(note->parts);
-        part->partType = type;
-        part->partText = text;
+        StructNotePart& part = note->parts.emplace_back();
+        part.partType = type;
+        part.partText = text;
     }
     return note;
 }

@@ -162,9 +162,9 @@ void TestScannedPreview::rows()
         } else if (category == QLatin1String("Notes")) {
             QVERIFY(text.startsWith(QStringLiteral("-----NOTE-----\n")));
             if (const ZNOTEIOS9* note = newerNotes.value(serial)) {
-                for (const StructNotePart* part = note->parts.head; part; part = part->next) {
-                    const QString partText = part->partText;
-                    if (part->partType == QLatin1String("Text"))
+                for (const StructNotePart& part : note->parts) {
+                    const QString partText = part.partText;
+                    if (part.partType.toString() == QLatin1String("Text"))
                         QVERIFY2(text.contains(AsShown(partText.left(1000))), qPrintable(partText));
                 }
             }

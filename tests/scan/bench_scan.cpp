@@ -322,10 +322,9 @@ void PrintListFigures()
                  FiguresOf(gNoteDataIOS9List,
                            [&parts](ListFigures& f, const ZNOTEIOS9& n) {
                                f.Add(n.modificationDate, n.noteText);
-                               for (const StructNotePart* part = n.parts.head; part;
-                                    part = part->next) {
+                               for (const StructNotePart& part : n.parts) {
                                    ++parts.records;
-                                   parts.Add(part->partText, part->partType);
+                                   parts.Add(part.partText, part.partType);
                                }
                            }),
                  sizeof(ZNOTEIOS9));

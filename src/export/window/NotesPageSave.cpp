@@ -88,19 +88,19 @@ QString PartsHtml(SaveRunContext& run, const ZNOTEIOS9& note, const QString& ima
                   const NoteAttachmentPrefixIndex& attachments)
 {
     QString html;
-    for (const StructNotePart* part = note.parts.head; part; part = part->next) {
-        if (part->partType.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0) {
-            html += NoteTextPartHtml(part->partText);
+    for (const StructNotePart& part : note.parts) {
+        if (PartTypeIs(part, QLatin1StringView("Text"))) {
+            html += NoteTextPartHtml(part.partText);
             continue;
         }
-        const QString extension = NoteAttachmentExtension(part->partType);
+        const QString extension = NoteAttachmentExtension(part.partType);
         if (extension.isEmpty())
             continue;
         // Only a picture that was saved beside the page is shown: a part no
         // attachment matches, or one whose copy failed (the save reports it),
         // would otherwise link a file the folder does not hold.
         QString savedName;
-        for (int position : attachments.Matching(part->partText)) {
+        for (int position : attachments.Matching(part.partText)) {
             const StructNotesAttachmentIOS9& attachment = gNoteAttachmentsIOS9.at(position);
             const QString wanted = attachment.filePath.section(QLatin1Char('/'), -1) + extension;
             const QString saved =

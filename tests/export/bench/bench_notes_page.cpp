@@ -22,9 +22,9 @@
 namespace {
 void AddPart(ZNOTEIOS9* note, const QString& type, const QString& text)
 {
-    StructNotePart* part = AppendNode(note->parts);
-    part->partType = type;
-    part->partText = text;
+    StructNotePart& part = note->parts.emplace_back();
+    part.partType = type;
+    part.partText = text;
 }
 } // namespace
 
