@@ -102,12 +102,6 @@ void FreeRecord(ABMultiValueData* node)
     delete node;
 }
 
-void FreeRecord(StructWhatsAppChat* node)
-{
-    FreeNodes(node->messageChain);
-    delete node;
-}
-
 void ClearResultLists()
 {
     ++gResultListsGeneration;
@@ -150,12 +144,13 @@ void ClearResultLists()
     FreeNodes(gHistoryVisitList, gHistoryVisitListTail);
     FreeNodes(gRecordingList, gRecordingListTail);
     FreeNodes(gContactImageList, gContactImageListTail);
+    // The chats point at the messages of gWAMessageList, so they go first.
+    FreeNodes(gWhatsAppChatList, gWhatsAppChatListTail);
     FreeNodes(gWAChatSessionList, gWAChatSessionListTail);
     FreeNodes(gWAGroupMemberList, gWAGroupMemberListTail);
     FreeNodes(gWAMessageList, gWAMessageListTail);
     FreeNodes(gWAMediaItemList, gWAMediaItemListTail);
     FreeNodes(gWAGroupInfoList, gWAGroupInfoListTail);
-    FreeNodes(gWhatsAppChatList, gWhatsAppChatListTail);
     FreeNodes(gAssetList, gAssetListTail);
     FreeNodes(gAlbumList, gAlbumListTail);
     FreeNodes(gAlbumAssetList, gAlbumAssetListTail);

@@ -58,7 +58,7 @@ extern ZWACHATSESSION* gWAChatSessionList; // WhatsApp chat sessions
 extern ZWACHATSESSION* gWAChatSessionListTail;
 extern ZWAGROUPMEMBER* gWAGroupMemberList; // WhatsApp group members
 extern ZWAGROUPMEMBER* gWAGroupMemberListTail;
-extern ZWAMESSAGE* gWAMessageList; // WhatsApp messages
+extern ZWAMESSAGE* gWAMessageList; // WhatsApp messages, which the assembled chats point at
 extern ZWAMESSAGE* gWAMessageListTail;
 extern ZWAMEDIAITEM* gWAMediaItemList; // WhatsApp media items
 extern ZWAMEDIAITEM* gWAMediaItemListTail;

@@ -1,13 +1,14 @@
 // Records of the WhatsApp chat stores and the chats assembled from them.
 #pragma once
 
-#include "dbreader/RecordList.h"
 #include "dbreader/Utf8Text.h"
 
 #include <QList>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 // One chat session (list gWAChatSessionList).
 struct ZWACHATSESSION
@@ -33,8 +34,9 @@ struct ZWAGROUPMEMBER
     ZWAGROUPMEMBER* next = nullptr;
 };
 
-// One WhatsApp message (list gWAMessageList; copies in a chat's messageChain).
-// Its texts are kept as UTF-8: a chat store holds many of them.
+// One WhatsApp message (list gWAMessageList, which owns it; the assembled
+// chats point at it). Its texts are kept as UTF-8: a chat store holds many
+// of them.
 struct ZWAMESSAGE
 {
     bool DeletedFlag = false;
@@ -48,10 +50,6 @@ struct ZWAMESSAGE
     int32_t ZMEDIAITEM = 0;
     Utf8Text ZMESSAGEDATE;
     Utf8Text ZTEXT;
-    // The three media texts are filled in the chat's copies from the media item.
-    Utf8Text mediaPath;
-    Utf8Text mediaVCardName;
-    Utf8Text mediaTitle;
     // "+" and the digits of the sender's JID.
     Utf8Text senderNumber;
     Utf8Text ZPUSHNAME;
@@ -80,6 +78,33 @@ struct ZWAGROUPINFO
     ZWAGROUPINFO* next = nullptr;
 };
 
+// The texts of a message's media item as its chat shows them.
+struct WhatsAppMedia
+{
+    // The media file: its backup domain and path, or its file in a
+    // downloaded cloud backup.
+    Utf8Text mediaPath;
+    Utf8Text mediaVCardName;
+    Utf8Text mediaTitle;
+};
+
+// One message of an assembled chat: the record of gWAMessageList, which the
+// list keeps, and what only the chat adds to it, the texts of its media item.
+// The chat's DeletedFlag stands for all of its messages.
+struct WhatsAppChatMessage
+{
+    const ZWAMESSAGE* record = nullptr;
+    // Null when the message has no media item.
+    std::unique_ptr<WhatsAppMedia> media;
+
+    // Its media texts, all empty without a media item.
+    const WhatsAppMedia& Media() const
+    {
+        static const WhatsAppMedia none;
+        return media ? *media : none;
+    }
+};
+
 // One assembled chat (list gWhatsAppChatList).
 struct StructWhatsAppChat
 {
@@ -90,10 +115,9 @@ struct StructWhatsAppChat
     QString ZCONTACTJID;
     // Copied from each message as it is appended.
     bool DeletedFlag = false;
-    // Copies of the chat's messages, owned by this node.
-    RecordChain<ZWAMESSAGE> messageChain;
+    // Its messages in chat order. The records stay in gWAMessageList, so a
+    // chat lives no longer than that list's nodes: the chats are freed first.
+    std::vector<WhatsAppChatMessage> messages;
     QList<ZWAGROUPMEMBER> members;
     StructWhatsAppChat* next = nullptr;
 };
-
-void FreeRecord(StructWhatsAppChat* node);

@@ -42,32 +42,34 @@ QString PictureWithTitle(const QString& fileName, const QString& title)
 }
 
 // The rest of a bubble after its opening: the text, then the picture or icon.
-QString BubbleContent(const ZWAMESSAGE& message, WhatsAppKind kind, const QString& pictureName)
+QString BubbleContent(const WhatsAppChatMessage& message, WhatsAppKind kind,
+                      const QString& pictureName)
 {
-    const QString text = HtmlEscape(message.ZTEXT);
+    const QString text = HtmlEscape(message.record->ZTEXT);
+    const WhatsAppMedia& media = message.Media();
     switch (kind) {
     case WhatsAppKind::Picture:
-        return text + QStringLiteral("</font>") + PictureWithTitle(pictureName, message.mediaTitle);
+        return text + QStringLiteral("</font>") + PictureWithTitle(pictureName, media.mediaTitle);
     case WhatsAppKind::Audio:
         return text + QStringLiteral("</font>") +
-               IconWithLabel("audio.png", WhatsAppMediaFileName(message));
+               IconWithLabel("audio.png", WhatsAppMediaFileName(media));
     case WhatsAppKind::Document:
         return text + QStringLiteral("</font>") +
-               IconWithLabel("pdf.png", WhatsAppMediaFileName(message));
+               IconWithLabel("pdf.png", WhatsAppMediaFileName(media));
     case WhatsAppKind::ContactCard:
-        return text + QStringLiteral("</font>") + IconWithLabel("vcf.png", message.mediaVCardName);
+        return text + QStringLiteral("</font>") + IconWithLabel("vcf.png", media.mediaVCardName);
     case WhatsAppKind::Location:
         return text + QStringLiteral("</font>") +
-               IconWithLabel("location.png", message.mediaVCardName);
+               IconWithLabel("location.png", media.mediaVCardName);
     default:
         return text + QStringLiteral("</font></p>");
     }
 }
 
-QString BubbleHtml(const ZWAMESSAGE& message, WhatsAppKind kind, bool deleted,
+QString BubbleHtml(const WhatsAppChatMessage& message, WhatsAppKind kind, bool deleted,
                    const QString& pictureName)
 {
-    const bool sent = message.ZISFROMME == 1;
+    const bool sent = message.record->ZISFROMME == 1;
     const bool textBubble = kind == WhatsAppKind::Text || kind == WhatsAppKind::Other;
     QString opening;
     if (!deleted) {
@@ -109,9 +111,9 @@ WhatsAppKind WhatsAppKindOf(int32_t messageType)
     }
 }
 
-QString WhatsAppMediaFileName(const ZWAMESSAGE& message)
+QString WhatsAppMediaFileName(const WhatsAppMedia& media)
 {
-    return message.mediaPath.toString().section(QLatin1Char('/'), -1);
+    return media.mediaPath.toString().section(QLatin1Char('/'), -1);
 }
 
 ChatParticipants WhatsAppParticipants(const StructWhatsAppChat& chat)
@@ -202,22 +204,23 @@ bool WhatsAppMessageHasPicture(const ZWAMESSAGE& message)
            message.ZGROUPEVENTTYPE == 0 && (message.ZISFROMME == 0 || message.ZISFROMME == 1);
 }
 
-QString WhatsAppMessageHtml(const ZWAMESSAGE& message, const StructWhatsAppChat& chat,
+QString WhatsAppMessageHtml(const WhatsAppChatMessage& message, const StructWhatsAppChat& chat,
                             const QString& pictureName)
 {
-    const WhatsAppKind kind = WhatsAppKindOf(message.ZMESSAGETYPE);
-    const QString dateLine = ChatDateLine(message.ZMESSAGEDATE);
+    const ZWAMESSAGE& record = *message.record;
+    const WhatsAppKind kind = WhatsAppKindOf(record.ZMESSAGETYPE);
+    const QString dateLine = ChatDateLine(record.ZMESSAGEDATE);
     if (kind == WhatsAppKind::GroupEvent) {
-        const QString event = WhatsAppEventText(message, chat.members);
+        const QString event = WhatsAppEventText(record, chat.members);
         if (!event.isEmpty())
             return dateLine + EventLine(event, chat.DeletedFlag);
-    } else if (kind != WhatsAppKind::Other && message.ZGROUPEVENTTYPE == 0 &&
-               (message.ZISFROMME == 0 || message.ZISFROMME == 1)) {
+    } else if (kind != WhatsAppKind::Other && record.ZGROUPEVENTTYPE == 0 &&
+               (record.ZISFROMME == 0 || record.ZISFROMME == 1)) {
         return dateLine + BubbleHtml(message, kind, chat.DeletedFlag, pictureName);
     }
     // A message the kinds above do not write (another type, an odd event or
     // sender value, often a recovered record) still shows its text.
-    if (message.ZTEXT.isEmpty())
+    if (record.ZTEXT.isEmpty())
         return QString();
     return dateLine + BubbleHtml(message, WhatsAppKind::Other, chat.DeletedFlag, QString());
 }
@@ -240,17 +243,17 @@ void WriteWhatsAppPage(SaveRunContext& run, const QString& imagesFolder, const Q
         if (!chat || (!chat->DeletedFlag && showDeletedOnly))
             continue;
         out(WhatsAppHeading(*chat, WhatsAppParticipants(*chat)));
-        for (const ZWAMESSAGE* message = chat->messageChain.head; message;
-             message = message->next) {
+        for (const WhatsAppChatMessage& message : chat->messages) {
             QString pictureName;
-            if (WhatsAppMessageHasPicture(*message)) {
-                pictureName = WhatsAppMediaFileName(*message);
-                if (!message->mediaPath.isEmpty() && !imagesFolder.isEmpty())
-                    run.SaveFile(imagesFolder, pictureSource(message->mediaPath), pictureName,
+            if (WhatsAppMessageHasPicture(*message.record)) {
+                const WhatsAppMedia& media = message.Media();
+                pictureName = WhatsAppMediaFileName(media);
+                if (!media.mediaPath.isEmpty() && !imagesFolder.isEmpty())
+                    run.SaveFile(imagesFolder, pictureSource(media.mediaPath), pictureName,
                                  QStringLiteral("Saving WhatsApp..."),
                                  QStringLiteral("WhatsApp/Images/") + pictureName, &pictureName);
             }
-            out(WhatsAppMessageHtml(*message, *chat, pictureName));
+            out(WhatsAppMessageHtml(message, *chat, pictureName));
             run.KeepResponsive();
             if (run.StopRequested())
                 return out(ChatPageEnd());

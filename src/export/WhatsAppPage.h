@@ -44,13 +44,13 @@ enum class WhatsAppKind
 WhatsAppKind WhatsAppKindOf(int32_t messageType);
 
 // The part of a media path after its last "/".
-QString WhatsAppMediaFileName(const ZWAMESSAGE& message);
+QString WhatsAppMediaFileName(const WhatsAppMedia& media);
 
 // One message of a chat (live or deleted form), its date line first: the
 // bubble or event line of its kind, or, for a message no kind writes, its
 // text in a text bubble; "" for such a message without text. `pictureName` is the name its picture
 // was saved under (picture and video messages).
-QString WhatsAppMessageHtml(const ZWAMESSAGE& message, const StructWhatsAppChat& chat,
+QString WhatsAppMessageHtml(const WhatsAppChatMessage& message, const StructWhatsAppChat& chat,
                             const QString& pictureName);
 
 // True when the message gets a picture copy (it is written as a picture).

@@ -49,37 +49,37 @@ const StructWhatsAppChat* FindChat(const QStringList& row, bool deleted)
     return nullptr;
 }
 
-class WhatsAppSteps : public MessageListSteps<ZWAMESSAGE>
+class WhatsAppSteps : public PreviewSteps
 {
 public:
     WhatsAppSteps(const StructWhatsAppChat& chat, const QString& groupName, bool deleted)
-        : members(chat.members), groupName(groupName), deleted(deleted),
-          formats(MakeWhatsAppFormats(deleted)), nextMessage(chat.messageChain.head)
+        : chat(chat), groupName(groupName), deleted(deleted), formats(MakeWhatsAppFormats(deleted))
     {
-        for (const ZWAGROUPMEMBER& member : members) {
+        for (const ZWAGROUPMEMBER& member : chat.members) {
             if (!memberNames.contains(member.Z_PK))
                 memberNames.insert(member.Z_PK, member.ZCONTACTNAME);
         }
         chatText = formats.chatText;
     }
 
-    // Walks the chat's chain a step at a time (a copy of a long chat up front
-    // would hold the first step): the run ends before a step when the result
-    // lists have been replaced, so the nodes are the scan's own.
+    // Walks the chat's messages a step at a time (a copy of a long chat up
+    // front would hold the first step): the run ends before a step when the
+    // result lists have been replaced, so the chat and its records are the
+    // scan's own.
     bool Next(PreviewWriter& writer, int count) override
     {
         const RecordPreviewIndex& index = CurrentRecordPreviewIndex();
-        for (int written = 0; written < count && nextMessage; ++written) {
-            Write(writer, index, *nextMessage);
-            nextMessage = nextMessage->next;
-        }
-        return nextMessage != nullptr;
+        for (int written = 0; written < count && position < chat.messages.size(); ++written)
+            Write(writer, index, chat.messages[position++]);
+        return position < chat.messages.size();
     }
 
 private:
     void Write(PreviewWriter& writer, const RecordPreviewIndex& index,
-               const ZWAMESSAGE& message) override
+               const WhatsAppChatMessage& chatMessage)
     {
+        const ZWAMESSAGE& message = *chatMessage.record;
+        const WhatsAppMedia& media = chatMessage.Media();
         const QString text = WrapText(message.ZTEXT);
         writer.Centre();
         writer.Text(message.ZMESSAGEDATE, formats.date);
@@ -101,23 +101,24 @@ private:
         if (!shown || message.ZGROUPEVENTTYPE != 0)
             return;
         if (message.ZISFROMME == 1)
-            WriteSent(writer, message, text);
+            WriteSent(writer, message, media, text);
         else if (message.ZISFROMME == 0)
-            WriteReceived(writer, message, text, sender);
+            WriteReceived(writer, message, media, text, sender);
     }
 
     // The media of types 1 to 5 and 8, after the picture or icon: the
     // texts the type shows, each in `format`.
-    void WriteMediaTexts(PreviewWriter& writer, const ZWAMESSAGE& message, const QString& text,
+    void WriteMediaTexts(PreviewWriter& writer, const ZWAMESSAGE& message,
+                         const WhatsAppMedia& media, const QString& text,
                          const QTextCharFormat& format, bool sent)
     {
         switch (message.ZMESSAGETYPE) {
         case 4:
-            writer.Text(message.mediaVCardName, format);
+            writer.Text(media.mediaVCardName, format);
             writer.Break(sent ? 2 : 1);
             break;
         case 5:
-            writer.Text(message.mediaVCardName, format);
+            writer.Text(media.mediaVCardName, format);
             writer.Break();
             break;
         case 8:
@@ -127,17 +128,18 @@ private:
         default:
             break;
         }
-        writer.Text(message.mediaTitle, format);
+        writer.Text(media.mediaTitle, format);
         writer.Break(2);
     }
 
     // The picture or icon of a media message, then a break.
-    void WriteMediaImage(PreviewWriter& writer, const ZWAMESSAGE& message)
+    void WriteMediaImage(PreviewWriter& writer, const ZWAMESSAGE& message,
+                         const WhatsAppMedia& media)
     {
         switch (message.ZMESSAGETYPE) {
         case 1:
         case 2:
-            writer.Image(PreviewPictureFile(message.mediaPath), 48, 48);
+            writer.Image(PreviewPictureFile(media.mediaPath), 48, 48);
             break;
         case 3:
             writer.Image(QStringLiteral(":/images/img_audio.png"), 48, 48);
@@ -157,7 +159,8 @@ private:
         writer.Break();
     }
 
-    void WriteSent(PreviewWriter& writer, const ZWAMESSAGE& message, const QString& text)
+    void WriteSent(PreviewWriter& writer, const ZWAMESSAGE& message, const WhatsAppMedia& media,
+                   const QString& text)
     {
         writer.Left();
         if (deleted) {
@@ -169,12 +172,12 @@ private:
             writer.Break(2);
             return;
         }
-        WriteMediaImage(writer, message);
-        WriteMediaTexts(writer, message, text, formats.sent, true);
+        WriteMediaImage(writer, message, media);
+        WriteMediaTexts(writer, message, media, text, formats.sent, true);
     }
 
-    void WriteReceived(PreviewWriter& writer, const ZWAMESSAGE& message, const QString& text,
-                       const QString& sender)
+    void WriteReceived(PreviewWriter& writer, const ZWAMESSAGE& message, const WhatsAppMedia& media,
+                       const QString& text, const QString& sender)
     {
         writer.Centre();
         writer.Text(sender, formats.sender);
@@ -195,8 +198,8 @@ private:
         }
         if (type == 2 || type == 3)
             writer.Break();
-        WriteMediaImage(writer, message);
-        WriteMediaTexts(writer, message, text, chatText, false);
+        WriteMediaImage(writer, message, media);
+        WriteMediaTexts(writer, message, media, text, chatText, false);
     }
 
     void WriteGroupEvent(PreviewWriter& writer, const ZWAMESSAGE& message, const QString& text,
@@ -240,13 +243,13 @@ private:
         writer.Break(2);
     }
 
-    const QList<ZWAGROUPMEMBER> members;
+    const StructWhatsAppChat& chat;
     QHash<int32_t, QString> memberNames;
     const QString groupName;
     const bool deleted;
     const WhatsAppFormats formats;
     QTextCharFormat chatText;
-    const ZWAMESSAGE* nextMessage = nullptr;
+    size_t position = 0;
 };
 
 } // namespace

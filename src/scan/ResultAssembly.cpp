@@ -218,6 +218,8 @@ QString IdentityDisplayText(int identity)
 
 void FinishScanResults()
 {
+    // Before the chats are built: they point at the WhatsApp messages, so no
+    // message may be freed after BuildWhatsAppResults.
     DropStaleCarvedCopies();
     AppendDefaultBookmarks();
     NameRemindersCalendar();

@@ -127,28 +127,13 @@ void RemoveNoteDuplicates()
 
 } // namespace
 
-void SortMessageChain(RecordChain<ZWAMESSAGE>& chain)
-{
-    std::vector<ZWAMESSAGE*> messages;
-    for (ZWAMESSAGE* message = chain.head; message != nullptr; message = message->next)
-        messages.push_back(message);
-    if (messages.empty())
-        return;
-    std::stable_sort(messages.begin(), messages.end(),
-                     [](const ZWAMESSAGE* first, const ZWAMESSAGE* second) {
-                         return first->ZSORT < second->ZSORT;
-                     });
-    for (size_t index = 0; index + 1 < messages.size(); ++index)
-        messages[index]->next = messages[index + 1];
-    messages.back()->next = nullptr;
-    chain.head = messages.front();
-    chain.tail = messages.back();
-}
-
 void SortChatMessages()
 {
     for (StructWhatsAppChat* chat = gWhatsAppChatList; chat != nullptr; chat = chat->next)
-        SortMessageChain(chat->messageChain);
+        std::stable_sort(chat->messages.begin(), chat->messages.end(),
+                         [](const WhatsAppChatMessage& first, const WhatsAppChatMessage& second) {
+                             return first.record->ZSORT < second.record->ZSORT;
+                         });
 }
 
 void RemoveDuplicateRecords()

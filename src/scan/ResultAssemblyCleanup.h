@@ -7,12 +7,9 @@
 
 #include "dbreader/RecordTypes.h"
 
-// Orders every chat's message chain by ZSORT, ascending; messages with equal
-// sort numbers keep their order.
+// Orders every chat's messages by ZSORT, ascending; messages with equal sort
+// numbers keep their order. The records in gWAMessageList stay where they are.
 void SortChatMessages();
-
-// Orders one chain of messages by ZSORT as SortChatMessages does.
-void SortMessageChain(RecordChain<ZWAMESSAGE>& chain);
 
 // Removes repeats and deleted copies of live records from the calls, calendar
 // items, notes, note bodies, voice memos and bookmarks. Of a group of equal

@@ -19,6 +19,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -71,8 +72,10 @@ struct WhatsAppIndex
     // First media item per Z_PK, and first one with a thumbnail path.
     QHash<int32_t, const ZWAMEDIAITEM*> mediaById;
     QHash<int32_t, const ZWAMEDIAITEM*> mediaWithPathById;
-    // First chat per session and deleted state.
+    // First chat per session and deleted state, and the number of messages
+    // of each, so that a chat's array is sized once.
     QHash<QPair<int32_t, bool>, StructWhatsAppChat*> chatBySession;
+    QHash<QPair<int32_t, bool>, qsizetype> messageCountBySession;
 
     WhatsAppIndex()
     {
@@ -93,6 +96,9 @@ struct WhatsAppIndex
         }
         for (StructWhatsAppChat* chat = gWhatsAppChatList; chat != nullptr; chat = chat->next)
             InsertFirst(chatBySession, qMakePair(chat->chatSessionId, chat->DeletedFlag), chat);
+        for (const ZWAMESSAGE* message = gWAMessageList; message != nullptr;
+             message = message->next)
+            ++messageCountBySession[qMakePair(message->ZCHATSESSION, message->DeletedFlag)];
     }
 };
 
@@ -134,26 +140,24 @@ StructWhatsAppChat* OpenChat(WhatsAppIndex& index, const ZWAMESSAGE& message)
     }
     chat->members = ChatMembers(index, message);
     chat->DeletedFlag = message.DeletedFlag;
-    index.chatBySession.insert(qMakePair(message.ZCHATSESSION, message.DeletedFlag), chat);
+    const auto session = qMakePair(message.ZCHATSESSION, message.DeletedFlag);
+    chat->messages.reserve(size_t(index.messageCountBySession.value(session)));
+    index.chatBySession.insert(session, chat);
     return chat;
 }
 
-ZWAMESSAGE* AppendMessageCopy(StructWhatsAppChat& chat, const ZWAMESSAGE& source)
+// The texts a chat shows for a message of this media item.
+std::unique_ptr<WhatsAppMedia> MediaTexts(const ZWAMEDIAITEM& item)
 {
-    ZWAMESSAGE* copy = AppendNode(chat.messageChain);
-    copy->ZGROUPEVENTTYPE = source.ZGROUPEVENTTYPE;
-    copy->ZISFROMME = source.ZISFROMME;
-    copy->ZMESSAGETYPE = source.ZMESSAGETYPE;
-    copy->ZSORT = source.ZSORT;
-    copy->ZCHATSESSION = source.ZCHATSESSION;
-    copy->ZGROUPMEMBER = source.ZGROUPMEMBER;
-    copy->ZMEDIAITEM = source.ZMEDIAITEM;
-    copy->ZMESSAGEDATE = source.ZMESSAGEDATE;
-    copy->ZTEXT = source.ZTEXT;
-    copy->senderNumber = source.senderNumber;
-    copy->ZPUSHNAME = source.ZPUSHNAME;
-    copy->recipientNumber = source.recipientNumber;
-    return copy;
+    auto media = std::make_unique<WhatsAppMedia>();
+    if (gCloudMode)
+        media->mediaPath = CloudFilePath(QStringLiteral("Library/") + item.ZXMPPTHUMBPATH);
+    else
+        media->mediaPath =
+            QStringLiteral("AppDomain-net.whatsapp.WhatsApp-Library/") + item.ZXMPPTHUMBPATH;
+    media->mediaVCardName = item.ZVCARDNAME;
+    media->mediaTitle = item.ZTITLE;
+    return media;
 }
 
 } // namespace
@@ -206,7 +210,7 @@ void BuildWhatsAppResults()
         const bool opensChat = chat == nullptr;
         if (opensChat)
             chat = OpenChat(index, *message);
-        ZWAMESSAGE* copy = AppendMessageCopy(*chat, *message);
+        chat->messages.push_back(WhatsAppChatMessage{message, nullptr});
         if (message->ZMEDIAITEM == 0)
             continue;
 
@@ -219,13 +223,7 @@ void BuildWhatsAppResults()
             item = index.mediaById.value(message->ZMEDIAITEM);
         if (item == nullptr)
             continue;
-        if (gCloudMode)
-            copy->mediaPath = CloudFilePath(QStringLiteral("Library/") + item->ZXMPPTHUMBPATH);
-        else
-            copy->mediaPath =
-                QStringLiteral("AppDomain-net.whatsapp.WhatsApp-Library/") + item->ZXMPPTHUMBPATH;
-        copy->mediaVCardName = item->ZVCARDNAME;
-        copy->mediaTitle = item->ZTITLE;
+        chat->messages.back().media = MediaTexts(*item);
         if (!gCloudMode && message->ZMESSAGETYPE == 4 && cardsWritable)
             WriteVCardFile(item->ZVCARDSTRING, item->ZVCARDNAME, cardFolder, cardNames);
     }

@@ -12,7 +12,8 @@
 inline constexpr char kWhatsAppCardFolder[] = "whatsAppAttach";
 
 // Builds gWhatsAppChatList from the WhatsApp record lists (which stay as they
-// are; the chats hold copies) and writes the contact cards into
+// are; the chats point at the messages of gWAMessageList, so nothing may
+// free one of those while the chats exist) and writes the contact cards into
 // gDeviceWorkFolder + "whatsAppAttach/", emptied first. In cloud mode media
 // paths point into the downloaded backup and no card is written.
 void BuildWhatsAppResults();

@@ -104,7 +104,12 @@ private slots:
         note->parts.emplace_back().partType = QStringLiteral("Text");
         gCheckedNotesIOS9.append(*note);
         StructWhatsAppChat* chat = reader.AppendWhatsAppChat();
-        AppendNode(chat->messageChain)->ZTEXT = QStringLiteral("hello");
+        ZWAMESSAGE* message = reader.AppendZWAMESSAGE();
+        message->ZTEXT = QStringLiteral("hello");
+        // A chat frees its media texts; its messages are the list's.
+        auto media = std::make_unique<WhatsAppMedia>();
+        media->mediaPath = QStringLiteral("Media/a path long enough for a shared block");
+        chat->messages.push_back(WhatsAppChatMessage{message, std::move(media)});
         chat->members.append(ZWAGROUPMEMBER());
         AppendNode(gPhotoAlbumList, gPhotoAlbumListTail)->files.append(StructFile());
         gCameraRollFiles.append(StructFile());

@@ -45,10 +45,19 @@ ZWAMESSAGE WhatsAppMessage(int type, int fromMe, const QString& text = "hi")
     message.ZISFROMME = fromMe;
     message.ZTEXT = text;
     message.ZMESSAGEDATE = QStringLiteral("05-06-2024 07:08:09");
-    message.mediaPath = QStringLiteral("AppDomain-net.whatsapp.WhatsApp-Library/Media/x/pic.jpg");
-    message.mediaVCardName = QStringLiteral("Card Name");
-    message.mediaTitle = QStringLiteral("Title");
     return message;
+}
+
+// `record` as a chat holds it, with the texts of a media item.
+WhatsAppChatMessage WithMedia(
+    const ZWAMESSAGE& record,
+    const QString& path = QStringLiteral("AppDomain-net.whatsapp.WhatsApp-Library/Media/x/pic.jpg"))
+{
+    auto media = std::make_unique<WhatsAppMedia>();
+    media->mediaPath = path;
+    media->mediaVCardName = QStringLiteral("Card Name");
+    media->mediaTitle = QStringLiteral("Title");
+    return WhatsAppChatMessage{&record, std::move(media)};
 }
 
 ZWAGROUPMEMBER Member(int pk, int addressBookId, const QString& name, const QString& number)
@@ -337,7 +346,7 @@ void ChatPagesTest::whatsAppKinds()
     message.ZGROUPEVENTTYPE = eventType;
     StructWhatsAppChat chat;
     chat.DeletedFlag = deleted;
-    const QString html = WhatsAppMessageHtml(message, chat, "saved.jpg");
+    const QString html = WhatsAppMessageHtml(WithMedia(message), chat, "saved.jpg");
     if (opening.isEmpty()) {
         QCOMPARE(html, QString());
         return;
@@ -402,7 +411,7 @@ void ChatPagesTest::whatsAppEvents()
     QCOMPARE(WhatsAppEventText(message, chat.members), expected);
     for (bool deleted : {false, true}) {
         chat.DeletedFlag = deleted;
-        const QString html = WhatsAppMessageHtml(message, chat, QString());
+        const QString html = WhatsAppMessageHtml(WithMedia(message), chat, QString());
         if (expected.isEmpty()) {
             QCOMPARE(html, QString());
             continue;
@@ -576,11 +585,15 @@ void ChatPagesTest::whatsAppPageCopiesPictures()
     chat->recordNumber = 4;
     chat->ZPARTNERNAME = "Ann";
     for (const char* path : {"Library/x/a'b#1.jpg", "Library/y/a'b#1.jpg", "Library/x/a'b#1.jpg"}) {
-        ZWAMESSAGE* message = AppendNode(chat->messageChain);
+        ZWAMESSAGE* message = AppendNode(gWAMessageList, gWAMessageListTail);
         *message = WhatsAppMessage(1, 0, QString());
         message->next = nullptr;
-        message->mediaPath = QString::fromUtf8(path);
+        chat->messages.push_back(WithMedia(*message, QString::fromUtf8(path)));
     }
+    // A picture whose media item was not found has nothing to copy.
+    ZWAMESSAGE* withoutItem = AppendNode(gWAMessageList, gWAMessageListTail);
+    *withoutItem = WhatsAppMessage(1, 0, QStringLiteral("no item"));
+    chat->messages.push_back(WhatsAppChatMessage{withoutItem, nullptr});
     StructWhatsAppChat* deleted = AppendNode(gWhatsAppChatList, gWhatsAppChatListTail);
     deleted->recordNumber = 5;
     deleted->DeletedFlag = true;

@@ -530,15 +530,15 @@ void SaveContactsChatsTest::cloudCopiesComeFromTheDownload()
     }
     QList<QString> mediaPaths;
     for (StructWhatsAppChat* chat = gWhatsAppChatList; chat; chat = chat->next) {
-        for (ZWAMESSAGE* message = chat->messageChain.head; message; message = message->next) {
-            mediaPaths.append(message->mediaPath);
-            if (message->mediaPath.isEmpty())
+        for (WhatsAppChatMessage& message : chat->messages) {
+            mediaPaths.append(message.Media().mediaPath);
+            if (message.Media().mediaPath.isEmpty())
                 continue;
             const QString path =
                 download.filePath(QStringLiteral("w%1.jpg").arg(mediaPaths.size()));
             contents.insert(path.section('/', -1), "picture " + path.toUtf8());
             QVERIFY(WriteTestFile(path, contents.value(path.section('/', -1))));
-            message->mediaPath = path;
+            message.media->mediaPath = path;
         }
     }
     gCloudMode = true;
@@ -566,8 +566,11 @@ void SaveContactsChatsTest::cloudCopiesComeFromTheDownload()
         *attachment = attachments.at(index++); // the same next record as before
     index = 0;
     for (StructWhatsAppChat* chat = gWhatsAppChatList; chat; chat = chat->next) {
-        for (ZWAMESSAGE* message = chat->messageChain.head; message; message = message->next)
-            message->mediaPath = mediaPaths.at(index++);
+        for (WhatsAppChatMessage& message : chat->messages) {
+            const QString& mediaPath = mediaPaths.at(index++);
+            if (message.media)
+                message.media->mediaPath = mediaPath;
+        }
     }
 }
 

@@ -71,10 +71,12 @@ StructMessage Message(const QString& text, int fromMe, int sent, const QString& 
     return message;
 }
 
+// Appends a message to gWAMessageList and to the chat.
 ZWAMESSAGE* AddWhatsApp(StructWhatsAppChat* chat, int type, int fromMe, const QString& text,
                         int eventType = 0, int member = 0)
 {
-    ZWAMESSAGE* message = AppendNode(chat->messageChain);
+    ZWAMESSAGE* message = AppendNode(gWAMessageList, gWAMessageListTail);
+    chat->messages.push_back(WhatsAppChatMessage{message, nullptr});
     message->ZMESSAGETYPE = type;
     message->ZISFROMME = fromMe;
     message->ZTEXT = text;
@@ -82,6 +84,15 @@ ZWAMESSAGE* AddWhatsApp(StructWhatsAppChat* chat, int type, int fromMe, const QS
     message->ZGROUPMEMBER = member;
     message->ZMESSAGEDATE = QStringLiteral("01-02-2016 10:00:00");
     return message;
+}
+
+// The media texts of the chat's last message.
+WhatsAppMedia& LastMedia(StructWhatsAppChat* chat)
+{
+    std::unique_ptr<WhatsAppMedia>& media = chat->messages.back().media;
+    if (!media)
+        media = std::make_unique<WhatsAppMedia>();
+    return *media;
 }
 
 } // namespace
@@ -490,22 +501,25 @@ void TestRecordPreview::whatsAppTranscript()
     listed->next = nullptr;
 
     AddWhatsApp(chat, 0, 1, QStringLiteral("sent text"));
-    ZWAMESSAGE* image = AddWhatsApp(chat, 1, 1, QString());
-    image->mediaPath = QStringLiteral("AppDomain-net.whatsapp.WhatsApp-Library/Media/x.thumb");
-    image->mediaTitle = QStringLiteral("my caption");
+    AddWhatsApp(chat, 1, 1, QString());
+    LastMedia(chat).mediaPath =
+        QStringLiteral("AppDomain-net.whatsapp.WhatsApp-Library/Media/x.thumb");
+    LastMedia(chat).mediaTitle = QStringLiteral("my caption");
     // A cloud backup's media path is the downloaded file itself.
     const QString cloudPicture = workFolder.filePath(QStringLiteral("cloud.jpg"));
     QImage(10, 10, QImage::Format_RGB32).save(cloudPicture, "JPG");
-    AddWhatsApp(chat, 2, 0, QString(), 0, 4)->mediaPath = cloudPicture;
+    AddWhatsApp(chat, 2, 0, QString(), 0, 4);
+    LastMedia(chat).mediaPath = cloudPicture;
     AddWhatsApp(chat, 0, 0, QStringLiteral("before any deleted"), 0, 4);
-    ZWAMESSAGE* card = AddWhatsApp(chat, 4, 0, QString(), 0, 4);
-    card->mediaVCardName = QStringLiteral("Card Name");
-    ZWAMESSAGE* place = AddWhatsApp(chat, 5, 1, QString());
-    place->mediaVCardName = QStringLiteral("Harbour");
+    AddWhatsApp(chat, 4, 0, QString(), 0, 4);
+    LastMedia(chat).mediaVCardName = QStringLiteral("Card Name");
+    AddWhatsApp(chat, 5, 1, QString());
+    LastMedia(chat).mediaVCardName = QStringLiteral("Harbour");
     AddWhatsApp(chat, 8, 0, QStringLiteral("report.pdf"), 0, 4);
     ZWAMESSAGE* pushed = AddWhatsApp(chat, 0, 0, QStringLiteral("from a stranger"), 0, 77);
     pushed->ZPUSHNAME = QStringLiteral("Stranger");
-    AddWhatsApp(chat, 3, 0, QString(), 0, 4)->mediaTitle = QStringLiteral("voice");
+    AddWhatsApp(chat, 3, 0, QString(), 0, 4);
+    LastMedia(chat).mediaTitle = QStringLiteral("voice");
     AddWhatsApp(chat, 6, 0, QStringLiteral("Trip"), 1, 4);
     AddWhatsApp(chat, 6, 0, QStringLiteral("Trip"), 1, 0);
     AddWhatsApp(chat, 6, 0, QStringLiteral("+1555"), 2, 4);

@@ -152,8 +152,8 @@ void TestScannedPreview::rows()
         } else if (category == QLatin1String("WhatsApp")) {
             const StructWhatsAppChat* chat = chats.value(serial);
             QVERIFY(chat);
-            for (const ZWAMESSAGE* message = chat->messageChain.head; message;
-                 message = message->next) {
+            for (const WhatsAppChatMessage& chatMessage : chat->messages) {
+                const ZWAMESSAGE* message = chatMessage.record;
                 if (message->ZMESSAGETYPE == 0 && message->ZGROUPEVENTTYPE == 0 &&
                     (message->ZISFROMME == 0 || message->ZISFROMME == 1))
                     QVERIFY2(text.contains(AsShown(WrapText(message->ZTEXT))),

@@ -3,6 +3,7 @@
 #include "RecordJson.h"
 
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -37,6 +38,13 @@ template <typename T> QJsonValue JsonOf(const QList<T>& list)
         array.append(JsonOf(item));
     return array;
 }
+template <typename T> QJsonValue JsonOf(const std::vector<T>& items)
+{
+    QJsonArray array;
+    for (const T& item : items)
+        array.append(JsonOf(item));
+    return array;
+}
 template <typename T> QJsonValue JsonOf(const RecordChain<T>& chain)
 {
     QJsonArray array;
@@ -48,6 +56,17 @@ template <typename T> QJsonValue JsonOf(const RecordChain<T>& chain)
 } // namespace
 
 #define FIELD(name) object.insert(QStringLiteral(#name), JsonOf(record.name))
+
+namespace {
+
+void InsertMediaJson(QJsonObject& object, const WhatsAppMedia& record)
+{
+    FIELD(mediaPath);
+    FIELD(mediaVCardName);
+    FIELD(mediaTitle);
+}
+
+} // namespace
 
 QJsonObject RecordJson(const Calendaritem& record)
 {
@@ -529,12 +548,21 @@ QJsonObject RecordJson(const ZWAMESSAGE& record)
     FIELD(ZMEDIAITEM);
     FIELD(ZMESSAGEDATE);
     FIELD(ZTEXT);
-    FIELD(mediaPath);
-    FIELD(mediaVCardName);
-    FIELD(mediaTitle);
     FIELD(senderNumber);
     FIELD(ZPUSHNAME);
     FIELD(recipientNumber);
+    // The media texts are what a chat adds to the message; a listed message
+    // shows them empty.
+    InsertMediaJson(object, WhatsAppMedia());
+    return object;
+}
+
+QJsonObject RecordJson(const WhatsAppChatMessage& record)
+{
+    QJsonObject object = RecordJson(*record.record);
+    // The chat carries the deleted state of its messages.
+    object.insert(QStringLiteral("DeletedFlag"), false);
+    InsertMediaJson(object, record.Media());
     return object;
 }
 
@@ -566,7 +594,8 @@ QJsonObject RecordJson(const StructWhatsAppChat& record)
     FIELD(ZPARTNERNAME);
     FIELD(ZCONTACTJID);
     FIELD(DeletedFlag);
-    FIELD(messageChain);
+    // Under the name the dumps have always given a chat's messages.
+    object.insert(QStringLiteral("messageChain"), JsonOf(record.messages));
     FIELD(members);
     return object;
 }

@@ -47,6 +47,7 @@ QJsonObject RecordJson(const StructPhotoAlbum& record);
 QJsonObject RecordJson(const ZWACHATSESSION& record);
 QJsonObject RecordJson(const ZWAGROUPMEMBER& record);
 QJsonObject RecordJson(const ZWAMESSAGE& record);
+QJsonObject RecordJson(const WhatsAppChatMessage& record);
 QJsonObject RecordJson(const ZWAMEDIAITEM& record);
 QJsonObject RecordJson(const ZWAGROUPINFO& record);
 QJsonObject RecordJson(const StructWhatsAppChat& record);

@@ -342,20 +342,26 @@ void PrintListFigures()
                                      m.recipientNumber);
                            }),
                  sizeof(ZWAMESSAGE));
-    // The chats' copies share the texts of the list's messages; their own
-    // are the media texts.
-    ListFigures chatCopies;
+    // A chat's messages point at the list's records; what they hold of
+    // their own is the media texts of those that have a media item.
+    ListFigures chatMessages;
+    ListFigures chatMedia;
     PrintFigures("WA chats",
                  FiguresOf(gWhatsAppChatList,
-                           [&chatCopies](ListFigures& f, const StructWhatsAppChat& c) {
+                           [&](ListFigures& f, const StructWhatsAppChat& c) {
                                f.Add(c.ZPARTNERNAME, c.ZCONTACTJID);
-                               for (const ZWAMESSAGE* m = c.messageChain.head; m; m = m->next) {
-                                   ++chatCopies.records;
-                                   chatCopies.Add(m->mediaPath, m->mediaVCardName, m->mediaTitle);
+                               chatMessages.records += qint64(c.messages.size());
+                               for (const WhatsAppChatMessage& m : c.messages) {
+                                   if (!m.media)
+                                       continue;
+                                   ++chatMedia.records;
+                                   chatMedia.Add(m.media->mediaPath, m.media->mediaVCardName,
+                                                 m.media->mediaTitle);
                                }
                            }),
                  sizeof(StructWhatsAppChat));
-    PrintFigures("WA chat copies", chatCopies, sizeof(ZWAMESSAGE));
+    PrintFigures("WA chat msgs", chatMessages, sizeof(WhatsAppChatMessage));
+    PrintFigures("WA chat media", chatMedia, sizeof(WhatsAppMedia));
     PrintFigures("WA media",
                  FiguresOf(gWAMediaItemList,
                            [](ListFigures& f, const ZWAMEDIAITEM& i) {

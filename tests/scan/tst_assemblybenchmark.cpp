@@ -264,9 +264,9 @@ private slots:
         int chatMessages = 0;
         for (const StructWhatsAppChat* chat : Nodes(gWhatsAppChatList)) {
             int previousSort = INT_MIN;
-            for (const ZWAMESSAGE* message : Nodes(chat->messageChain.head)) {
-                QVERIFY(message->ZSORT >= previousSort);
-                previousSort = message->ZSORT;
+            for (const WhatsAppChatMessage& message : chat->messages) {
+                QVERIFY(message.record->ZSORT >= previousSort);
+                previousSort = message.record->ZSORT;
                 ++chatMessages;
             }
         }

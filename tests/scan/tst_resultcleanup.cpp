@@ -245,28 +245,31 @@ private slots:
         AppendNode(gWhatsAppChatList, gWhatsAppChatListTail); // a chat without messages
         char letter = 'a';
         for (const int sortNumber : sortNumbers) {
-            ZWAMESSAGE* message = AppendNode(chat->messageChain);
+            ZWAMESSAGE* message = AppendNode(gWAMessageList, gWAMessageListTail);
             message->ZSORT = sortNumber;
             message->ZTEXT = QString(QLatin1Char(letter));
-            message->mediaPath = QStringLiteral("path ") + QLatin1Char(letter);
             message->senderNumber = QStringLiteral("+") + QString::number(letter);
             message->ZMEDIAITEM = letter;
+            auto media = std::make_unique<WhatsAppMedia>();
+            media->mediaPath = QStringLiteral("path ") + QLatin1Char(letter);
+            chat->messages.push_back(WhatsAppChatMessage{message, std::move(media)});
             ++letter;
         }
         SortChatMessages();
         QString texts;
-        for (const ZWAMESSAGE* message : Nodes(chat->messageChain.head)) {
-            texts += message->ZTEXT;
-            const char own = message->ZTEXT.toString().at(0).toLatin1();
-            QCOMPARE(message->mediaPath, QStringLiteral("path ") + QLatin1Char(own));
-            QCOMPARE(message->senderNumber, QStringLiteral("+") + QString::number(own));
-            QCOMPARE(message->ZMEDIAITEM, int32_t(own));
+        for (const WhatsAppChatMessage& message : chat->messages) {
+            texts += message.record->ZTEXT;
+            const char own = message.record->ZTEXT.toString().at(0).toLatin1();
+            QCOMPARE(message.Media().mediaPath, QStringLiteral("path ") + QLatin1Char(own));
+            QCOMPARE(message.record->senderNumber, QStringLiteral("+") + QString::number(own));
+            QCOMPARE(message.record->ZMEDIAITEM, int32_t(own));
         }
         QCOMPARE(texts, order);
-        if (!sortNumbers.isEmpty())
-            QCOMPARE(chat->messageChain.tail, Nodes(chat->messageChain.head).last());
-        else
-            QVERIFY(chat->messageChain.tail == nullptr);
+        // The listed records keep their order.
+        QString listed;
+        for (const ZWAMESSAGE* message : Nodes(gWAMessageList))
+            listed += message->ZTEXT;
+        QCOMPARE(listed, QStringLiteral("abcd").left(sortNumbers.size()));
     }
 
     void missingFilesPruned()

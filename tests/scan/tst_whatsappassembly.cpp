@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 ZWAMESSAGE* AddMessage(int session, bool deleted, const QString& text, int mediaItem = 0,
@@ -55,9 +57,18 @@ void AddMember(int rowId, int session, const QString& number, const QString& nam
 QStringList Texts(const StructWhatsAppChat* chat)
 {
     QStringList texts;
-    for (const ZWAMESSAGE* message : Nodes(chat->messageChain.head))
-        texts << message->ZTEXT;
+    for (const WhatsAppChatMessage& message : chat->messages)
+        texts << message.record->ZTEXT;
     return texts;
+}
+
+// The media texts of the first chat's messages, in chat order.
+QList<WhatsAppMedia> FirstChatMedia()
+{
+    QList<WhatsAppMedia> media;
+    for (const WhatsAppChatMessage& message : gWhatsAppChatList->messages)
+        media << message.Media();
+    return media;
 }
 
 QByteArray FileContent(const QString& path)
@@ -121,17 +132,25 @@ private slots:
         QVERIFY(chats[2]->DeletedFlag);
         QVERIFY(chats[2]->ZPARTNERNAME.isEmpty());
 
-        // The copies carry the message's numbers and texts, not its deleted state.
-        const ZWAMESSAGE* copy = chats[1]->messageChain.head;
-        QVERIFY(copy != deleted);
-        QVERIFY(!copy->DeletedFlag);
-        QCOMPARE(copy->ZSORT, deleted->ZSORT);
-        QCOMPARE(copy->ZMESSAGEDATE, QStringLiteral("date of two"));
-        QCOMPARE(copy->senderNumber, QStringLiteral("+111"));
-        QCOMPARE(copy->recipientNumber, QStringLiteral("+222"));
-        QCOMPARE(copy->ZPUSHNAME, QStringLiteral("Push"));
-        // The source lists stay as they were.
-        QCOMPARE(Nodes(gWAMessageList).size(), 4);
+        // The chats point at the listed messages, which keep their deleted
+        // state; a message without a media item gets no media texts.
+        const WhatsAppChatMessage& message = chats[1]->messages.front();
+        QCOMPARE(message.record, deleted);
+        QVERIFY(deleted->DeletedFlag);
+        QVERIFY(!message.media);
+        // Each listed message is in one chat, and the list is as it was.
+        QList<const ZWAMESSAGE*> pointed;
+        for (const StructWhatsAppChat* chat : chats) {
+            for (const WhatsAppChatMessage& chatMessage : chat->messages)
+                pointed << chatMessage.record;
+        }
+        QList<const ZWAMESSAGE*> listed;
+        for (const ZWAMESSAGE* listedMessage : Nodes(gWAMessageList))
+            listed << listedMessage;
+        QCOMPARE(listed.size(), 4);
+        std::sort(pointed.begin(), pointed.end());
+        std::sort(listed.begin(), listed.end());
+        QCOMPARE(pointed, listed);
     }
 
     void groupMembers()
@@ -171,14 +190,13 @@ private slots:
 
         BuildWhatsAppResults();
 
-        const QList<ZWAMESSAGE*> messages = Nodes(gWhatsAppChatList->messageChain.head);
-        QCOMPARE(messages[0]->mediaPath,
+        const QList<WhatsAppMedia> media = FirstChatMedia();
+        QCOMPARE(media[0].mediaPath,
                  QStringLiteral("AppDomain-net.whatsapp.WhatsApp-Library/Media/a.jpg"));
-        QCOMPARE(messages[0]->mediaTitle, QStringLiteral("title 40"));
-        QCOMPARE(messages[1]->mediaPath,
-                 QStringLiteral("AppDomain-net.whatsapp.WhatsApp-Library/"));
-        QCOMPARE(messages[1]->mediaTitle, QStringLiteral("title 41"));
-        QVERIFY(messages[2]->mediaPath.isEmpty() && messages[2]->mediaTitle.isEmpty());
+        QCOMPARE(media[0].mediaTitle, QStringLiteral("title 40"));
+        QCOMPARE(media[1].mediaPath, QStringLiteral("AppDomain-net.whatsapp.WhatsApp-Library/"));
+        QCOMPARE(media[1].mediaTitle, QStringLiteral("title 41"));
+        QVERIFY(media[2].mediaPath.isEmpty() && media[2].mediaTitle.isEmpty());
     }
 
     void contactCardsGetDistinctFiles()
@@ -278,10 +296,10 @@ private slots:
 
         BuildWhatsAppResults();
 
-        const QList<ZWAMESSAGE*> messages = Nodes(gWhatsAppChatList->messageChain.head);
-        QCOMPARE(messages[0]->mediaPath, QStringLiteral("/data/download/Library/Media/c.jpg"));
-        QCOMPARE(messages[1]->mediaVCardName, QStringLiteral("Card"));
-        QVERIFY2(messages[2]->mediaPath.isEmpty(), "a path out of the download is not used");
+        const QList<WhatsAppMedia> media = FirstChatMedia();
+        QCOMPARE(media[0].mediaPath, QStringLiteral("/data/download/Library/Media/c.jpg"));
+        QCOMPARE(media[1].mediaVCardName, QStringLiteral("Card"));
+        QVERIFY2(media[2].mediaPath.isEmpty(), "a path out of the download is not used");
         QVERIFY(gVCardFiles.isEmpty());
     }
 };

@@ -73,18 +73,21 @@ void FillWhatsApp(int chats, const QString& backupFolder)
         chat->ZCONTACTJID = QStringLiteral("4477%1@s.whatsapp.net").arg(index);
         chat->DeletedFlag = index % 10 == 9;
         for (int count = 0; count < kMessagesPerChat; ++count) {
-            ZWAMESSAGE* message = AppendNode(chat->messageChain);
+            ZWAMESSAGE* message = AppendNode(gWAMessageList, gWAMessageListTail);
             message->ZMESSAGETYPE = count == 0 ? 1 : 0;
             message->ZISFROMME = count % 2;
             message->ZTEXT = QStringLiteral("WhatsApp message %1 <i> & more").arg(count);
             message->ZMESSAGEDATE = QStringLiteral("05-06-2024 07:08:09");
+            chat->messages.push_back(WhatsAppChatMessage{message, nullptr});
             if (count == 0) {
-                message->mediaPath =
+                auto media = std::make_unique<WhatsAppMedia>();
+                media->mediaPath =
                     QStringLiteral("AppDomain-net.whatsapp.WhatsApp-Library/Media/%1/p.jpg")
                         .arg(index);
                 std::memcpy(content.data(), &index, sizeof index);
-                WriteTestFile(backupFolder + QLatin1Char('/') + BackupFileName(message->mediaPath),
+                WriteTestFile(backupFolder + QLatin1Char('/') + BackupFileName(media->mediaPath),
                               content);
+                chat->messages.back().media = std::move(media);
             }
         }
     }

@@ -110,13 +110,16 @@ void MakeWhatsAppChat(int count, const QStringList& photos)
     chat->recordNumber = 1;
     chat->ZPARTNERNAME = QStringLiteral("Long chat");
     for (int index = 0; index < count; ++index) {
-        ZWAMESSAGE* message = AppendNode(chat->messageChain);
+        ZWAMESSAGE* message = AppendNode(gWAMessageList, gWAMessageListTail);
         message->ZISFROMME = index % 2;
         message->ZMESSAGEDATE = QStringLiteral("01-02-2016 10:00:00");
+        chat->messages.push_back(WhatsAppChatMessage{message, nullptr});
         if (index % 10 == 0 && !photos.isEmpty()) {
             message->ZMESSAGETYPE = 1;
-            message->mediaPath = photos.at(index / 10 % photos.size());
-            message->mediaTitle = QStringLiteral("caption %1").arg(index);
+            auto media = std::make_unique<WhatsAppMedia>();
+            media->mediaPath = photos.at(index / 10 % photos.size());
+            media->mediaTitle = QStringLiteral("caption %1").arg(index);
+            chat->messages.back().media = std::move(media);
         } else {
             message->ZTEXT = QStringLiteral("WhatsApp line %1 with some words in it").arg(index);
         }
