@@ -15,6 +15,7 @@
 #include "dbreader/StaleCopies.h"
 
 #include "dbreader/ResultLists.h"
+#include "dbreader/Utf8Text.h"
 
 #include <QSet>
 #include <QStringList>
@@ -25,19 +26,24 @@
 
 namespace {
 
+// A record's texts as the pass compares them. Kept as UTF-8: most are the
+// record's own texts, shared rather than copied, and equal exactly when the
+// QStrings they stand for are.
+using ShapeTexts = QList<Utf8Text>;
+
 // A record as the pass compares it: its key fields as a tuple (numbers and
 // texts, compared whole) and its texts.
 template <typename Key> struct Shape
 {
     Key key;
     size_t keyHash = 0;
-    QStringList texts;
+    ShapeTexts texts;
 };
 
 // The fewest characters a cut text keeps to count as the start of another.
 constexpr qsizetype kShortestCut = 8;
 
-bool CopyOf(const QStringList& texts, const QStringList& live)
+bool CopyOf(const ShapeTexts& texts, const ShapeTexts& live)
 {
     if (texts.size() != live.size())
         return false;
@@ -47,9 +53,11 @@ bool CopyOf(const QStringList& texts, const QStringList& live)
     if (index == texts.size())
         return true;
     // A text cut short, or the texts a carved record does not read.
-    if (!texts[index].isEmpty() &&
-        (texts[index].size() < kShortestCut || !live[index].startsWith(texts[index])))
-        return false;
+    if (!texts[index].isEmpty()) {
+        const QString cut = texts[index].toString();
+        if (cut.size() < kShortestCut || !live[index].toString().startsWith(cut))
+            return false;
+    }
     for (++index; index < texts.size(); ++index) {
         if (!texts[index].isEmpty())
             return false;
@@ -153,7 +161,7 @@ public:
         return !carvedHashes.isEmpty() && carvedHashes.contains(hashes[index]);
     }
     // Called in list order for the wanted records.
-    void Add(size_t index, Key key, QStringList texts)
+    void Add(size_t index, Key key, ShapeTexts texts)
     {
         positions.push_back(index);
         shapes.push_back({std::move(key), hashes[index], std::move(texts)});
@@ -366,7 +374,7 @@ QHash<QString, StaleCopyCount> DropStaleCarvedCopies()
                       gABPersonList, gABPersonListTail,
                       [](const ABPerson& p) { return std::tuple(p.CreationDate); },
                       [](const ABPerson& p) {
-                          return QStringList{p.first,      p.last,   p.middle,   p.Organization,
+                          return ShapeTexts{p.first,      p.last,   p.middle,   p.Organization,
                                              p.Department, p.Note,   p.Birthday, p.jobtitle,
                                              p.nickname,   p.prefix, p.suffix,   p.firstsort};
                       }));
@@ -375,14 +383,14 @@ QHash<QString, StaleCopyCount> DropStaleCarvedCopies()
         DropFromList(
             gABMultiValueList, gABMultiValueListTail,
             [](const ABMultiValueData& v) { return std::tuple(v.record_id, v.property, v.label); },
-            [](const ABMultiValueData& v) { return QStringList{v.value}; }));
+            [](const ABMultiValueData& v) { return ShapeTexts{v.value}; }));
     counts.insert(QStringLiteral("ABPersonFullTextSearch_content"),
                   DropFromList(
                       gFullTextSearchList, gFullTextSearchListTail,
                       [](const ABPersonFullTextSearch_content& r) { return std::tuple(r.Docid); },
                       [](const ABPersonFullTextSearch_content& r) {
                           const QChar blank = QLatin1Char(' ');
-                          return QStringList{r.c0First,
+                          return ShapeTexts{r.c0First,
                                              r.c1Last,
                                              r.c2Middle,
                                              r.c6Organization,
@@ -399,22 +407,22 @@ QHash<QString, StaleCopyCount> DropStaleCarvedCopies()
                       [](const StructCall& c) {
                           return std::tuple(c.address, c.date, c.duration, c.flags, c.ZORIGINATED);
                       },
-                      [](const StructCall& c) { return QStringList{c.ZLOCATION}; }));
+                      [](const StructCall& c) { return ShapeTexts{c.ZLOCATION}; }));
     counts.insert(QStringLiteral("ZNOTE"),
                   DropFromList(
                       gNoteList, gNoteListTail,
                       [](const ZNOTE& n) { return std::tuple(n.ZBODY, n.ZCREATIONDATE); },
-                      [](const ZNOTE& n) { return QStringList{n.ZTITLE}; }));
+                      [](const ZNOTE& n) { return ShapeTexts{n.ZTITLE}; }));
     counts.insert(QStringLiteral("ZNOTEBODY"),
                   DropFromList(
                       gNoteBodyList, gNoteBodyListTail,
                       [](const ZNOTEBODY& b) { return std::tuple(b.ZOWNER); },
-                      [](const ZNOTEBODY& b) { return QStringList{b.ZCONTENT}; }));
+                      [](const ZNOTEBODY& b) { return ShapeTexts{b.ZCONTENT}; }));
     counts.insert(QStringLiteral("ZICNOTEDATA"),
                   DropFromList(
                       gNoteDataIOS9List, gNoteDataIOS9ListTail,
                       [](const ZNOTEIOS9& n) { return std::tuple(FirstPartsLine(n)); },
-                      [](const ZNOTEIOS9& n) { return QStringList{ComparedPartsText(n)}; }));
+                      [](const ZNOTEIOS9& n) { return ShapeTexts{Utf8Text(ComparedPartsText(n))}; }));
     counts.insert(QStringLiteral("CalendarItem"),
                   DropFromList(
                       gCalendarItemList, gCalendarItemListTail,
@@ -424,13 +432,13 @@ QHash<QString, StaleCopyCount> DropStaleCarvedCopies()
                                             i.travelTime, i.availability);
                       },
                       [](const Calendaritem& i) {
-                          return QStringList{i.summary, i.description, i.url};
+                          return ShapeTexts{i.summary, i.description, i.url};
                       }));
     StaleCopyCount bookmarks = DropFromList(
         gBookmarkList, gBookmarkListTail,
         [](const StructBookmark& b) { return std::tuple(b.type, SiteOf(b.url)); },
         [](const StructBookmark& b) {
-            return QStringList{b.title, b.url};
+            return ShapeTexts{b.title, b.url};
         });
     DropAddressOnlyBookmarks(bookmarks);
     counts.insert(QStringLiteral("bookmarks"), bookmarks);
@@ -443,7 +451,7 @@ QHash<QString, StaleCopyCount> DropStaleCarvedCopies()
                                   m.ZMESSAGETYPE, m.ZGROUPEVENTTYPE, m.ZGROUPMEMBER, m.ZMEDIAITEM);
             },
             [](const ZWAMESSAGE& m) {
-                return QStringList{m.ZTEXT, m.ZPUSHNAME, m.senderNumber, m.recipientNumber};
+                return ShapeTexts{m.ZTEXT, m.ZPUSHNAME, m.senderNumber, m.recipientNumber};
             }));
     return counts;
 }

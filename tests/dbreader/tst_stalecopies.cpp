@@ -79,6 +79,18 @@ void TestStaleCopies::notes_data()
         << 0 << 0 << 0;
     QTest::newRow("carved twice") << "Live" << date << QStringList{"Gone", "Gone", "Other"}
                                   << QStringList{"Gone", "Other"} << 0 << 2 << 1;
+    // A cut is measured in characters, not in the bytes of their encoding.
+    const QString reunion = QStringLiteral("R\u00e9union \u00e0 Gen\u00e8ve demain");
+    QTest::newRow("accented start of seven characters is another note")
+        << reunion << date << QStringList{reunion.left(7)} << QStringList{reunion.left(7)} << 0
+        << 1 << 0;
+    QTest::newRow("accented copy cut short")
+        << reunion << date << QStringList{reunion.left(9)} << QStringList{} << 1 << 0 << 0;
+    const QString lone = QStringLiteral("Cut emoji ") + QChar(0xd83d);
+    QTest::newRow("copy with a lone surrogate")
+        << lone << date << QStringList{lone} << QStringList{} << 1 << 0 << 0;
+    QTest::newRow("cut copy of a text with a lone surrogate")
+        << lone << date << QStringList{lone.left(9)} << QStringList{} << 1 << 0 << 0;
 }
 
 void TestStaleCopies::notes()
