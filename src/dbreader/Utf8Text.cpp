@@ -84,6 +84,9 @@ namespace {
 // leaves more than that unused at its end.
 constexpr uint32_t kBlockBytes = 64 * 1024;
 constexpr uint32_t kOwnBlockFrom = kBlockBytes / 4;
+// The longest text kept: a database value is below 2 GiB, so only a damaged
+// or hostile file makes a longer one, which keeps its first bytes.
+constexpr qsizetype kLongestText = std::numeric_limits<int32_t>::max();
 
 } // namespace
 
@@ -136,9 +139,8 @@ char* Utf8Text::Allocate(qsizetype size)
         m_raw[15] = char(kInPlace + size);
         return m_raw.data();
     }
-    // A database value is below 2 GiB; a larger text is no record's.
-    if (size > std::numeric_limits<int32_t>::max())
-        qFatal("Utf8Text: a text of %lld bytes", static_cast<long long>(size));
+    // The constructors keep every text within kLongestText.
+    Q_ASSERT(size <= kLongestText);
     thread_local BlockWriter writer;
     const auto [block, offset] = writer.Take(uint32_t(size));
     const auto stored = uint32_t(size);
@@ -151,21 +153,36 @@ char* Utf8Text::Allocate(qsizetype size)
     return BlockBytes(block) + offset;
 }
 
+// The bytes cut to kLongestText, before the sequence that crosses the
+// limit, so that valid UTF-8 stays valid.
+static QByteArrayView CutToLongest(QByteArrayView bytes)
+{
+    if (bytes.size() <= kLongestText)
+        return bytes;
+    qsizetype end = kLongestText;
+    while (end > 0 && (uint8_t(bytes[end]) & 0xc0) == 0x80)
+        --end;
+    return bytes.first(end);
+}
+
 Utf8Text::Utf8Text(const QString& text)
 {
     if (text.isNull())
         return;
     if (IsAscii(text)) {
         // One byte per character.
-        char* byte = Allocate(text.size());
-        for (const QChar character : text)
+        const qsizetype size = std::min(text.size(), kLongestText);
+        char* byte = Allocate(size);
+        for (const QChar character : QStringView(text).first(size))
             *byte++ = char(character.unicode());
     } else if (CarriedByUtf8(text)) {
         const QByteArray utf8 = text.toUtf8();
-        std::memcpy(Allocate(utf8.size()), utf8.constData(), size_t(utf8.size()));
+        const QByteArrayView kept = CutToLongest(utf8);
+        std::memcpy(Allocate(kept.size()), kept.data(), size_t(kept.size()));
     } else {
+        const qsizetype unitCount = std::min(text.size(), (kLongestText - 1) / 2);
         const auto units = QByteArrayView(reinterpret_cast<const char*>(text.constData()),
-                                          text.size() * qsizetype(sizeof(QChar)));
+                                          unitCount * qsizetype(sizeof(QChar)));
         char* byte = Allocate(1 + units.size());
         *byte = kUtf16Mark;
         std::memcpy(byte + 1, units.data(), size_t(units.size()));
@@ -176,6 +193,7 @@ Utf8Text Utf8Text::FromUtf8(QByteArrayView bytes)
 {
     if (bytes.isNull())
         return {};
+    bytes = CutToLongest(bytes);
     if (!IsCanonicalUtf8(bytes))
         return Utf8Text(QString::fromUtf8(bytes));
     Utf8Text text;
