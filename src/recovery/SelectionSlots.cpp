@@ -168,24 +168,18 @@ ShownRowCounts QScanIPhoneRecovery::WriteCategoryChecks(int id, Qt::CheckState s
 
 bool QScanIPhoneRecovery::ShowTickLabels(int id, bool ticked)
 {
-    const bool mediaCategory = id == CategoryCameraRoll || id == CategoryPhotoStream ||
-                               id == CategoryMessageAttachments ||
-                               id == CategoryWhatsAppAttachments || id == CategoryNotesAttachment ||
-                               id == CategoryAppsLibrary;
-    if (mediaCategory) {
-        const std::optional<ShownMedia> shown = ShownMediaView();
-        if (!shown || shown->categoryId != id)
-            return false;
+    // A media view on show: all its items or none. A media category has no
+    // record list, so one not on show ends below.
+    if (const std::optional<ShownMedia> shown = ShownMediaView();
+        shown && shown->categoryId == id) {
         const qint64 total = ShownMediaTotal(shown->view);
         ShowCounts(PageCountLabels(), ticked ? total : 0, DeletedLabel::Hidden, 0, total);
         return true;
     }
     // A record list: its shown rows, as the write walk counted them.
     const RecordListLayout* layout = FindRecordListLayout(id);
-    QTreeWidget* list = layout ? RecordListOf(layout->category) : nullptr;
-    if (!list || !list->isVisible())
-        return false;
-    return true;
+    const QTreeWidget* list = layout ? RecordListOf(layout->category) : nullptr;
+    return list && list->isVisible();
 }
 
 void QScanIPhoneRecovery::ApplyTreeCheckToItems(uint8_t id, uint8_t state)
