@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sys/mman.h>
 #include <unistd.h>
 
 DatabaseStream gDatabaseFile;
@@ -29,8 +28,10 @@ bool DatabaseStream::Open(const QString& path, qint64 maxSize, Access access)
     m_size = m_file.size();
     m_streamed = access == Access::Streamed;
     if (m_size > 0 && !m_streamed) {
-        m_data = m_file.map(0, m_size);
-        if (!m_data) {
+        m_mapping = MappedFile::Map(m_file.handle(), m_size);
+        if (m_mapping) {
+            m_data = m_mapping->Data();
+        } else {
             // Some file systems cannot be mapped; fall back to one read.
             if (m_size > kMaxUnmappedFileBytes) {
                 m_file.close();
@@ -61,16 +62,21 @@ void DatabaseStream::OpenBytes(const QByteArray& bytes)
 
 void DatabaseStream::Close()
 {
-    if (m_file.isOpen()) {
-        if (m_data && m_bytes.isEmpty())
-            m_file.unmap(const_cast<uchar*>(m_data));
-        m_file.close();
+    if (m_mapping) {
+        // Texts taken from the file may still hold the mapping: its pages
+        // leave this process's memory now, and come back as they are read.
+        m_mapping->ReleasePages();
+        m_mapping->Drop();
+        m_mapping = nullptr;
     }
+    if (m_file.isOpen())
+        m_file.close();
     m_bytes.clear();
     StopServing();
     m_data = nullptr;
     m_size = 0;
     m_pos = 0;
+    m_mappedBytesRead = 0;
     m_open = false;
     m_streamed = false;
 }
@@ -84,6 +90,7 @@ qint64 DatabaseStream::CopyOut(qint64 offset, void* buffer, qint64 count) const
     const qint64 available = std::min(count, m_size - offset);
     if (!m_streamed) {
         std::memcpy(buffer, m_data + offset, static_cast<size_t>(available));
+        CountMappedRead(available);
         return available;
     }
     qint64 copied = 0;
@@ -183,9 +190,6 @@ QByteArrayView DatabaseStream::ReadView(qint64 count, QByteArray& storage)
 
 void DatabaseStream::ReleaseMappedPages()
 {
-    if (m_data == nullptr || m_streamed || !m_bytes.isEmpty() || m_size <= 0)
-        return;
-    // A shared read-only file mapping: the pages are dropped from this
-    // process only, never their contents.
-    ::madvise(const_cast<uint8_t*>(m_data), size_t(m_size), MADV_DONTNEED);
+    if (m_mapping)
+        m_mapping->ReleasePages();
 }

@@ -9,6 +9,7 @@
 // file is allowed and every read there is empty. Offsets are 64-bit.
 #pragma once
 
+#include "platform/MappedFile.h"
 #include "platform/RegularFile.h"
 
 #include <QByteArray>
@@ -77,6 +78,20 @@ public:
     // to end holds a bounded share of memory. Nothing for bytes held in
     // memory (OpenBytes, a file that could not be mapped) or streamed.
     void ReleaseMappedPages();
+    // Counts bytes read from the mapped file by reads that do not copy
+    // them out (a page walked in place), so that its share of memory stays
+    // near kMappedBytesHeld whatever its size: each time the count passes
+    // that, the pages are let go. Copied reads count themselves.
+    static constexpr qint64 kMappedBytesHeld = 16 * 1024 * 1024;
+    void CountMappedRead(qint64 count) const
+    {
+        m_mappedBytesRead += count;
+        if (m_mappedBytesRead >= kMappedBytesHeld) {
+            m_mappedBytesRead = 0;
+            if (m_mapping)
+                m_mapping->ReleasePages();
+        }
+    }
     // The count bytes at the position when all of them lie in the mapped
     // file, else null (then the reads above give the bytes and the zeros).
     const uint8_t* BytesHere(qint64 count) const
@@ -88,6 +103,9 @@ public:
     // Direct access to the whole file (null when nothing is open or the file
     // is streamed).
     const uint8_t* Data() const { return m_data; }
+    // The mapping behind Data() when the file is mapped, else null: texts
+    // that lie in it can hold it instead of copying their bytes.
+    MappedFile* Mapping() const { return m_mapping; }
 
     // Serves bytes at negative offsets, where no file byte lies, until
     // StopServing(): a column gathered from a cell's overflow pages is read
@@ -108,6 +126,8 @@ private:
     QByteArray m_served;
     qint64 m_servedAt = 0;
     QByteArray m_bytes; // holds the file when it could not be mapped
+    MappedFile* m_mapping = nullptr;
+    mutable qint64 m_mappedBytesRead = 0;
     const uint8_t* m_data = nullptr;
     qint64 m_size = 0;
     qint64 m_pos = 0;
@@ -118,26 +138,3 @@ private:
 
 // The database file being scanned; the scan driver opens and closes it.
 extern DatabaseStream gDatabaseFile;
-
-// Counts the pages a walk reads from gDatabaseFile and lets them go each
-// time the count passes kMappedBytesHeld, so the file's share of memory
-// stays near that, whatever its size.
-class MappedPageBudget
-{
-public:
-    static constexpr qint64 kMappedBytesHeld = 64 * 1024 * 1024;
-
-    explicit MappedPageBudget(uint32_t pageSize) : m_pageSize(pageSize) {}
-    void PageRead()
-    {
-        m_bytesRead += m_pageSize;
-        if (m_bytesRead >= kMappedBytesHeld) {
-            gDatabaseFile.ReleaseMappedPages();
-            m_bytesRead = 0;
-        }
-    }
-
-private:
-    qint64 m_bytesRead = 0;
-    uint32_t m_pageSize;
-};

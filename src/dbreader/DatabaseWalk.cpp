@@ -133,6 +133,8 @@ static void ListTreePage(DatabaseReader& reader, const TreeLists& tree, uint64_t
     if (tree.listed.contains(offset))
         return;
     const uint8_t type = reader.PageTypeAt(offset);
+    // Reading its type brought the page in.
+    gDatabaseFile.CountMappedRead(reader.pageSize);
     if (type != tree.leafType && type != tree.interiorType)
         return;
     tree.listed.insert(offset);

@@ -210,9 +210,8 @@ void DatabaseReader::DecodeLeafPages(uint8_t code)
     MapLookedUpColumns(code, cell);
     if (code == TableCode::Message)
         CountLiveMessagesByHandle(cell);
-    MappedPageBudget mappedPages(pageSize);
     for (qint64 pageOffset : std::as_const(leafPageOffsets)) {
-        mappedPages.PageRead();
+        gDatabaseFile.CountMappedRead(pageSize);
         const uint32_t firstFreeblock = uint32_t(ReadFieldAt(pageOffset + 1, 2));
         const uint32_t cellCount = uint32_t(ReadFieldAt(pageOffset + 3, 2));
         const uint32_t readableCells = ReadableCellCount(pageOffset);
@@ -237,7 +236,7 @@ void DatabaseReader::DecodeLeafPages(uint8_t code)
     }
 
     for (qint64 pageOffset : std::as_const(visitedInteriorPageOffsets)) {
-        mappedPages.PageRead();
+        gDatabaseFile.CountMappedRead(pageSize);
         const uint32_t cellCount = uint32_t(ReadFieldAt(pageOffset + 3, 2));
         const uint32_t start = 12 + 2 * cellCount;
         if (start < pageSize)
@@ -247,7 +246,7 @@ void DatabaseReader::DecodeLeafPages(uint8_t code)
             return;
     }
     for (qint64 pageOffset : std::as_const(freelistPageOffsets)) {
-        mappedPages.PageRead();
+        gDatabaseFile.CountMappedRead(pageSize);
         CarveFreeSpace(FreeSpaceRegion::FreePage, pageOffset, 0, pageSize, code);
         if (StopRequested())
             return;

@@ -129,9 +129,8 @@ void DatabaseReader::CountLiveMessagesByHandle(LiveCell& cell)
 {
     QHash<int32_t, qsizetype> countByHandle;
     const int handleOrdinal = ColumnOrdinal(TableCode::Message, HandleId);
-    MappedPageBudget mappedPages(pageSize);
     for (qint64 pageOffset : std::as_const(leafPageOffsets)) {
-        mappedPages.PageRead();
+        gDatabaseFile.CountMappedRead(pageSize);
         const uint32_t readableCells = ReadableCellCount(pageOffset);
         for (uint32_t cellIndex = 0; cellIndex < readableCells; ++cellIndex) {
             if (!ReadLiveCell(pageOffset, cellIndex, cell))

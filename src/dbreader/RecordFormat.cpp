@@ -1,6 +1,8 @@
 // Plain functions of the SQLite record format (see RecordFormat.h).
 #include "dbreader/RecordFormat.h"
 
+#include "dbreader/DatabaseStream.h"
+
 #include <QVarLengthArray>
 
 #include <bit>
@@ -92,6 +94,6 @@ QString ColumnBytesToText(QByteArrayView bytes, LineBreaks lineBreaks)
 Utf8Text ColumnBytesToUtf8Text(QByteArrayView bytes, LineBreaks lineBreaks)
 {
     return WithColumnTextBytes(bytes, lineBreaks, [](QByteArrayView text) {
-        return Utf8Text::FromUtf8(text.isNull() ? QByteArrayView("", 0) : text);
+        return Utf8Text::FromUtf8(text.isNull() ? QByteArrayView("", 0) : text, gDatabaseFile.Mapping());
     });
 }

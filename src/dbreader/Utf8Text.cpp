@@ -1,6 +1,7 @@
 #include "dbreader/Utf8Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <new>
 #include <cstring>
@@ -189,7 +190,30 @@ Utf8Text::Utf8Text(const QString& text)
     }
 }
 
-Utf8Text Utf8Text::FromUtf8(QByteArrayView bytes)
+// The mapping's address is kept in six bytes, the low ones of its 64 bits.
+static_assert(std::endian::native == std::endian::little);
+
+bool Utf8Text::PointInto(MappedFile* file, QByteArrayView bytes)
+{
+    Q_ASSERT(isNull());
+    const auto address = uint64_t(reinterpret_cast<uintptr_t>(file));
+    const auto place = uint64_t(reinterpret_cast<const uint8_t*>(bytes.data()) - file->Data());
+    if (address >= kFileAddressEnd || place >= kFilePlaceEnd)
+        return false;
+    const auto size = uint32_t(bytes.size());
+    std::memcpy(m_raw.data(), &address, 6);
+    std::memcpy(m_raw.data() + 8, &size, sizeof size);
+    m_raw[6] = char(place & 0xff);
+    m_raw[7] = char(place >> 8 & 0xff);
+    m_raw[12] = char(place >> 16 & 0xff);
+    m_raw[13] = char(place >> 24 & 0xff);
+    m_raw[14] = char(place >> 32 & 0xff);
+    m_raw[15] = char(kInFile);
+    file->Hold();
+    return true;
+}
+
+Utf8Text Utf8Text::FromUtf8(QByteArrayView bytes, MappedFile* source)
 {
     if (bytes.isNull())
         return {};
@@ -197,6 +221,11 @@ Utf8Text Utf8Text::FromUtf8(QByteArrayView bytes)
     if (!IsCanonicalUtf8(bytes))
         return Utf8Text(QString::fromUtf8(bytes));
     Utf8Text text;
+    // A text that does not fit in place stays in the file it was read from,
+    // when that file is mapped and guarded against being cut under it.
+    if (source && bytes.size() > kInPlaceBytes && source->Guarded() &&
+        source->Contains(bytes.data(), bytes.size()) && text.PointInto(source, bytes))
+        return text;
     if (!bytes.isEmpty())
         std::memcpy(text.Allocate(bytes.size()), bytes.data(), size_t(bytes.size()));
     else

@@ -13,8 +13,12 @@
 // A text takes 16 bytes. Up to 15 bytes are kept in place; longer texts are
 // written one after another into shared blocks of 64 KiB, each block freed
 // when the last text in it is, so a text costs its bytes and no allocation
-// of its own. Copies share their bytes.
+// of its own. A text read from a mapped database file can instead stay where
+// it lies in the file, holding the mapping, and cost no memory for its
+// bytes. Copies share their bytes.
 #pragma once
+
+#include "platform/MappedFile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -51,8 +55,9 @@ public:
 
     // The text QString::fromUtf8 makes of these bytes: valid UTF-8 is kept
     // as it stands; anything else is kept as the text it decodes to. A null
-    // view gives a null text.
-    static Utf8Text FromUtf8(QByteArrayView bytes);
+    // view gives a null text. Bytes that lie in the source mapping, when one
+    // is given, stay there.
+    static Utf8Text FromUtf8(QByteArrayView bytes, MappedFile* source = nullptr);
 
     QString toString() const;
     // Implicit, so a Utf8Text reads wherever a QString is expected; each use
@@ -67,6 +72,8 @@ public:
     QByteArrayView utf8() const { return isUtf8() ? bytes() : QByteArrayView(); }
     // The heap bytes this text holds alone or with its copies.
     qsizetype storedBytes() const { return Tag() == kInBlock ? size() : 0; }
+    // Whether the bytes stay in a mapped file.
+    bool isInFile() const { return Tag() == kInFile; }
 
     // As with QStrings, a null text equals an empty one.
     friend bool operator==(const Utf8Text& a, const Utf8Text& b) { return a.bytes() == b.bytes(); }
@@ -82,11 +89,18 @@ private:
     class BlockWriter;
     static constexpr char kUtf16Mark = '\xff';
     // The last byte of m_raw tells the form: nothing (null), a text in a
-    // block, or a text of (tag - kInPlace) bytes kept in the first 15 bytes.
+    // block, a text in a mapped file, or a text of (tag - kInPlace) bytes
+    // kept in the first 15 bytes.
     // A text in a block keeps the block's address in bytes 0-7, its size in
     // bytes 8-11 and its place in the block in bytes 12-14.
+    // A text in a file keeps the mapping's address in bytes 0-5 (user
+    // addresses take 48 bits), its size in bytes 8-11 and its place in the
+    // file in bytes 6-7 and 12-14 (40 bits).
     static constexpr unsigned char kNull = 0;
     static constexpr unsigned char kInBlock = 1;
+    static constexpr unsigned char kInFile = 2;
+    static constexpr uint64_t kFileAddressEnd = uint64_t(1) << 48;
+    static constexpr uint64_t kFilePlaceEnd = uint64_t(1) << 40;
     static constexpr unsigned char kInPlace = 0x80;
     static constexpr qsizetype kInPlaceBytes = 15;
 
@@ -97,39 +111,67 @@ private:
         std::memcpy(&block, m_raw.data(), sizeof block);
         return block;
     }
-    uint32_t BlockSize() const
+    MappedFile* FileOf() const
+    {
+        uint64_t address = 0;
+        std::memcpy(&address, m_raw.data(), 6);
+        return reinterpret_cast<MappedFile*>(uintptr_t(address));
+    }
+    uint32_t StoredSize() const
     {
         uint32_t size;
         std::memcpy(&size, m_raw.data() + 8, sizeof size);
         return size;
     }
+    uint32_t BlockPlace() const
+    {
+        const auto* place = reinterpret_cast<const unsigned char*>(m_raw.data() + 12);
+        return place[0] | uint32_t(place[1]) << 8 | uint32_t(place[2]) << 16;
+    }
+    uint64_t FilePlace() const
+    {
+        const auto* low = reinterpret_cast<const unsigned char*>(m_raw.data() + 6);
+        return low[0] | uint64_t(low[1]) << 8 | uint64_t(BlockPlace()) << 16;
+    }
     const char* data() const
     {
-        if (Tag() != kInBlock)
-            return m_raw.data();
-        const auto* place = reinterpret_cast<const unsigned char*>(m_raw.data() + 12);
-        const uint32_t offset = place[0] | uint32_t(place[1]) << 8 | uint32_t(place[2]) << 16;
-        return BlockBytes(BlockOf()) + offset;
+        const unsigned char tag = Tag();
+        if (tag == kInBlock)
+            return BlockBytes(BlockOf()) + BlockPlace();
+        if (tag == kInFile)
+            return reinterpret_cast<const char*>(FileOf()->Data()) + FilePlace();
+        return m_raw.data();
     }
     static char* BlockBytes(Block* block);
     qsizetype size() const
     {
         const unsigned char tag = Tag();
-        return tag >= kInPlace ? tag - kInPlace : tag == kInBlock ? qsizetype(BlockSize()) : 0;
+        if (tag >= kInPlace)
+            return tag - kInPlace;
+        return tag == kInBlock || tag == kInFile ? qsizetype(StoredSize()) : 0;
     }
     QByteArrayView bytes() const { return isNull() ? QByteArrayView() : QByteArrayView(data(), size()); }
     // Makes this (null) text one of `size` bytes and returns where to write
     // them.
     char* Allocate(qsizetype size);
+    // Makes this (null) text the bytes where they lie in the file, when the
+    // form can carry their place; false (and still null) when it cannot.
+    bool PointInto(MappedFile* file, QByteArrayView bytes);
     void Retain() const
     {
-        if (Tag() == kInBlock)
+        const unsigned char tag = Tag();
+        if (tag == kInBlock)
             Hold(BlockOf());
+        else if (tag == kInFile)
+            FileOf()->Hold();
     }
     void Release()
     {
-        if (Tag() == kInBlock)
+        const unsigned char tag = Tag();
+        if (tag == kInBlock)
             Drop(BlockOf());
+        else if (tag == kInFile)
+            FileOf()->Drop();
         m_raw = {};
     }
     static void Hold(Block* block);
