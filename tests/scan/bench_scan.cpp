@@ -34,6 +34,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdio>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -388,8 +389,17 @@ void PrintListFigures()
                            }),
                  sizeof(ZGENERICASSET));
     const struct mallinfo2 heap = mallinfo2();
-    std::printf("    heap in use after the scan %.1f MB (mapped blocks %.1f MB)\n",
-                (heap.uordblks + heap.hblkhd) / 1e6, heap.hblkhd / 1e6);
+    std::printf("    heap in use after the scan %.1f MB (mapped blocks %.1f MB), free in the heap %.1f MB\n",
+                (heap.uordblks + heap.hblkhd) / 1e6, heap.hblkhd / 1e6, heap.fordblks / 1e6);
+    // Resident memory by kind: the heap's pages and the mapped files' pages
+    // that reads after the scan's walks brought back.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("RssAnon:") || line.startsWith("RssFile:"))
+                std::printf("    %s\n", line.simplified().constData());
+        }
+    }
 }
 
 // The child: one scan, one line of figures (and with --lists the figures of
@@ -459,14 +469,29 @@ int main(int argc, char** argv)
     const qint64 bytesPerRound =
         std::max<qint64>(1, (DatabaseBytes(trial, databases) - baseBytes) / 15);
     for (int megabytes : sizes) {
-        const int factor =
-            1 + int(std::max<qint64>(0, qint64(megabytes) * 1000000 - baseBytes) / bytesPerRound);
-        const QString folder = backups + QStringLiteral("/x%1").arg(factor);
-        if (!WriteGrownBackup(source, folder, factor, databases)) {
-            std::fprintf(stderr, "bench_scan: cannot write %s\n", qPrintable(folder));
-            return 1;
+        const qint64 wanted = qint64(megabytes) * 1000000;
+        int factor = 1 + int(std::max<qint64>(0, wanted - baseBytes) / bytesPerRound);
+        QString folder;
+        qint64 bytes = 0;
+        // A round adds more to a large file than to the trial (deeper trees,
+        // longer suffixes), so a copy more than 3 % off the size asked for
+        // is written again with the factor scaled by what the first added.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            folder = backups + QStringLiteral("/x%1").arg(factor);
+            if (!WriteGrownBackup(source, folder, factor, databases)) {
+                std::fprintf(stderr, "bench_scan: cannot write %s\n", qPrintable(folder));
+                return 1;
+            }
+            bytes = DatabaseBytes(folder, databases);
+            if (factor == 1 || std::abs(bytes - wanted) * 100 <= wanted * 3)
+                break;
+            const double scale = double(wanted - baseBytes) / double(std::max<qint64>(1, bytes - baseBytes));
+            const int scaled = std::max(1, int(std::lround(factor * scale)));
+            if (scaled == factor)
+                break;
+            QDir(folder).removeRecursively();
+            factor = scaled;
         }
-        const qint64 bytes = DatabaseBytes(folder, databases);
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QStringList childArguments = {QStringLiteral("--scan"), folder, QString::number(bytes)};
