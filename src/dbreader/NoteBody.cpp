@@ -174,7 +174,7 @@ void AppendNoteLineParts(QList<StructNotePart>& parts, QByteArrayView text)
     // One part per line, the last without its '\n': the array is sized once.
     const qsizetype lines = text.count('\n') + (text.endsWith('\n') ? 0 : 1);
     parts.reserve(parts.size() + std::min<qsizetype>(lines, kNotePartLimit));
-    int number = parts.isEmpty() ? 0 : parts.constLast().partNumber;
+    qsizetype number = parts.size();
     qsizetype lineStart = 0;
     while (lineStart < text.size()) {
         qsizetype lineEnd = text.indexOf('\n', lineStart);
@@ -184,7 +184,7 @@ void AppendNoteLineParts(QList<StructNotePart>& parts, QByteArrayView text)
             lineEnd = text.endsWith('\n') ? text.size() - 1 : text.size();
         const QByteArrayView line = text.sliced(lineStart, lineEnd - lineStart);
         StructNotePart& part = parts.emplace_back();
-        part.partNumber = ++number;
+        ++number;
         if (line.startsWith(kObjectReplacement)) {
             part.partText = kPlaceholderText;
         } else {

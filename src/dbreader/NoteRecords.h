@@ -42,10 +42,9 @@ struct StructNotePart
     // "Text" or the attachment type; null for a placeholder no attachment
     // run named. These short names are kept in place, without an allocation.
     Utf8Text partType;
-    // 1 for the first part.
-    int32_t partNumber = 0;
 };
-// Texts and a number only: a note's parts grow by reallocation.
+// A part's number is its place in its note's parts, 1 for the first.
+// Texts only: a note's parts grow by reallocation.
 Q_DECLARE_TYPEINFO(StructNotePart, Q_RELOCATABLE_TYPE);
 
 // Whether the part's type reads as `type` (ASCII letters) in any letter

@@ -14,10 +14,7 @@ namespace {
 QJsonArray PartsOf(const ZNOTEIOS9& note)
 {
     QJsonArray parts;
-    int number = 0;
     for (const StructNotePart& part : note.parts) {
-        if (part.partNumber != ++number)
-            return {}; // numbered 1, 2, 3 ... or not at all
         parts.append(QJsonObject{{QStringLiteral("partType"), part.partType.toString()},
                                  {QStringLiteral("partText"), part.partText.toString()}});
     }

@@ -74,10 +74,7 @@ QByteArray NoteDocument(const QByteArray& text, const QByteArray& runs = {})
 QStringList PartsText(const QList<StructNotePart>& parts)
 {
     QStringList texts;
-    int number = 0;
     for (const StructNotePart& part : parts) {
-        if (part.partNumber != ++number)
-            texts.append(QStringLiteral("(numbered %1)").arg(part.partNumber));
         texts.append(part.partType.toString() + QLatin1Char(':') + part.partText.toString());
     }
     return texts;
@@ -229,7 +226,6 @@ private slots:
         AppendNoteLineParts(parts, text);
         QCOMPARE(parts.size(), kNotePartLimit);
         QCOMPARE(parts.capacity(), parts.size());
-        QCOMPARE(parts.constLast().partNumber, kNotePartLimit);
         QCOMPARE(parts.constLast().partText.toString().size(), 2 * 51 - 1);
     }
 

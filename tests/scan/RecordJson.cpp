@@ -38,6 +38,13 @@ template <typename T> QJsonValue JsonOf(const QList<T>& list)
         array.append(JsonOf(item));
     return array;
 }
+QJsonValue JsonOf(const QList<StructNotePart>& parts)
+{
+    QJsonArray array;
+    for (qsizetype index = 0; index < parts.size(); ++index)
+        array.append(RecordJson(parts[index], int(index + 1)));
+    return array;
+}
 template <typename T> QJsonValue JsonOf(const std::vector<T>& items)
 {
     QJsonArray array;
@@ -417,11 +424,11 @@ QJsonObject RecordJson(const ZNOTEBODY& record)
     return object;
 }
 
-QJsonObject RecordJson(const StructNotePart& record)
+QJsonObject RecordJson(const StructNotePart& record, int partNumber)
 {
     QJsonObject object;
     FIELD(partText);
-    FIELD(partNumber);
+    object.insert(QStringLiteral("partNumber"), partNumber);
     FIELD(partType);
     return object;
 }

@@ -35,7 +35,8 @@ QJsonObject RecordJson(const StructConversation& record);
 QJsonObject RecordJson(const StructAttachment& record);
 QJsonObject RecordJson(const ZNOTE& record);
 QJsonObject RecordJson(const ZNOTEBODY& record);
-QJsonObject RecordJson(const StructNotePart& record);
+// A part is numbered by its place in its note, 1 for the first.
+QJsonObject RecordJson(const StructNotePart& record, int partNumber);
 QJsonObject RecordJson(const ZNOTEIOS9& record);
 QJsonObject RecordJson(const ZNOTEATTACHMENT& record);
 QJsonObject RecordJson(const ZICCLOUDSYNCINGOBJECT& record);
