@@ -90,7 +90,6 @@ qint64 DatabaseStream::CopyOut(qint64 offset, void* buffer, qint64 count) const
     const qint64 available = std::min(count, m_size - offset);
     if (!m_streamed) {
         std::memcpy(buffer, m_data + offset, static_cast<size_t>(available));
-        CountMappedRead(available);
         return available;
     }
     qint64 copied = 0;

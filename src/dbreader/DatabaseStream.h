@@ -78,11 +78,13 @@ public:
     // to end holds a bounded share of memory. Nothing for bytes held in
     // memory (OpenBytes, a file that could not be mapped) or streamed.
     void ReleaseMappedPages();
-    // Counts bytes read from the mapped file by reads that do not copy
-    // them out (a page walked in place), so that its share of memory stays
-    // near kMappedBytesHeld whatever its size: each time the count passes
-    // that, the pages are let go. Copied reads count themselves.
-    static constexpr qint64 kMappedBytesHeld = 16 * 1024 * 1024;
+    // Counts the pages a walk brings in from the mapped file (a tree's
+    // pages as it is listed, each leaf as its cells are read, each overflow
+    // page of a chain), so that the file's share of memory stays near
+    // kMappedBytesHeld whatever its size: each time the count passes that,
+    // the pages are let go.
+    static constexpr qint64 kMappedBytesHeld = 64 * 1024 * 1024;
+    void RestartMappedCount() { m_mappedBytesRead = 0; }
     void CountMappedRead(qint64 count) const
     {
         m_mappedBytesRead += count;

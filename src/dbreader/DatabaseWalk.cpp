@@ -318,6 +318,10 @@ void DatabaseReader::WalkDatabaseFile(uint8_t kind)
         ListTableTree(rootPage);
         if (StopRequested())
             return;
+        // The leaves are read next in the order they were listed, so the
+        // pages the listing left in memory are the next ones needed: they
+        // are kept, and counted again as the walk reads them.
+        gDatabaseFile.RestartMappedCount();
         DecodeLeafPages(code);
         ClearTablePageLists();
         if (kind == DatabaseKind::Messages && code == TableCode::Handle)

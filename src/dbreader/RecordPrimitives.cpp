@@ -52,6 +52,7 @@ QByteArray ReadOverflowBytes(DatabaseReader& reader, qint64 remaining, qint64 pa
     while (remaining > 0 && pageOffset > 0 && pageOffset < gDatabaseFile.Size() &&
            !visitedPages.contains(pageOffset)) {
         visitedPages.insert(pageOffset);
+        gDatabaseFile.CountMappedRead(reader.pageSize);
         gDatabaseFile.Seek(pageOffset);
         const uint64_t nextPage = reader.ReadBigEndian(gDatabaseFile, 4);
         const qint64 take = std::min(remaining, contentSize);
