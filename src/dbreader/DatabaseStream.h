@@ -85,7 +85,7 @@ public:
     // the pages are let go.
     static constexpr qint64 kMappedBytesHeld = 64 * 1024 * 1024;
     void RestartMappedCount() { m_mappedBytesRead = 0; }
-    void CountMappedRead(qint64 count) const
+    void CountMappedRead(qint64 count)
     {
         m_mappedBytesRead += count;
         if (m_mappedBytesRead >= kMappedBytesHeld) {
@@ -129,7 +129,7 @@ private:
     qint64 m_servedAt = 0;
     QByteArray m_bytes; // holds the file when it could not be mapped
     MappedFile* m_mapping = nullptr;
-    mutable qint64 m_mappedBytesRead = 0;
+    qint64 m_mappedBytesRead = 0;
     const uint8_t* m_data = nullptr;
     qint64 m_size = 0;
     qint64 m_pos = 0;
