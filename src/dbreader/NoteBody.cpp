@@ -174,17 +174,15 @@ void AppendNoteLineParts(QList<StructNotePart>& parts, QByteArrayView text)
     // One part per line, the last without its '\n': the array is sized once.
     const qsizetype lines = text.count('\n') + (text.endsWith('\n') ? 0 : 1);
     parts.reserve(parts.size() + std::min<qsizetype>(lines, kNotePartLimit));
-    qsizetype number = parts.size();
     qsizetype lineStart = 0;
     while (lineStart < text.size()) {
         qsizetype lineEnd = text.indexOf('\n', lineStart);
         if (lineEnd < 0)
             lineEnd = text.size();
-        else if (number + 1 >= kNotePartLimit) // the last part keeps the rest
+        else if (parts.size() + 1 >= kNotePartLimit) // the last part keeps the rest
             lineEnd = text.endsWith('\n') ? text.size() - 1 : text.size();
         const QByteArrayView line = text.sliced(lineStart, lineEnd - lineStart);
         StructNotePart& part = parts.emplace_back();
-        ++number;
         if (line.startsWith(kObjectReplacement)) {
             part.partText = kPlaceholderText;
         } else {
