@@ -66,7 +66,7 @@ int32_t DecodeCarvedMessage(DatabaseReader& reader)
             message.subject = ReadText(reader, type);
             break;
         case Date:
-            message.date = reader.FormatColumnDateTime(int(type), DateCount::SecondsOrNanoseconds);
+            message.date = reader.ReadColumnDate(int(type), DateCount::SecondsOrNanoseconds);
             break;
         case IsDelivered:
             message.is_delivered = ReadInt32(reader, type);
@@ -114,7 +114,7 @@ int32_t DecodeCarvedPerson(DatabaseReader& reader)
         } else if (column == FirstSort) {
             person->firstsort = reader.BytesToDigitPairs(int(type));
         } else if (column == CreationDate) {
-            person->CreationDate = reader.FormatColumnDateTime(int(type));
+            person->CreationDate = reader.ReadColumnDate(int(type));
         } else {
             reader.SkipColumn(type);
         }

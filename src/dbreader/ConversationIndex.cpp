@@ -9,7 +9,6 @@ void ConversationIndex::Reset()
     m_liveByHandle.clear();
     m_deletedByHandle.clear();
     m_liveInOrder.clear();
-    m_expectedByHandle.clear();
 }
 
 void ConversationIndex::CatchUp()

@@ -34,24 +34,9 @@ public:
     // Every live conversation, in list order.
     const QList<StructConversation*>& AllLive() const { return m_liveInOrder; }
 
-    // The live messages of each handle row id that the message table's walk
-    // is about to decode, so that the conversations they join are sized for
-    // them once instead of growing message by message.
-    void ExpectLiveMessages(QHash<int32_t, qsizetype> countByHandle)
-    {
-        m_expectedByHandle = std::move(countByHandle);
-    }
-    // The count expected for a handle row id the first time it is asked for,
-    // then 0.
-    qsizetype TakeExpectedMessages(int32_t handleRowId)
-    {
-        return m_expectedByHandle.isEmpty() ? 0 : m_expectedByHandle.take(handleRowId);
-    }
-
 private:
     ListFollower<StructConversation> m_follower;
     QHash<int32_t, QList<StructConversation*>> m_liveByHandle;
     QHash<int32_t, QList<StructConversation*>> m_deletedByHandle;
     QList<StructConversation*> m_liveInOrder;
-    QHash<int32_t, qsizetype> m_expectedByHandle;
 };

@@ -139,6 +139,9 @@ public:
     // bytes when it has at most 8. count says whether a large value is
     // nanoseconds (the messages database's date columns).
     QString FormatColumnDateTime(int serialType, DateCount count = DateCount::Seconds);
+    // The same date as its characters, for a record text: no QString is
+    // made for it.
+    DateChars ReadColumnDate(int serialType, DateCount count = DateCount::Seconds);
     // The column's first 20 bytes as decimal pairs ("%02d" each); moves past
     // all its bytes.
     QString BytesToDigitPairs(int serialType);
@@ -279,10 +282,6 @@ public:
     // bound and serial types, the file position on the first column. False
     // when the pointer names no cell of the page.
     bool ReadLiveCell(qint64 pageOffset, uint32_t cellIndex, LiveCell& cell);
-    // Before the message table's cells are decoded: counts its live
-    // messages per handle, so that each conversation's list of messages is
-    // sized once for them (MessagesDecoder.cpp).
-    void CountLiveMessagesByHandle(LiveCell& cell);
     // Reads a record header at the file position: the serial types, bounded
     // by the header's declared length and by limit (the cell's end).
     QList<uint32_t> ReadRecordHeader(qint64 limit);
@@ -307,6 +306,23 @@ public:
     template <typename ReadColumn>
     void ForEachColumn(uint8_t code, const LiveCell& cell, ReadColumn read)
     {
+        if (cell.inPageBound == 0 && !cell.lookedUpColumns.isEmpty() && cell.columnsOf == code) {
+            // The cell fits its page (the usual case): the columns follow one
+            // another, and only the looked-up ones are visited.
+            const int8_t* const columns = cell.lookedUpColumns.constData();
+            const qsizetype mappedCount = cell.lookedUpColumns.size();
+            const uint32_t* const types = cell.serialTypes.constData();
+            qint64 position = gDatabaseFile.Pos();
+            for (qsizetype i = 0; i < cell.serialTypes.size(); ++i) {
+                if (i < mappedCount && columns[i] >= 0) {
+                    gDatabaseFile.Seek(position);
+                    read(int(columns[i]), types[i]);
+                }
+                position += qint64(SerialTypeLength(types[i]));
+            }
+            gDatabaseFile.Seek(position);
+            return;
+        }
         const qint64 localEnd = cell.inPageBound != 0 ? cell.pageOffset + cell.inPageBound - 4 : -1;
         qint64 overflowOffset = -1; // payload offset of the column, once past the local part
         for (int i = 0; i < cell.serialTypes.size(); ++i) {

@@ -6,6 +6,7 @@
 #include "dbreader/DatabaseReader.h"
 #include "dbreader/DatabaseStream.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -122,9 +123,9 @@ bool ToLocalTime(int64_t unixSeconds, std::tm* local)
 }
 
 // The date forms of the results written without strftime (which looks up
-// the locale for every call); other forms, and years of fewer than four
-// digits, go through strftime.
-QString FormatNumericDate(const std::tm& local, const char* format)
+// the locale for every call); false for other forms, and years of fewer
+// than four digits, which go through strftime.
+bool FormatNumericDate(const std::tm& local, const char* format, DateChars& date)
 {
     const bool withYear = std::strncmp(format, "%m-%d-%Y", 8) == 0;
     const char* rest = format + (withYear ? 8 : 5);
@@ -132,30 +133,31 @@ QString FormatNumericDate(const std::tm& local, const char* format)
     const int year = 1900 + local.tm_year;
     if ((!withYear && std::strncmp(format, "%m-%d", 5) != 0) || (!withTime && *rest != '\0') ||
         (withYear && (year < 1000 || year > 9999)))
-        return QString();
-    QString text(5 + (withYear ? 5 : 0) + (withTime ? 9 : 0), Qt::Uninitialized);
-    QChar* out = text.data();
+        return false;
+    char* const start = date.Room();
+    char* out = start;
     const auto two = [&out](int value) {
-        *out++ = QLatin1Char(char('0' + value / 10 % 10));
-        *out++ = QLatin1Char(char('0' + value % 10));
+        *out++ = char('0' + value / 10 % 10);
+        *out++ = char('0' + value % 10);
     };
     two(local.tm_mon + 1);
-    *out++ = QLatin1Char('-');
+    *out++ = '-';
     two(local.tm_mday);
     if (withYear) {
-        *out++ = QLatin1Char('-');
+        *out++ = '-';
         two(year / 100);
         two(year % 100);
     }
     if (withTime) {
-        *out++ = QLatin1Char(' ');
+        *out++ = ' ';
         two(local.tm_hour);
-        *out++ = QLatin1Char(':');
+        *out++ = ':';
         two(local.tm_min);
-        *out++ = QLatin1Char(':');
+        *out++ = ':';
         two(local.tm_sec);
     }
-    return text;
+    date.SetSize(out - start);
+    return true;
 }
 
 // Whole seconds of a real (the fraction dropped, toward the earlier second);
@@ -189,38 +191,75 @@ int64_t DeviceDateToUnixSeconds(int64_t value)
     return value;
 }
 
+QString DateChars::toString() const
+{
+    return isNull() ? QString() : QString::fromLatin1(m_text, m_size);
+}
+
+Utf8Text DateChars::toUtf8Text() const
+{
+    if (isNull())
+        return {};
+    const QByteArrayView chars(m_text, m_size);
+    const bool ascii = std::all_of(chars.begin(), chars.end(), [](char c) { return uchar(c) < 0x80; });
+    return ascii ? Utf8Text::FromUtf8(chars) : Utf8Text(toString());
+}
+
+namespace {
+
+DateChars LocalTimeChars(int64_t unixSeconds, const char* format)
+{
+    DateChars date;
+    std::tm local{};
+    if (!ToLocalTime(unixSeconds, &local) || FormatNumericDate(local, format, date))
+        return date;
+    date.SetSize(qsizetype(std::strftime(date.Room(), DateChars::kCapacity, format, &local)));
+    return date;
+}
+
+DateChars IntegerDateChars(int64_t value, int byteWidth)
+{
+    if (value == 0 || value == 1 || (value > 0 && byteWidth != 4 && byteWidth != 8))
+        return {};
+    if (value < 0)
+        return LocalTimeChars(value + kSecondsFrom1970To2001, "%m-%d %H:%M:%S");
+    return LocalTimeChars(DeviceDateToUnixSeconds(value), "%m-%d-%Y %H:%M:%S");
+}
+
+DateChars RealDateChars(double value)
+{
+    int64_t seconds = 0;
+    return WholeSeconds(value, &seconds) ? IntegerDateChars(seconds, 8) : DateChars();
+}
+
+DateChars MessageIntegerDateChars(int64_t value, int byteWidth)
+{
+    const int64_t seconds = MessageDateSeconds(value);
+    // A nanosecond count takes 8 bytes; its seconds are a date like any other.
+    return IntegerDateChars(seconds, seconds == value ? byteWidth : 8);
+}
+
+DateChars MessageRealDateChars(double value)
+{
+    const bool nanoseconds = std::fabs(value) >= double(kSmallestNanosecondDate);
+    return RealDateChars(nanoseconds ? value / 1e9 : value);
+}
+
+} // namespace
+
 QString FormatLocalTime(int64_t unixSeconds, const char* format)
 {
-    std::tm local{};
-    if (!ToLocalTime(unixSeconds, &local)) {
-        return QString();
-    }
-    QString fast = FormatNumericDate(local, format);
-    if (!fast.isNull())
-        return fast;
-    char text[64];
-    const size_t length = std::strftime(text, sizeof text, format, &local);
-    return QString::fromLatin1(text, qsizetype(length));
+    return LocalTimeChars(unixSeconds, format);
 }
 
 QString ColumnDateFromInteger(int64_t value, int byteWidth)
 {
-    if (value == 0 || value == 1) {
-        return QString();
-    }
-    if (value < 0) {
-        return FormatLocalTime(value + kSecondsFrom1970To2001, "%m-%d %H:%M:%S");
-    }
-    if (byteWidth != 4 && byteWidth != 8) {
-        return QString();
-    }
-    return FormatLocalTime(DeviceDateToUnixSeconds(value), "%m-%d-%Y %H:%M:%S");
+    return IntegerDateChars(value, byteWidth);
 }
 
 QString ColumnDateFromReal(double value)
 {
-    int64_t seconds = 0;
-    return WholeSeconds(value, &seconds) ? ColumnDateFromInteger(seconds, 8) : QString();
+    return RealDateChars(value);
 }
 
 int64_t MessageDateSeconds(int64_t value)
@@ -235,15 +274,12 @@ int64_t MessageDateSeconds(int64_t value)
 
 QString MessageColumnDateFromInteger(int64_t value, int byteWidth)
 {
-    const int64_t seconds = MessageDateSeconds(value);
-    // A nanosecond count takes 8 bytes; its seconds are a date like any other.
-    return ColumnDateFromInteger(seconds, seconds == value ? byteWidth : 8);
+    return MessageIntegerDateChars(value, byteWidth);
 }
 
 QString MessageColumnDateFromReal(double value)
 {
-    const bool nanoseconds = std::fabs(value) >= double(kSmallestNanosecondDate);
-    return ColumnDateFromReal(nanoseconds ? value / 1e9 : value);
+    return MessageRealDateChars(value);
 }
 
 QString FormatAppleDate(double value)
@@ -303,14 +339,14 @@ QString DigitPairs(const QByteArray& bytes)
     return text;
 }
 
-QString DatabaseReader::FormatColumnDateTime(int serialType, DateCount count)
+DateChars DatabaseReader::ReadColumnDate(int serialType, DateCount count)
 {
     if (serialType == 8 || serialType == 9) {
-        return QString();
+        return {};
     }
     const int64_t length = SerialTypeContentLength(serialType);
     if (length < 0 || length > 8) {
-        return QString();
+        return {};
     }
     // Missing bytes at the end of the file count as zero; the position moves
     // past the whole column.
@@ -320,15 +356,20 @@ QString DatabaseReader::FormatColumnDateTime(int serialType, DateCount count)
     const bool maybeNanoseconds = count == DateCount::SecondsOrNanoseconds;
     if (serialType == 7) {
         const double real = std::bit_cast<double>(bits);
-        return maybeNanoseconds ? MessageColumnDateFromReal(real) : ColumnDateFromReal(real);
+        return maybeNanoseconds ? MessageRealDateChars(real) : RealDateChars(real);
     }
     if (serialType < 1 || serialType > 6) {
-        return QString(); // NULL, a text or a blob: no date
+        return {}; // NULL, a text or a blob: no date
     }
     const int unusedBits = 64 - 8 * int(length);
     const int64_t value = static_cast<int64_t>(bits << unusedBits) >> unusedBits;
-    return maybeNanoseconds ? MessageColumnDateFromInteger(value, int(length))
-                            : ColumnDateFromInteger(value, int(length));
+    return maybeNanoseconds ? MessageIntegerDateChars(value, int(length))
+                            : IntegerDateChars(value, int(length));
+}
+
+QString DatabaseReader::FormatColumnDateTime(int serialType, DateCount count)
+{
+    return ReadColumnDate(serialType, count);
 }
 
 QString DatabaseReader::BytesToDigitPairs(int serialType)

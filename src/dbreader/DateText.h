@@ -13,6 +13,8 @@
 // "Jun 5 " (month abbreviation, day, blank) for birthdays.
 #pragma once
 
+#include "dbreader/Utf8Text.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -20,6 +22,32 @@
 
 // Seconds from 1970-01-01 to 2001-01-01.
 constexpr int64_t kSecondsFrom1970To2001 = 978307200;
+
+// A date text as its characters, kept in place until it is assigned: it
+// becomes the QString or the record text (Utf8Text) it is given to with no
+// other text made between. The forms above are ASCII; a form strftime
+// writes is taken as Latin-1, as QString::fromLatin1 takes it. Null when
+// there is no date.
+class DateChars
+{
+public:
+    static constexpr qsizetype kCapacity = 64;
+
+    bool isNull() const { return m_size < 0; }
+    QString toString() const;
+    Utf8Text toUtf8Text() const;
+    // Implicit, so a date reads wherever a QString or a record text is kept.
+    operator QString() const { return toString(); }
+    operator Utf8Text() const { return toUtf8Text(); }
+
+    // Writing: the characters go into Room(), then their count is set.
+    char* Room() { return m_text; }
+    void SetSize(qsizetype size) { m_size = size; }
+
+private:
+    char m_text[kCapacity];
+    qsizetype m_size = -1;
+};
 
 // Seconds since 1970 of a device date value, choosing its epoch as above.
 int64_t DeviceDateToUnixSeconds(int64_t value);

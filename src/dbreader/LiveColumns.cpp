@@ -40,12 +40,12 @@ int32_t ReadInt32Column(DatabaseReader& reader, uint32_t serialType)
     return int32_t(reader.ReadIntegerValue(serialType));
 }
 
-QString ReadDateColumn(DatabaseReader& reader, uint32_t serialType)
+DateChars ReadDateColumn(DatabaseReader& reader, uint32_t serialType)
 {
     // The date conversion reads only what can be a date; a longer column
     // (a text or blob) is stepped over here.
     const qint64 start = gDatabaseFile.Pos();
-    const QString date = reader.FormatColumnDateTime(int(serialType));
+    const DateChars date = reader.ReadColumnDate(int(serialType));
     const int64_t length = reader.SerialTypeLength(serialType);
     gDatabaseFile.Seek(start + (length > 0 ? length : 0));
     return date;

@@ -21,4 +21,4 @@ Utf8Text ReadUtf8TextColumn(DatabaseReader& reader, const DatabaseReader::LiveCe
 // An integer column, its low 32 bits (a REAL stored there: its whole part).
 int32_t ReadInt32Column(DatabaseReader& reader, uint32_t serialType);
 // A date column as its date text.
-QString ReadDateColumn(DatabaseReader& reader, uint32_t serialType);
+DateChars ReadDateColumn(DatabaseReader& reader, uint32_t serialType);

@@ -26,6 +26,7 @@
 #include "dbreader/state/ScanInputs.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -95,10 +96,31 @@ void DatabaseReader::ReadRecordHeader(qint64 limit, QList<uint32_t>& serialTypes
         const uint8_t* const end = here + mostTypes;
         const uint8_t* next = here;
         qsizetype count = 0;
+        uint8_t extraBytes = 0;
         while (next < end) {
-            types[count++] = DecodeVarint(next, varintExtraBytes);
-            next += varintExtraBytes + 1;
+            // Most serial types (numbers, short texts) take one byte: eight
+            // of them at a time when none has its high bit set.
+            if (end - next >= 8) {
+                uint64_t word;
+                std::memcpy(&word, next, sizeof word);
+                if ((word & 0x8080808080808080ull) == 0) {
+                    for (int k = 0; k < 8; ++k)
+                        types[count + k] = next[k];
+                    count += 8;
+                    next += 8;
+                    extraBytes = 0;
+                    continue;
+                }
+            }
+            if (*next < 0x80) {
+                types[count++] = *next++;
+                extraBytes = 0;
+                continue;
+            }
+            types[count++] = DecodeVarint(next, extraBytes);
+            next += extraBytes + 1;
         }
+        varintExtraBytes = extraBytes;
         serialTypes.resize(count);
         gDatabaseFile.Seek(typesStart + (next - here));
         return;
@@ -208,8 +230,6 @@ void DatabaseReader::DecodeLeafPages(uint8_t code)
     // room from cell to cell instead of being allocated for each.
     LiveCell cell;
     MapLookedUpColumns(code, cell);
-    if (code == TableCode::Message)
-        CountLiveMessagesByHandle(cell);
     for (qint64 pageOffset : std::as_const(leafPageOffsets)) {
         gDatabaseFile.CountMappedRead(pageSize);
         const uint32_t firstFreeblock = uint32_t(ReadFieldAt(pageOffset + 1, 2));

@@ -37,21 +37,31 @@ enum ChatHandleJoinColumn
     JoinedHandleId
 };
 
-// Lets the kernel provide the fresh pages a large list is about to fill in
-// one call, instead of one page fault per page as each message first
-// touches its page: the memory is the same, the faults' cost is not.
-void PrepareForWriting(void* start, qsizetype bytes)
+// Appends a message to a conversation. A large list's fresh pages are made
+// ready a megabyte at a time as its end reaches them, in one call, instead
+// of one page fault per page as each message first touches its page: the
+// memory is the same (at most the megabyte ahead), the faults' cost is not.
+template <typename Message>
+void AppendMessage(QList<StructMessage>& messages, Message&& message)
 {
-    constexpr qsizetype kSmallestPrepared = 1024 * 1024;
-    if (bytes < kSmallestPrepared)
+    messages.append(std::forward<Message>(message));
+    constexpr uintptr_t kPreparedBytes = 1024 * 1024;
+    const auto start = reinterpret_cast<uintptr_t>(messages.constData());
+    const uintptr_t room = uintptr_t(messages.capacity()) * sizeof(StructMessage);
+    const uintptr_t end = start + uintptr_t(messages.size()) * sizeof(StructMessage);
+    const uintptr_t lastBefore = end - sizeof(StructMessage) - 1;
+    if (room < kPreparedBytes || (end - 1) / kPreparedBytes == lastBefore / kPreparedBytes)
         return;
-    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t first = (uintptr_t(start) + page - 1) & ~(page - 1);
-    const uintptr_t end = (uintptr_t(start) + uintptr_t(bytes)) & ~(page - 1);
 #ifdef MADV_POPULATE_WRITE
-    // A kernel without it refuses the call; the pages then come one by one.
-    if (end > first)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+    // The message just written entered a new megabyte: the pages from it to
+    // the megabyte's end (within the list's room) come in together. A
+    // kernel without the call refuses it; the pages then come one by one.
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (end + page - 1) & ~(page - 1);
+    const uintptr_t last = std::min((end - 1) / kPreparedBytes * kPreparedBytes + kPreparedBytes,
+                                    (start + room) & ~(page - 1));
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 #endif
 }
 
@@ -79,18 +89,9 @@ void AddMessageToConversations(DatabaseReader& reader, StructMessage&& message, 
             chat->chatName = roomName;
         members.append(chat);
     }
-    // The first message of its handle: every conversation it joins gets
-    // room for all the live messages of the handle at once.
-    if (const qsizetype expected = handleId != 0 ? index.TakeExpectedMessages(handleId) : 0) {
-        for (StructConversation* chat : members) {
-            chat->messages.reserve(chat->messages.size() + expected);
-            PrepareForWriting(chat->messages.data() + chat->messages.size(),
-                              expected * qsizetype(sizeof(StructMessage)));
-        }
-    }
     for (qsizetype i = 0; i + 1 < members.size(); ++i)
-        members[i]->messages.append(message);
-    members.last()->messages.append(std::move(message));
+        AppendMessage(members[i]->messages, message);
+    AppendMessage(members.last()->messages, std::move(message));
 }
 
 // The attachment's file: the device path (~/Library/SMS/Attachments/...)
@@ -125,41 +126,6 @@ QString DatabaseReader::DeviceFilePath(const QString& relativePath) const
     return gCloudBackupFolder + QStringLiteral("/") + relativePath;
 }
 
-void DatabaseReader::CountLiveMessagesByHandle(LiveCell& cell)
-{
-    QHash<int32_t, qsizetype> countByHandle;
-    const int handleOrdinal = ColumnOrdinal(TableCode::Message, HandleId);
-    for (qint64 pageOffset : std::as_const(leafPageOffsets)) {
-        gDatabaseFile.CountMappedRead(pageSize);
-        const uint32_t readableCells = ReadableCellCount(pageOffset);
-        for (uint32_t cellIndex = 0; cellIndex < readableCells; ++cellIndex) {
-            if (!ReadLiveCell(pageOffset, cellIndex, cell))
-                continue;
-            int32_t handleId = 0;
-            if (cell.inPageBound == 0 && handleOrdinal >= 0 &&
-                handleOrdinal < cell.serialTypes.size()) {
-                // A cell that fits its page holds the handle behind the
-                // columns before it.
-                qint64 before = 0;
-                for (int column = 0; column < handleOrdinal; ++column)
-                    before += SerialTypeLength(cell.serialTypes[column]);
-                gDatabaseFile.Skip(before);
-                handleId = int32_t(ReadIntegerValue(cell.serialTypes[handleOrdinal]));
-            } else {
-                ForEachColumn(TableCode::Message, cell, [&](int column, uint32_t type) {
-                    if (column == HandleId)
-                        handleId = int32_t(ReadIntegerValue(type));
-                });
-            }
-            if (handleId != 0)
-                ++countByHandle[handleId];
-        }
-        if (gStopRequested.load(std::memory_order_relaxed))
-            return;
-    }
-    conversationIndex.ExpectLiveMessages(std::move(countByHandle));
-}
-
 void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
 {
     const int32_t rowNumber = int32_t(cell.rowNumber);
@@ -189,7 +155,7 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
                 message.subject = ReadTextLineBreaksToBlank(1, type);
                 break;
             case Date:
-                message.date = FormatColumnDateTime(int(type), DateCount::SecondsOrNanoseconds);
+                message.date = ReadColumnDate(int(type), DateCount::SecondsOrNanoseconds);
                 break;
             case IsDelivered:
                 message.is_delivered = int32_t(ReadIntegerValue(type));

@@ -84,6 +84,8 @@ auto WithColumnTextBytes(QByteArrayView bytes, LineBreaks lineBreaks, Make make)
 
 QString ColumnBytesToText(QByteArrayView bytes, LineBreaks lineBreaks)
 {
+    if (bytes.isEmpty())
+        return QStringLiteral(""); // a NULL column, mostly
     QString text = WithColumnTextBytes(bytes, lineBreaks,
                                        [](QByteArrayView text) { return QString::fromUtf8(text); });
     if (text.isNull())

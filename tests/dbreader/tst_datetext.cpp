@@ -96,7 +96,8 @@ constexpr qint64 k2001 = 978307200;
 
 // The date text of a column of serialType holding bytes, read as a store
 // that counts its dates so does; a read that does not end right behind the
-// column gives a text saying so.
+// column gives a text saying so, and so does a record text (Utf8Text) of
+// the same column that is not the same text.
 QString ReadColumnDate(int serialType, const QByteArray& bytes, DateCount count)
 {
     gDatabaseFile.OpenBytes("ab" + bytes + "cd");
@@ -104,7 +105,13 @@ QString ReadColumnDate(int serialType, const QByteArray& bytes, DateCount count)
     DatabaseReader reader;
     const QString text = reader.FormatColumnDateTime(serialType, count);
     const bool behindTheColumn = gDatabaseFile.Pos() == 2 + bytes.size();
+    gDatabaseFile.Seek(2);
+    const Utf8Text recordText = reader.ReadColumnDate(serialType, count);
+    const bool sameRecordText = recordText.isNull() == text.isNull() && recordText == text &&
+                                recordText == Utf8Text(text);
     gDatabaseFile.Close();
+    if (!sameRecordText)
+        return QStringLiteral("record text differs: ") + recordText.toString();
     return behindTheColumn ? text : QStringLiteral("read ended elsewhere");
 }
 
