@@ -27,6 +27,13 @@ public:
     {
         return m_liveByHandle.value(handleRowId);
     }
+    // The same list without a copy, null when there is none; valid until
+    // the next CatchUp or Reset.
+    const QList<StructConversation*>* FindLive(int32_t handleRowId) const
+    {
+        const auto found = m_liveByHandle.constFind(handleRowId);
+        return found == m_liveByHandle.constEnd() ? nullptr : &found.value();
+    }
     QList<StructConversation*> Deleted(int32_t handleRowId) const
     {
         return m_deletedByHandle.value(handleRowId);

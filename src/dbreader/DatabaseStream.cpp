@@ -31,6 +31,10 @@ bool DatabaseStream::Open(const QString& path, qint64 maxSize, Access access)
         m_mapping = MappedFile::Map(m_file.handle(), m_size);
         if (m_mapping) {
             m_data = m_mapping->Data();
+            // A file within the share a walk may hold comes in whole, in one
+            // call, instead of a page fault at each first read of a page.
+            if (m_size <= kMappedBytesHeld)
+                m_mapping->BringInPages();
         } else {
             // Some file systems cannot be mapped; fall back to one read.
             if (m_size > kMaxUnmappedFileBytes) {

@@ -73,25 +73,30 @@ void AddMessageToConversations(DatabaseReader& reader, StructMessage&& message, 
 {
     ConversationIndex& index = reader.conversationIndex;
     index.CatchUp();
-    QList<StructConversation*> members;
+    // The handle's conversations as the index holds them (no copy per
+    // message), or the group chats found by name.
+    QList<StructConversation*> found;
+    const QList<StructConversation*>* members = &found;
     if (handleId != 0) {
-        members = index.Live(handleId);
+        if (const QList<StructConversation*>* live = index.FindLive(handleId))
+            members = live;
     } else {
         for (StructConversation* chat : index.AllLive()) {
             if (chat->chatName.compare(roomName, Qt::CaseInsensitive) == 0)
-                members.append(chat);
+                found.append(chat);
         }
     }
-    if (members.isEmpty()) {
+    if (members->isEmpty()) {
         StructConversation* chat = reader.AppendConversation();
         chat->handleRowId = handleId;
         if (handleId == 0)
             chat->chatName = roomName;
-        members.append(chat);
+        found = {chat};
+        members = &found;
     }
-    for (qsizetype i = 0; i + 1 < members.size(); ++i)
-        AppendMessage(members[i]->messages, message);
-    AppendMessage(members.last()->messages, std::move(message));
+    for (qsizetype i = 0; i + 1 < members->size(); ++i)
+        AppendMessage(members->at(i)->messages, message);
+    AppendMessage(members->last()->messages, std::move(message));
 }
 
 // The attachment's file: the device path (~/Library/SMS/Attachments/...)

@@ -131,6 +131,16 @@ void MappedFile::ReleasePages() const
     ::madvise(const_cast<uint8_t*>(m_data), size_t(m_size), MADV_DONTNEED);
 }
 
+void MappedFile::BringInPages() const
+{
+#ifdef MADV_POPULATE_READ
+    // A kernel without it refuses the call; the pages then come one by one.
+    // Pages past the end of a file cut shorter since it was mapped stop it
+    // there, with an error instead of a bus error.
+    ::madvise(const_cast<uint8_t*>(m_data), size_t(m_size), MADV_POPULATE_READ);
+#endif
+}
+
 int MappedFile::LiveCount()
 {
     return gLiveMappings.load(std::memory_order_relaxed);

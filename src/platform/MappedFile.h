@@ -40,6 +40,10 @@ public:
     // Lets go of one hold; the last unmaps the file.
     void Drop();
 
+    // Brings every page of the file into this process's memory at once
+    // (nothing when the system cannot): cheaper than a page fault at the
+    // first read of each page, for a file that is about to be read whole.
+    void BringInPages() const;
     // Lets go of the pages reads brought into this process's memory: the
     // bytes stay in the system's file cache and come back with the next read.
     void ReleasePages() const;

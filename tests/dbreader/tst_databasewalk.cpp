@@ -12,6 +12,7 @@
 #include "SqliteFixture.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +21,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -466,25 +468,39 @@ private slots:
     void conversationsHoldTheirMessagesInRowOrder_data()
     {
         QTest::addColumn<QStringList>("rows");
+        // Whether the table fits one leaf page, so that the walk meets its
+        // rows in row order; a larger table is met page by page in the
+        // tree's order, and its conversations are compared as sets.
+        QTest::addColumn<bool>("onePage");
         QStringList alternating{QStringLiteral("'room-less', 0, NULL")};
         for (int number = 1; number <= 300; ++number)
             alternating.append(
                 QStringLiteral("'message %1', %2, NULL").arg(number).arg(1 + number % 2));
-        QTest::addRow("a room-less message before its handles' messages") << alternating;
+        QTest::addRow("a room-less message before its handles' messages") << alternating << true;
         QStringList spilled;
         for (int number = 1; number <= 12; ++number)
             spilled.append(number % 3 == 0 ? QStringLiteral("printf('%.70000c', 'x'), 2, NULL")
                                            : QStringLiteral("'short %1', 1, NULL").arg(number));
-        QTest::addRow("handles behind texts that run into overflow pages") << spilled;
+        QTest::addRow("handles behind texts that run into overflow pages") << spilled << true;
+        // More than a megabyte of messages in one conversation: its list
+        // grows past several reallocations and megabyte bounds.
+        QStringList many;
+        for (int number = 1; number <= 24000; ++number)
+            many.append(number % 997 == 0 ? QStringLiteral("'to all %1', 0, NULL").arg(number)
+                                          : QStringLiteral("'many %1', %2, NULL")
+                                                .arg(number)
+                                                .arg(number % 4 == 0 ? 2 : 1));
+        QTest::addRow("conversations of more than a megabyte") << many << false;
         QTest::addRow("a handle without a handle row, and a group chat") << QStringList{
             QStringLiteral("'first', 7, NULL"), QStringLiteral("'group', 0, 'Room'"),
             QStringLiteral("'second', 7, NULL"), QStringLiteral("'again', 0, 'room'"),
-            QStringLiteral("'third', 1, NULL")};
+            QStringLiteral("'third', 1, NULL")} << true;
     }
 
     void conversationsHoldTheirMessagesInRowOrder()
     {
         QFETCH(QStringList, rows);
+        QFETCH(bool, onePage);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("sms.db"));
         {
@@ -497,10 +513,12 @@ private slots:
                 "is_delivered INTEGER, is_sent INTEGER, is_from_me INTEGER);"
                 "INSERT INTO handle (ROWID, id) VALUES (1, '+15550000001');"
                 "INSERT INTO handle (ROWID, id) VALUES (2, '+15550000002');")));
+            QVERIFY(db.Exec(QStringLiteral("BEGIN")));
             for (const QString& row : std::as_const(rows))
                 QVERIFY(db.Exec(QStringLiteral("INSERT INTO message (text, handle_id, "
                                                "cache_roomnames) VALUES (%1)")
                                     .arg(row)));
+            QVERIFY(db.Exec(QStringLiteral("COMMIT")));
         }
         // The engine's rows: row id, text, handle and room.
         struct Row
@@ -530,6 +548,9 @@ private slots:
             sqlite3_close(db);
         }
         QCOMPARE(engineRows.size(), rows.size());
+        QHash<int, qsizetype> rowById;
+        for (qsizetype i = 0; i < engineRows.size(); ++i)
+            rowById.insert(engineRows[i].rowId, i);
 
         QVERIFY(gDatabaseFile.Open(path));
         RecordingReader reader;
@@ -549,12 +570,12 @@ private slots:
             QList<int> found;
             for (const StructMessage& message : chat->messages) {
                 found.append(message.ROWID);
-                const auto row =
-                    std::find_if(engineRows.cbegin(), engineRows.cend(),
-                                 [&](const Row& r) { return r.rowId == message.ROWID; });
-                QVERIFY(row != engineRows.cend());
-                QCOMPARE(message.text, row->text);
+                const auto row = rowById.constFind(message.ROWID);
+                QVERIFY(row != rowById.constEnd());
+                QCOMPARE(message.text, engineRows[row.value()].text);
             }
+            if (!onePage)
+                std::sort(found.begin(), found.end());
             QCOMPARE(found, expected);
             held += int(found.size());
         }
