@@ -201,7 +201,8 @@ Utf8Text DateChars::toUtf8Text() const
     if (isNull())
         return {};
     const QByteArrayView chars(m_text, m_size);
-    const bool ascii = std::all_of(chars.begin(), chars.end(), [](char c) { return uchar(c) < 0x80; });
+    const bool ascii =
+        std::all_of(chars.begin(), chars.end(), [](char c) { return uchar(c) < 0x80; });
     return ascii ? Utf8Text::FromUtf8(chars) : Utf8Text(toString());
 }
 

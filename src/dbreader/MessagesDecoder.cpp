@@ -41,8 +41,7 @@ enum ChatHandleJoinColumn
 // ready a megabyte at a time as its end reaches them, in one call, instead
 // of one page fault per page as each message first touches its page: the
 // memory is the same (at most the megabyte ahead), the faults' cost is not.
-template <typename Message>
-void AppendMessage(QList<StructMessage>& messages, Message&& message)
+template <typename Message> void AppendMessage(QList<StructMessage>& messages, Message&& message)
 {
     messages.append(std::forward<Message>(message));
     constexpr uintptr_t kPreparedBytes = 1024 * 1024;

@@ -96,6 +96,7 @@ QString ColumnBytesToText(QByteArrayView bytes, LineBreaks lineBreaks)
 Utf8Text ColumnBytesToUtf8Text(QByteArrayView bytes, LineBreaks lineBreaks)
 {
     return WithColumnTextBytes(bytes, lineBreaks, [](QByteArrayView text) {
-        return Utf8Text::FromUtf8(text.isNull() ? QByteArrayView("", 0) : text, gDatabaseFile.Mapping());
+        return Utf8Text::FromUtf8(text.isNull() ? QByteArrayView("", 0) : text,
+                                  gDatabaseFile.Mapping());
     });
 }

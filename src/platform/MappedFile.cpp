@@ -29,7 +29,8 @@ bool InGuardedMapping(uintptr_t address)
 {
     for (const GuardSlot& slot : gGuardSlots) {
         const uintptr_t start = slot.start.load(std::memory_order_acquire);
-        if (start > kSlotBeingSet && address >= start && address < slot.end.load(std::memory_order_relaxed))
+        if (start > kSlotBeingSet && address >= start &&
+            address < slot.end.load(std::memory_order_relaxed))
             return true;
     }
     return false;
@@ -43,7 +44,8 @@ void OnBusError(int signal, siginfo_t* info, void* context)
     const auto address = reinterpret_cast<uintptr_t>(info->si_addr);
     if (InGuardedMapping(address)) {
         void* page = reinterpret_cast<void*>(address & ~(gPageBytes - 1));
-        if (::mmap(page, gPageBytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED)
+        if (::mmap(page, gPageBytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
+            MAP_FAILED)
             return;
     }
     const struct sigaction previous = gPreviousBusAction;

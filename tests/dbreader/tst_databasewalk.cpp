@@ -491,10 +491,11 @@ private slots:
                                                 .arg(number)
                                                 .arg(number % 4 == 0 ? 2 : 1));
         QTest::addRow("conversations of more than a megabyte") << many << false;
-        QTest::addRow("a handle without a handle row, and a group chat") << QStringList{
-            QStringLiteral("'first', 7, NULL"), QStringLiteral("'group', 0, 'Room'"),
-            QStringLiteral("'second', 7, NULL"), QStringLiteral("'again', 0, 'room'"),
-            QStringLiteral("'third', 1, NULL")} << true;
+        QTest::addRow("a handle without a handle row, and a group chat")
+            << QStringList{QStringLiteral("'first', 7, NULL"), QStringLiteral("'group', 0, 'Room'"),
+                           QStringLiteral("'second', 7, NULL"),
+                           QStringLiteral("'again', 0, 'room'"), QStringLiteral("'third', 1, NULL")}
+            << true;
     }
 
     void conversationsHoldTheirMessagesInRowOrder()

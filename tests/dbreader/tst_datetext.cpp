@@ -107,8 +107,8 @@ QString ReadColumnDate(int serialType, const QByteArray& bytes, DateCount count)
     const bool behindTheColumn = gDatabaseFile.Pos() == 2 + bytes.size();
     gDatabaseFile.Seek(2);
     const Utf8Text recordText = reader.ReadColumnDate(serialType, count);
-    const bool sameRecordText = recordText.isNull() == text.isNull() && recordText == text &&
-                                recordText == Utf8Text(text);
+    const bool sameRecordText =
+        recordText.isNull() == text.isNull() && recordText == text && recordText == Utf8Text(text);
     gDatabaseFile.Close();
     if (!sameRecordText)
         return QStringLiteral("record text differs: ") + recordText.toString();

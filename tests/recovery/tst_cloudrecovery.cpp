@@ -494,7 +494,9 @@ void TestCloudRecovery::downloadThenScanReadsTheNewDownload()
     QTest::mouseClick(page->DownloadScanButton, Qt::LeftButton);
     QVERIFY(gCloudDownloadRunning);
     QCOMPARE(gSelectedCloudBackupId, QString("B2"));
-    QTRY_VERIFY_WITH_TIMEOUT(gJobRunning, kHelperTimeoutMs);
+    // The scan of the download starts; it may have ended already, since a
+    // scan of one small database can start and end within one wait.
+    QTRY_VERIFY_WITH_TIMEOUT(gJobRunning || !scanEnded.isEmpty(), kHelperTimeoutMs);
 
     const QString wantedFolder = QDir(gCloudDownloadFolder).filePath("B2");
     QCOMPARE(gCloudBackupFolder, wantedFolder);
