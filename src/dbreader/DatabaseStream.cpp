@@ -190,9 +190,3 @@ QByteArrayView DatabaseStream::ReadView(qint64 count, QByteArray& storage)
     m_pos += bytes.size();
     return bytes;
 }
-
-void DatabaseStream::ReleaseMappedPages()
-{
-    if (m_mapping)
-        m_mapping->ReleasePages();
-}

@@ -72,17 +72,14 @@ public:
     // which the view then shows.
     QByteArrayView PeekView(qint64 offset, qint64 count, QByteArray& storage) const;
     QByteArrayView ReadView(qint64 count, QByteArray& storage);
-    // Lets go of the pages of a mapped file that reads brought into this
-    // process's memory: the bytes stay in the system's file cache and come
-    // back with the next read that needs them, so a large file read from end
-    // to end holds a bounded share of memory. Nothing for bytes held in
-    // memory (OpenBytes, a file that could not be mapped) or streamed.
-    void ReleaseMappedPages();
     // Counts the pages a walk brings in from the mapped file (a tree's
     // pages as it is listed, each leaf as its cells are read, each overflow
     // page of a chain), so that the file's share of memory stays near
     // kMappedBytesHeld whatever its size: each time the count passes that,
-    // the pages are let go.
+    // the pages are let go. They stay in the system's file cache and come
+    // back with the next read that needs them. Nothing is let go of bytes
+    // held in memory (OpenBytes, a file that could not be mapped) or
+    // streamed.
     static constexpr qint64 kMappedBytesHeld = 64 * 1024 * 1024;
     void RestartMappedCount() { m_mappedBytesRead = 0; }
     void CountMappedRead(qint64 count)
