@@ -17,6 +17,14 @@ function(kestrune_add_library name)
     target_link_libraries(kestrune_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# The shared test files (reference backups, real sample files) lie in "shared"
+# beside the checkout, or beside the folder of worktrees a checkout sits in.
+# Tests find it through KESTRUNE_SHARED_DIR and skip what needs it when absent.
+set(KESTRUNE_SHARED_DIR ${CMAKE_SOURCE_DIR}/../shared)
+if(NOT EXISTS ${KESTRUNE_SHARED_DIR} AND EXISTS ${CMAKE_SOURCE_DIR}/../../shared)
+    set(KESTRUNE_SHARED_DIR ${CMAKE_SOURCE_DIR}/../../shared)
+endif()
+
 # kestrune_add_test(<name> SOURCES <files>... LIBS <targets>... [ENV <VAR=value>...])
 # One QtTest executable run by CTest, headless.
 function(kestrune_add_test name)
@@ -27,7 +35,7 @@ function(kestrune_add_test name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTRUNE_SOURCE_DIR=${CMAKE_SOURCE_DIR};KESTRUNE_BINARY_DIR=${CMAKE_BINARY_DIR};${ARG_ENV}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTRUNE_SOURCE_DIR=${CMAKE_SOURCE_DIR};KESTRUNE_BINARY_DIR=${CMAKE_BINARY_DIR};KESTRUNE_SHARED_DIR=${KESTRUNE_SHARED_DIR};${ARG_ENV}")
 endfunction()
 
 # kestrune_add_bench(<name> LIBS <targets>... SMALL <arguments>...)

@@ -2,14 +2,15 @@
 #include "recovery/DeviceSourceChecks.h"
 
 #include "platform/Quandrel.h"
+#include "scan/BackupManifest.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
-// The files every device backup holds beside its data files; the scan reads
-// the first, the backup descriptions the second.
-const char* const kBackupManifestFiles[] = {"Manifest.mbdb", "Manifest.plist"};
+// The description files every device backup holds beside its manifest and
+// data files: the backup descriptions and the decryption read them.
+const char* const kBackupDescriptionFiles[] = {"Manifest.plist", "Info.plist"};
 // The longest file name the usual file systems take, in bytes.
 constexpr int kMaxFolderNameBytes = 255;
 } // namespace
@@ -30,11 +31,16 @@ QString DeviceBackupProblem(const ToolOutcome& outcome, const QString& backupFol
             text += QLatin1Char('\n') + outcome.errorText;
         return text;
     }
+    const QString incomplete =
+        QStringLiteral("The backup of the device is incomplete: %1 is missing.");
+    // Either manifest will do: Manifest.db from iOS 10 on, Manifest.mbdb before.
+    const BackupManifest manifest = FindBackupManifest(backupFolder);
+    if (manifest.kind == ManifestKind::None || !QFileInfo(manifest.path).isFile())
+        return incomplete.arg(QStringLiteral("Manifest.db or Manifest.mbdb"));
     const QDir folder(backupFolder);
-    for (const char* name : kBackupManifestFiles) {
+    for (const char* name : kBackupDescriptionFiles) {
         if (!QFileInfo(folder.filePath(QLatin1String(name))).isFile())
-            return QStringLiteral("The backup of the device is incomplete: %1 is missing.")
-                .arg(QLatin1String(name));
+            return incomplete.arg(QLatin1String(name));
     }
     return QString();
 }

@@ -43,16 +43,16 @@ QString ReadLongDomain(const ManifestBytes& bytes, qint64 p, qint64& domainEnd)
     return bytes.TextAt(p, length);
 }
 
-StructAppsLibrary AppDocument(const QString& filePath, const QString& domain, const QString& path)
+StructAppsLibrary AppDocument(const QString& filePath, const ManifestEntry& entry)
 {
-    const QString extension = PathExtension(path);
+    const QString extension = PathExtension(entry.path);
     StructAppsLibrary document;
     document.filePath = filePath;
-    document.domainPath = domain + QLatin1Char('-') + path;
+    document.domainPath = entry.DomainPath();
     document.fileName = QString::number(gAppsLibrary.size()) + QLatin1Char('_') +
-                        PathBaseName(path, extension) + QLatin1Char('.') + extension;
+                        PathBaseName(entry.path, extension) + QLatin1Char('.') + extension;
     document.extension = extension;
-    document.appName = AppNameOfDomain(domain);
+    document.appName = AppNameOfDomain(entry.domain);
     if (document.appName.isEmpty())
         document.appName = QStringLiteral("Apps Library");
     return document;
@@ -66,71 +66,96 @@ void ListAppDocument(const StructAppsLibrary& document)
     gAppsLibrary.append(document);
 }
 
+enum class WhatsAppFileKind
+{
+    None,
+    Copied,
+    Image,
+    Document
+};
+
+// Which WhatsApp list a file of the app's domain goes to, by its path.
+WhatsAppFileKind WhatsAppKindOf(const QString& path)
+{
+    const QString extension = PathExtension(path);
+    const bool inMediaFolder =
+        path.left(14).compare(QLatin1String("Library/Media/"), Qt::CaseInsensitive) == 0;
+    if (IsOneOf(extension, {"mp4", "mov", "aac"}))
+        return WhatsAppFileKind::Copied;
+    if (IsOneOf(extension, {"jpeg", "png", "thumb"}) ||
+        (inMediaFolder && IsOneOf(extension, {"jpg"})))
+        return WhatsAppFileKind::Image;
+    if (IsOneOf(extension, {"pdf"}))
+        return WhatsAppFileKind::Document;
+    return WhatsAppFileKind::None;
+}
+
 } // namespace
 
 qint64 QThreadIPhoneRecovery::HandleAppDomainHit(const ManifestBytes& bytes, qint64 p)
 {
     qint64 domainEnd = 0;
-    const QString domain = ReadLongDomain(bytes, p, domainEnd);
-    QString path;
+    ManifestEntry entry;
+    entry.domain = ReadLongDomain(bytes, p, domainEnd);
     qint64 pathEnd = 0;
-    if (!ReadManifestPath(bytes, domainEnd, path, pathEnd))
+    if (!ReadManifestPath(bytes, domainEnd, entry.path, pathEnd))
         return pathEnd;
-    if (domain.compare(kWhatsAppDomain, Qt::CaseInsensitive) == 0)
-        return TakeWhatsAppFile(bytes, pathEnd, path);
-    if (IsListedApp(domain))
-        TakeAppDocument(domain, path, true);
-    else if (domain.compare(kPresentationDomain, Qt::CaseInsensitive) == 0)
-        TakePresentationFile(domain, path);
-    else
-        TakeAppDocument(domain, path, false);
-    return pathEnd;
+    entry.backupFileName = BackupFileName(entry.DomainPath());
+    // Only a WhatsApp file that is taken has its time read; the scan goes on
+    // after the time field then.
+    const bool timeRead = entry.domain.compare(kWhatsAppDomain, Qt::CaseInsensitive) == 0 &&
+                          WhatsAppKindOf(entry.path) != WhatsAppFileKind::None;
+    const qint64 timeOffset = pathEnd + (gBackupEncrypted ? 76 : 32);
+    entry.time = bytes.U32At(timeOffset);
+    TakeAppDomainFile(entry);
+    return timeRead ? timeOffset + 4 : pathEnd;
 }
 
-qint64 QThreadIPhoneRecovery::TakeWhatsAppFile(const ManifestBytes& bytes, qint64 pathEnd,
-                                               const QString& path)
+void QThreadIPhoneRecovery::TakeAppDomainFile(const ManifestEntry& entry)
 {
-    const QString extension = PathExtension(path);
-    const bool inMediaFolder =
-        path.left(14).compare(QLatin1String("Library/Media/"), Qt::CaseInsensitive) == 0;
-    const bool isCopied = IsOneOf(extension, {"mp4", "mov", "aac"});
-    const bool isImage = IsOneOf(extension, {"jpeg", "png", "thumb"}) ||
-                         (inMediaFolder && IsOneOf(extension, {"jpg"}));
-    const bool isDocument = IsOneOf(extension, {"pdf"});
-    if (!isCopied && !isImage && !isDocument)
-        return pathEnd;
+    if (entry.domain.compare(kWhatsAppDomain, Qt::CaseInsensitive) == 0)
+        TakeWhatsAppFile(entry);
+    else if (IsListedApp(entry.domain))
+        TakeAppDocument(entry, true);
+    else if (entry.domain.compare(kPresentationDomain, Qt::CaseInsensitive) == 0)
+        TakePresentationFile(entry);
+    else
+        TakeAppDocument(entry, false);
+}
 
-    const qint64 timeOffset = pathEnd + (gBackupEncrypted ? 76 : 32);
-    const QString dateText = FormatLocalTime(bytes.U32At(timeOffset), "%m-%d-%Y %H_%M_%S");
-    const QString domainPath = kWhatsAppDomain + QLatin1Char('-') + path;
+void QThreadIPhoneRecovery::TakeWhatsAppFile(const ManifestEntry& entry)
+{
+    const WhatsAppFileKind kind = WhatsAppKindOf(entry.path);
+    if (kind == WhatsAppFileKind::None)
+        return;
+    const QString extension = PathExtension(entry.path);
+    const QString dateText = FormatLocalTime(entry.time, "%m-%d-%Y %H_%M_%S");
     StructFile file;
-    file.filePath = ManifestFilePath(ManifestFileFolder(), domainPath);
-    file.domainPath = domainPath;
+    file.filePath = ManifestFilePath(ManifestFileFolder(), entry.backupFileName);
+    file.domainPath = kWhatsAppDomain + QLatin1Char('-') + entry.path;
     file.fileName = dateText + QLatin1Char('_') + QString::number(gWhatsAppMediaFiles.size()) +
                     QLatin1Char('.') + extension;
     // In the WhatsApp lists the fourth text holds the extension.
     file.dateText = extension;
     if (file.filePath.isEmpty())
-        return timeOffset + 4;
+        return;
 
-    if (isCopied) {
-        const QString targetName = BackupFileName(domainPath) + QLatin1Char('.') + extension;
+    if (kind == WhatsAppFileKind::Copied) {
+        const QString targetName = entry.backupFileName + QLatin1Char('.') + extension;
         if (CopyIsComplete(CopyToVideoFolder(file.filePath, targetName))) {
             file.copyPath = gAppDataFolder + QStringLiteral("VideoFiles/") + targetName;
             gWhatsAppCopiedFiles.append(file);
         }
-    } else if (isImage) {
+    } else if (kind == WhatsAppFileKind::Image) {
         gWhatsAppMediaFiles.append(file);
     } else {
         gWhatsAppDocFiles.append(file);
     }
-    return timeOffset + 4;
 }
 
-void QThreadIPhoneRecovery::TakeAppDocument(const QString& domain, const QString& path,
-                                            bool listedApp)
+void QThreadIPhoneRecovery::TakeAppDocument(const ManifestEntry& entry, bool listedApp)
 {
-    const QString extension = PathExtension(path);
+    const QString extension = PathExtension(entry.path);
     // The listed apps' extensions count letter case; other apps' do not.
     const bool taken =
         listedApp
@@ -140,28 +165,26 @@ void QThreadIPhoneRecovery::TakeAppDocument(const QString& domain, const QString
                       {"jpg", "jpeg", "png", "mp4", "mov", "pdf", "txt", "doc", "pages", "key"});
     if (!taken)
         return;
-    const QString domainPath = domain + QLatin1Char('-') + path;
-    const QString filePath = ManifestFilePath(ManifestFileFolder(), domainPath);
+    const QString filePath = ManifestFilePath(ManifestFileFolder(), entry.backupFileName);
     if (filePath.isEmpty())
         return;
     if (listedApp && IsOneOf(extension, {"mp4", "mov", "aac"})) {
-        const QString targetName = BackupFileName(domainPath) + QLatin1Char('.') + extension;
+        const QString targetName = entry.backupFileName + QLatin1Char('.') + extension;
         if (!CopyIsComplete(CopyToVideoFolder(filePath, targetName)))
             return;
     }
-    ListAppDocument(AppDocument(filePath, domain, path));
+    ListAppDocument(AppDocument(filePath, entry));
 }
 
-void QThreadIPhoneRecovery::TakePresentationFile(const QString& domain, const QString& path)
+void QThreadIPhoneRecovery::TakePresentationFile(const ManifestEntry& entry)
 {
-    const QString filePath =
-        ManifestFilePath(ManifestFileFolder(), domain + QLatin1Char('-') + path);
+    const QString filePath = ManifestFilePath(ManifestFileFolder(), entry.backupFileName);
     // Every file of the app is taken. A package is a folder on the device:
     // its own entry has no backup file but is listed all the same, and the
     // files inside it go to gKeynoteFiles, from which a saved package is rebuilt.
     if (filePath.isEmpty())
         return;
-    const StructAppsLibrary document = AppDocument(filePath, domain, path);
+    const StructAppsLibrary document = AppDocument(filePath, entry);
     if (document.extension.compare(QLatin1String("key"), Qt::CaseInsensitive) == 0)
         ListAppDocument(document);
     else
@@ -171,40 +194,55 @@ void QThreadIPhoneRecovery::TakePresentationFile(const QString& domain, const QS
 qint64 QThreadIPhoneRecovery::HandleAppDomainGroupHit(const ManifestBytes& bytes, qint64 p)
 {
     qint64 domainEnd = 0;
-    const QString domain = ReadLongDomain(bytes, p, domainEnd);
-    if (domain.compare(kNoteStoreDomain, Qt::CaseInsensitive) != 0)
+    ManifestEntry entry;
+    entry.domain = ReadLongDomain(bytes, p, domainEnd);
+    if (entry.domain.compare(kNoteStoreDomain, Qt::CaseInsensitive) != 0)
         return domainEnd;
-    QString path;
     qint64 pathEnd = 0;
-    if (!ReadManifestPath(bytes, domainEnd, path, pathEnd))
+    if (!ReadManifestPath(bytes, domainEnd, entry.path, pathEnd))
         return pathEnd;
-    const QString extension = PathExtension(path);
-    const QString base = PathBaseName(path, extension);
+    entry.backupFileName = BackupFileName(entry.DomainPath());
+    TakeNoteStoreFile(entry);
+    return pathEnd;
+}
+
+void QThreadIPhoneRecovery::TakeNoteStoreFile(const ManifestEntry& entry)
+{
+    if (entry.domain.compare(kNoteStoreDomain, Qt::CaseInsensitive) != 0)
+        return;
+    const QString extension = PathExtension(entry.path);
+    const QString base = PathBaseName(entry.path, extension);
     if (base.isEmpty() || !IsOneOf(extension, {"mov", "png", "jpeg", "jpg"}))
-        return pathEnd;
+        return;
     StructNotesAttachmentIOS9 attachment;
-    attachment.domainPath = domain + QLatin1Char('-') + path;
-    attachment.filePath = ManifestFilePath(ManifestFileFolder(), attachment.domainPath);
+    attachment.domainPath = entry.DomainPath();
+    attachment.filePath = ManifestFilePath(ManifestFileFolder(), entry.backupFileName);
     attachment.fileName = base + QLatin1Char('.') + extension;
     attachment.extension = extension;
     if (!attachment.filePath.isEmpty())
         gNoteAttachmentsIOS9.append(attachment);
-    return pathEnd;
 }
 
 qint64 QThreadIPhoneRecovery::HandleHomeDomainHit(const ManifestBytes& bytes, qint64 p)
 {
     // "HomeDomain" is 10 bytes; the path's length follows it.
-    QString path;
+    ManifestEntry entry;
+    entry.domain = QStringLiteral("HomeDomain");
     qint64 pathEnd = 0;
-    if (!ReadManifestPath(bytes, p + 10, path, pathEnd))
+    if (!ReadManifestPath(bytes, p + 10, entry.path, pathEnd))
         return pathEnd;
+    TakeHomeDomainFile(entry);
+    return pathEnd;
+}
+
+void QThreadIPhoneRecovery::TakeHomeDomainFile(const ManifestEntry& entry)
+{
+    const QString& path = entry.path;
     if (path.left(14).compare(QLatin1String("Library/Notes/"), Qt::CaseInsensitive) != 0 ||
         !IsOneOf(PathExtension(path), {"jpg", "png"}))
-        return pathEnd;
+        return;
     StructNoteAttachment attachment;
     attachment.noteKey = NoteAttachmentKey(path);
     attachment.domainPath = QStringLiteral("HomeDomain-") + path;
     gNoteAttachmentKeys.append(attachment);
-    return pathEnd;
 }

@@ -8,6 +8,7 @@
 // AppDocuments.cpp.
 #include "scan/QThreadIPhoneRecovery.h"
 
+#include "dbreader/BackupFileName.h"
 #include "dbreader/DateText.h"
 #include "dbreader/ResultLists.h"
 #include "dbreader/state/ScanInputs.h"
@@ -69,7 +70,7 @@ MediaCopyResult QThreadIPhoneRecovery::CopyToVideoFolder(const QString& source,
     return result;
 }
 
-void QThreadIPhoneRecovery::ReadManifestMbdb()
+void QThreadIPhoneRecovery::StartManifestReading()
 {
     gCameraRollFiles.clear();
     gPhotoDataFiles.clear();
@@ -84,7 +85,11 @@ void QThreadIPhoneRecovery::ReadManifestMbdb()
     gNoteAttachmentsIOS9.clear();
     gDeletedThumbnails.clear();
     manifestStopped = false;
+}
 
+void QThreadIPhoneRecovery::ReadManifestMbdb()
+{
+    StartManifestReading();
     const ManifestBytes bytes(gDatabaseFile.Data(), gDatabaseFile.Size());
     if (bytes.Size() < 4 || bytes.TextAt(0, 4) != QLatin1String("mbdb"))
         return;
@@ -120,34 +125,52 @@ void QThreadIPhoneRecovery::ReadManifestMbdb()
 void QThreadIPhoneRecovery::HandleMediaDomainHit(const ManifestBytes& bytes, qint64 p)
 {
     // "MediaDomain" is 11 bytes; the path's length follows it.
-    QString path;
+    ManifestEntry entry;
+    entry.domain = QStringLiteral("MediaDomain");
     qint64 pathEnd = 0;
-    if (!ReadManifestPath(bytes, p + 11, path, pathEnd) || !HasDotAfterFirst(path))
+    if (!ReadManifestPath(bytes, p + 11, entry.path, pathEnd) || !HasDotAfterFirst(entry.path))
         return;
-    const QString dateText =
-        FormatLocalTime(bytes.U32At(pathEnd + TimeOffsetAfterPath()), "%m-%d-%Y");
-    if (ManifestPrefix(path, 17).compare(QLatin1String("Media/PhotoStream"), Qt::CaseInsensitive) !=
-            0 ||
-        path.right(4).compare(QLatin1String(".jpg"), Qt::CaseInsensitive) != 0)
-        return;
-    const QString domainPath = QStringLiteral("MediaDomain-") + path;
-    const QString filePath = ManifestFilePath(ManifestFileFolder(), domainPath);
-    if (!filePath.isEmpty())
-        gPhotoStreamFiles.append(PhotoEntry(filePath, domainPath, dateText));
+    entry.time = bytes.U32At(pathEnd + TimeOffsetAfterPath());
+    entry.backupFileName = BackupFileName(entry.DomainPath());
+    TakeMediaDomainFile(entry);
 }
 
 qint64 QThreadIPhoneRecovery::HandleCameraRollHit(const ManifestBytes& bytes, qint64 p)
 {
     // "CameraRollDomain" is 16 bytes; the path's length follows it.
-    QString path;
+    ManifestEntry entry;
+    entry.domain = QStringLiteral("CameraRollDomain");
     qint64 pathEnd = 0;
-    if (!ReadManifestPath(bytes, p + 16, path, pathEnd))
+    if (!ReadManifestPath(bytes, p + 16, entry.path, pathEnd))
         return pathEnd;
     const qint64 timeOffset = pathEnd + TimeOffsetAfterPath();
-    const qint64 next = timeOffset + 4;
+    entry.time = bytes.U32At(timeOffset);
+    entry.backupFileName = BackupFileName(entry.DomainPath());
+    TakeCameraRollFile(entry);
+    return timeOffset + 4;
+}
+
+void QThreadIPhoneRecovery::TakeMediaDomainFile(const ManifestEntry& entry)
+{
+    const QString& path = entry.path;
+    if (!HasDotAfterFirst(path) ||
+        ManifestPrefix(path, 17).compare(QLatin1String("Media/PhotoStream"), Qt::CaseInsensitive) !=
+            0 ||
+        path.right(4).compare(QLatin1String(".jpg"), Qt::CaseInsensitive) != 0)
+        return;
+    const QString dateText = FormatLocalTime(entry.time, "%m-%d-%Y");
+    const QString domainPath = QStringLiteral("MediaDomain-") + path;
+    const QString filePath = ManifestFilePath(ManifestFileFolder(), entry.backupFileName);
+    if (!filePath.isEmpty())
+        gPhotoStreamFiles.append(PhotoEntry(filePath, domainPath, dateText));
+}
+
+void QThreadIPhoneRecovery::TakeCameraRollFile(const ManifestEntry& entry)
+{
+    const QString& path = entry.path;
     if (!HasDotAfterFirst(path))
-        return next;
-    const QString dateText = FormatLocalTime(bytes.U32At(timeOffset), "%m-%d-%Y");
+        return;
+    const QString dateText = FormatLocalTime(entry.time, "%m-%d-%Y");
     const QString prefix = ManifestPrefix(path, 11);
     const QString ending = path.right(4);
     const bool inDcim = prefix.compare(QLatin1String("Media/DCIM/"), Qt::CaseInsensitive) == 0;
@@ -155,9 +178,9 @@ qint64 QThreadIPhoneRecovery::HandleCameraRollHit(const ManifestBytes& bytes, qi
     const QString domainPath = QStringLiteral("CameraRollDomain-") + path;
 
     if ((inDcim || inPhoto) && IsImageEnding(ending)) {
-        const QString filePath = ManifestFilePath(ManifestFileFolder(), domainPath);
+        const QString filePath = ManifestFilePath(ManifestFileFolder(), entry.backupFileName);
         if (filePath.isEmpty())
-            return next;
+            return;
         if (inDcim) {
             gCameraRollFiles.append(PhotoEntry(filePath, domainPath, dateText));
         } else if (path.indexOf(QLatin1String("Thumbnails"), 1, Qt::CaseInsensitive) < 1) {
@@ -174,20 +197,19 @@ qint64 QThreadIPhoneRecovery::HandleCameraRollHit(const ManifestBytes& bytes, qi
                 gSyncedPhotos.append(synced);
             }
         }
-        return next;
+        return;
     }
     if ((inDcim || inPhoto) && IsVideoEnding(ending)) {
         // Videos are copied whole, however large: a cut copy would lose
         // recovered data.
-        const QString filePath = ManifestFilePath(ManifestFileFolder(), domainPath);
-        const QString targetName = BackupFileName(domainPath) + ending;
+        const QString filePath = ManifestFilePath(ManifestFileFolder(), entry.backupFileName);
+        const QString targetName = entry.backupFileName + ending;
         if (!CopyIsComplete(CopyToVideoFolder(filePath, targetName)))
-            return next;
+            return;
         StructFile video = PhotoEntry(filePath, domainPath, dateText);
         video.sourcePath = filePath;
         video.extension = ending;
         video.copyPath = gAppDataFolder + QStringLiteral("VideoFiles/") + targetName;
         gCameraRollVideos.append(video);
     }
-    return next;
 }

@@ -134,9 +134,8 @@ bool IsOneOf(const QString& text, std::initializer_list<const char*> words,
     return false;
 }
 
-QString ManifestFilePath(const QString& folder, const QString& domainPath)
+QString ManifestFilePath(const QString& folder, const QString& name)
 {
-    const QString name = BackupFileName(domainPath);
     const QString found = LocateBackupFile(folder, name);
     if (found.isEmpty()) {
         const QFileInfo missing(QDir(folder).filePath(name.toLower()));

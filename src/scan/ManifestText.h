@@ -88,9 +88,22 @@ QString ManifestPrefix(const QString& path, int count);
 bool IsOneOf(const QString& text, std::initializer_list<const char*> words,
              Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive);
 
-// The file a manifest record names: its backup file name (of domain, "-" and
-// path) in folder, found whatever the case of its name; the lower-case name
-// in folder when the backup lacks it. "" when the backup holds a symbolic
-// link or anything but a regular file under that name: such a file is never
-// read, and is noted among the scan's skipped files.
-QString ManifestFilePath(const QString& folder, const QString& domainPath);
+// One record of a manifest as the media rules read it, from either manifest.
+struct ManifestEntry
+{
+    QString domain;
+    QString path;
+    // The name of the record's file in the backup (40 hex digits).
+    QString backupFileName;
+    // A time of the file, in seconds since 1970-01-01 00:00 UTC.
+    uint32_t time = 0;
+
+    QString DomainPath() const { return domain + QLatin1Char('-') + path; }
+};
+
+// The file a manifest record names: its backup file name in folder (or in
+// the folder's two-character sub-folder), found whatever the case of its
+// name; the lower-case name in folder when the backup lacks it. "" when the
+// backup holds a symbolic link or anything but a regular file under that
+// name: such a file is never read, and is noted among the scan's skipped files.
+QString ManifestFilePath(const QString& folder, const QString& backupFileName);

@@ -20,6 +20,7 @@
 #include <QWaitCondition>
 
 class ManifestBytes;
+struct ManifestEntry;
 
 class QThreadIPhoneRecovery : public QThread, public DatabaseReader
 {
@@ -38,10 +39,13 @@ public:
     // backup ("" for an empty relative path). Any thread.
     static QString DeviceFilePath(const QString& relativePath);
 
-    // ---- Manifest (ManifestReader.cpp, AppDocuments.cpp) ---------------------
+    // ---- Manifest (ManifestReader.cpp, ManifestDbReader.cpp, AppDocuments.cpp)
     // Reads "Manifest.mbdb" open in gDatabaseFile and fills the media, app
     // document and note attachment lists.
     void ReadManifestMbdb();
+    // The same from "Manifest.db" (iOS 10 and later) open in gDatabaseFile:
+    // the same lists with the same texts, row by row in row order.
+    void ReadManifestDb();
 
     // ---- Thumbnail caches (ThumbnailCache.cpp) --------------------------------
     // Writes every non-empty record of the cache open in gDatabaseFile as a
@@ -101,10 +105,18 @@ private:
     qint64 HandleAppDomainHit(const ManifestBytes& bytes, qint64 p);
     qint64 HandleAppDomainGroupHit(const ManifestBytes& bytes, qint64 p);
     qint64 HandleHomeDomainHit(const ManifestBytes& bytes, qint64 p);
-    // The rules of one app domain's record (path read at p); return the next position.
-    qint64 TakeWhatsAppFile(const ManifestBytes& bytes, qint64 p, const QString& path);
-    void TakeAppDocument(const QString& domain, const QString& path, bool listedApp);
-    void TakePresentationFile(const QString& domain, const QString& path);
+    // ---- Manifest records, whichever manifest named them -----------------------
+    // Empties the lists a manifest reading fills.
+    void StartManifestReading();
+    // The rules of one record of each domain; they fill the lists.
+    void TakeMediaDomainFile(const ManifestEntry& entry);
+    void TakeCameraRollFile(const ManifestEntry& entry);
+    void TakeAppDomainFile(const ManifestEntry& entry);
+    void TakeNoteStoreFile(const ManifestEntry& entry);
+    void TakeHomeDomainFile(const ManifestEntry& entry);
+    void TakeWhatsAppFile(const ManifestEntry& entry);
+    void TakeAppDocument(const ManifestEntry& entry, bool listedApp);
+    void TakePresentationFile(const ManifestEntry& entry);
     // Folder of the files a manifest names (decryption folder or backup folder).
     QString ManifestFileFolder() const;
     // Copies a backup file into the VideoFiles work folder; sets

@@ -6,8 +6,9 @@
 //                    relative path (steps without one are skipped)
 //   DecryptedBackup  gBackupEncrypted set: gDecryptFolder + its backup file name
 //   BackupFolder     otherwise: the backup folder + its backup file name
-// "Manifest.mbdb" always comes from the backup folder, also for an encrypted
-// backup (its decrypted copy holds the data files only).
+// The manifest is the one FindBackupManifest names: "Manifest.mbdb" from the
+// backup folder, also for an encrypted backup, or "Manifest.db", from the
+// decryption folder for an encrypted backup.
 #include "scan/QThreadIPhoneRecovery.h"
 
 #include "dbreader/BackupFileName.h"
@@ -15,6 +16,7 @@
 #include "dbreader/ResultLists.h"
 #include "dbreader/TableCatalog.h"
 #include "dbreader/state/ScanInputs.h"
+#include "scan/BackupManifest.h"
 #include "scan/ScanWorkFolders.h"
 #include "scan/state/ScanResultState.h"
 
@@ -89,6 +91,9 @@ QString DataFileFolder()
 // Manifest.mbdb lists every file of a device in a few hundred bytes each;
 // real ones stay below some tens of MiB.
 constexpr qint64 kMaxManifestBytes = 256 * 1024 * 1024;
+// Manifest.db holds a row and its file record per file, and indexes: a
+// device with 400,000 files writes some hundreds of MiB.
+constexpr qint64 kMaxManifestDbBytes = qint64(1024) * 1024 * 1024;
 
 // A data file of the scan by its backup file name or, in a cloud scan, by its
 // plain path; "" when the step has nothing to read. Whatever lies under the
@@ -171,11 +176,18 @@ void QThreadIPhoneRecovery::RunRecoveryScan(int /*recoveryPageMode: no step depe
             SendProgress(6);
         }
     } else {
-        const QString manifest = gScanBackupFolder + QStringLiteral("/Manifest.mbdb");
-        if (OpenScanFile(manifest, kMaxManifestBytes,
-                         FileTooLargeText(kMaxManifestBytes) +
+        const BackupManifest manifest =
+            FindBackupManifest(gScanBackupFolder, gBackupEncrypted, gDecryptFolder);
+        const qint64 maxBytes =
+            manifest.kind == ManifestKind::Db ? kMaxManifestDbBytes : kMaxManifestBytes;
+        if (manifest.kind != ManifestKind::None &&
+            OpenScanFile(manifest.path, maxBytes,
+                         FileTooLargeText(maxBytes) +
                              QStringLiteral(", more than any device writes"))) {
-            ReadManifestMbdb();
+            if (manifest.kind == ManifestKind::Db)
+                ReadManifestDb();
+            else
+                ReadManifestMbdb();
             gDatabaseFile.Close();
             SendProgress(6);
         }

@@ -153,6 +153,32 @@ private slots:
         QCOMPARE(backup->backupFolder, folder);
     }
 
+    // Backups of iOS 10 and later (Manifest.db), made outside the project, are
+    // described as the older ones are, the encrypted one as encrypted.
+    void describesNewerBackups_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("encrypted");
+        QTest::newRow("iOS 14 backup") << "plain" << false;
+        QTest::newRow("encrypted iOS 14 backup") << "encrypted" << true;
+    }
+
+    void describesNewerBackups()
+    {
+        QFETCH(QString, form);
+        QFETCH(bool, encrypted);
+        const QString folder =
+            qEnvironmentVariable("KESTRUNE_SHARED_DIR") + "/fixtures/modern/" + form;
+        if (!QFileInfo::exists(folder + "/Manifest.db"))
+            QSKIP("the reference backups are not beside the source folder");
+        const std::optional<iTunesBackupStruct> backup = ReadBackupDescription(folder);
+        QVERIFY(backup.has_value());
+        QCOMPARE(backup->name, QStringLiteral("HX Test iPhone"));
+        QCOMPARE(backup->osVersion, QStringLiteral("14.3"));
+        QVERIFY(!backup->lastBackupDate.isEmpty());
+        QCOMPARE(backup->IsEncrypted, encrypted);
+    }
+
     void listsBackupsAndDescribesThoseWithAFile()
     {
         QTemporaryDir temp;

@@ -6,6 +6,7 @@ import datetime
 import hashlib
 import json
 import os
+import plistlib
 import random
 import shutil
 import struct
@@ -18,6 +19,7 @@ import db_messages  # noqa: E402
 import db_notes_calendar  # noqa: E402
 import db_whatsapp_photos  # noqa: E402
 import hostile  # noqa: E402
+import manifest_db  # noqa: E402
 import media  # noqa: E402
 from dbwriter import DatabaseWriter  # noqa: E402
 from schema_forms import SchemaForms  # noqa: E402
@@ -231,6 +233,23 @@ def write_backup(out, expected_dir):
                       "backupFile": name, "size": len(data)})
     manifest = entries + files
     write_backup_descriptions(backup, manifest)
+    # The same backup as a device of iOS 10 or later writes it.
+    manifest_db.write_plain_form(backup, os.path.join(out, "backup-db"), manifest,
+                                 [("Info.plist", media.info_plist(DEVICE, BACKUP_DATE)),
+                                  ("Manifest.plist", media.manifest_plist(DEVICE, BACKUP_DATE))])
+    # ... and encrypted as from iOS 10.2 (without the sparse video, which would be written whole).
+    digests = manifest_db.write_encrypted_form(
+        backup, os.path.join(out, "backup-db-encrypted"), [e for e in manifest if not e.get("sparse")],
+        media.info_plist(DEVICE, BACKUP_DATE), plistlib.loads(media.manifest_plist(DEVICE, BACKUP_DATE)),
+        random.Random(41))
+    write_json(os.path.join(expected_dir, "backup-db-encrypted.json"),
+               {"password": manifest_db.PASSWORD.decode(), "files": digests})
+    # A few of its files again, one of them with a key that does not unwrap.
+    few = [e for e in entries[:4]]
+    manifest_db.write_encrypted_form(
+        backup, os.path.join(out, "backup-db-damaged-key"), few, media.info_plist(DEVICE, BACKUP_DATE),
+        plistlib.loads(media.manifest_plist(DEVICE, BACKUP_DATE)), random.Random(42),
+        damaged_key_for=few[1]["backupFile"])
     write_json(os.path.join(expected_dir, "databases.json"), index)
     write_json(os.path.join(expected_dir, "manifest.json"), {"device": DEVICE, "entries": manifest})
     write_cloud(backup, cloud, manifest)

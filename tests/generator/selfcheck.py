@@ -3,9 +3,12 @@
 pass integrity_check, the expected JSON matches the engine's row counts, and
 the databases meant to hold free pages have them."""
 
+import hashlib
 import json
 import os
+import plistlib
 import sqlite3
+import struct
 import unittest
 
 DATA = os.path.join(os.environ.get("KESTRUNE_BINARY_DIR", "."), "testdata")
@@ -100,6 +103,55 @@ class GeneratedData(unittest.TestCase):
                 self.assertTrue(os.path.isfile(os.path.join(DATA, "backup", entry["backupFile"])))
         for name in ("Info.plist", "Manifest.plist", "Manifest.mbdb"):
             self.assertTrue(os.path.isfile(os.path.join(DATA, "backup", name)))
+
+
+MODERN = os.path.join(os.environ.get("KESTRUNE_SHARED_DIR", "shared"), "fixtures", "modern")
+
+
+def archive_keys(blob):
+    archive = plistlib.loads(blob)
+    return set(archive["$objects"][archive["$top"]["root"].data].keys())
+
+
+@unittest.skipUnless(os.path.exists(os.path.join(MODERN, "plain", "Manifest.db")), "no reference backups")
+class NewerFormMatchesTheReference(unittest.TestCase):
+    """The generator's iOS 10+ forms have the layout of backups made outside
+    the project: the same schema, the same file-record keys, keys wrapped the same way."""
+
+    def rows(self, folder):
+        conn = sqlite3.connect("file:%s?mode=ro" % os.path.join(folder, "Manifest.db"), uri=True)
+        schema = sorted(r[0] for r in conn.execute("SELECT sql FROM sqlite_master WHERE sql IS NOT NULL"))
+        rows = conn.execute("SELECT fileID, domain, relativePath, flags, file FROM Files").fetchall()
+        conn.close()
+        return schema, rows
+
+    def test_schema_and_file_records(self):
+        reference_schema, reference_rows = self.rows(os.path.join(MODERN, "plain"))
+        schema, rows = self.rows(os.path.join(DATA, "backup-db"))
+        self.assertEqual(schema, reference_schema)
+        for flags in (1, 2):
+            reference = next(archive_keys(r[4]) for r in reference_rows if r[3] == flags)
+            ours = next(archive_keys(r[4]) for r in rows if r[3] == flags)
+            self.assertLessEqual(reference - {"ExtendedAttributes", "Digest"}, ours)
+        for file_id, domain, path, _, _ in rows:
+            self.assertEqual(file_id, hashlib.sha1(("%s-%s" % (domain, path)).encode()).hexdigest())
+
+    def test_encrypted_manifest_key_and_keybag(self):
+        with open(os.path.join(MODERN, "encrypted", "Manifest.plist"), "rb") as f:
+            reference = plistlib.load(f)
+        with open(os.path.join(DATA, "backup-db-encrypted", "Manifest.plist"), "rb") as f:
+            ours = plistlib.load(f)
+        self.assertEqual(len(ours["ManifestKey"]), len(reference["ManifestKey"]))
+        self.assertEqual(ours["ManifestKey"][:4], reference["ManifestKey"][:4])
+
+        def tags(keybag):
+            found, position = [], 0
+            while position + 8 <= len(keybag):
+                tag, length = keybag[position:position + 4], struct.unpack(">I", keybag[position + 4:position + 8])[0]
+                found.append(tag)
+                position += 8 + length
+            return found
+        self.assertEqual(set(tags(ours["BackupKeyBag"])), set(tags(reference["BackupKeyBag"])))
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/state/AppState.h"
 #include "app/state/HomeState.h"
+#include "dbreader/ResultLists.h"
 #include "platform/FakeDeviceBackend.h"
 #include "platform/Quandrel.h"
 #include "recovery/DeviceSourceChecks.h"
@@ -81,6 +82,7 @@ private slots:
     void cardClick();
     void disconnectionIsReportedOnce();
     void cardClickBacksUpAndScans();
+    void newerBackupFormIsScanned();
     void unusableBackupIsReportedAndNotScanned_data();
     void unusableBackupIsReportedAndNotScanned();
     void stopDuringTheBackup_data();
@@ -97,7 +99,8 @@ private:
     // the program's arguments ("--udid", udid, "backup", "--full", root).
     void UseBackupProgram(const QByteArray& body);
     // A program that copies the generator's backup into place.
-    void UseCopyingBackupProgram();
+    // The back end copies `source` (the generated backup when empty) as the device's backup.
+    void UseCopyingBackupProgram(const QString& source = QString());
     QScanIPhoneRecovery* OpenWithDevices(int count);
     void ClickCard(QScanIPhoneRecovery* window, int row);
 
@@ -156,12 +159,14 @@ void TestDeviceRecovery::UseBackupProgram(const QByteArray& body)
     gBackupToolPath = path;
 }
 
-void TestDeviceRecovery::UseCopyingBackupProgram()
+void TestDeviceRecovery::UseCopyingBackupProgram(const QString& source)
 {
-    const QString generated =
-        qEnvironmentVariable("KESTRUNE_BINARY_DIR") + QStringLiteral("/testdata/backup");
-    QVERIFY2(QFile::exists(generated + QStringLiteral("/Manifest.mbdb")), qPrintable(generated));
-    UseBackupProgram("mkdir -p \"$5/$2\" && cp -R '" + generated.toUtf8() + "/.' \"$5/$2/\"");
+    const QString generated = source.isEmpty() ? qEnvironmentVariable("KESTRUNE_BINARY_DIR") +
+                                                     QStringLiteral("/testdata/backup")
+                                               : source;
+    QVERIFY2(QFile::exists(generated + QStringLiteral("/Manifest.plist")), qPrintable(generated));
+    UseBackupProgram("mkdir -p \"$5/$2\" && cp -R '" + generated.toUtf8() +
+                     "/.' \"$5/$2/\" && chmod -R u+w \"$5/$2\"");
 }
 
 QScanIPhoneRecovery* TestDeviceRecovery::OpenWithDevices(int count)
@@ -409,6 +414,24 @@ void TestDeviceRecovery::cardClickBacksUpAndScans()
         QVERIFY2(ProgressLineIsSound(line), qPrintable(line));
 }
 
+// A device of iOS 10 or later writes Manifest.db: its backup is scanned, and
+// the manifest's media are found (a reference backup made outside the project).
+void TestDeviceRecovery::newerBackupFormIsScanned()
+{
+    const QString reference =
+        qEnvironmentVariable("KESTRUNE_SHARED_DIR") + QStringLiteral("/fixtures/modern/plain");
+    if (!QFile::exists(reference + QStringLiteral("/Manifest.db")))
+        QSKIP("the reference backups are not beside the source folder");
+    UseCopyingBackupProgram(reference);
+    auto* window = OpenWithDevices(2);
+    QSignalSpy completed(&window->scanThread, &QThreadIPhoneRecovery::ScanProcessComplete);
+    ClickCard(window, 0);
+    QVERIFY(completed.wait(60000));
+    QVERIFY(QFile::exists(gBackupFolder + QStringLiteral("/Manifest.db")));
+    QCOMPARE(gCameraRollFiles.size(), 2);
+    QVERIFY(gCameraRollFiles.first().filePath.startsWith(gBackupFolder));
+}
+
 void TestDeviceRecovery::unusableBackupIsReportedAndNotScanned_data()
 {
     QTest::addColumn<QByteArray>("program");
@@ -416,10 +439,18 @@ void TestDeviceRecovery::unusableBackupIsReportedAndNotScanned_data()
     QTest::addColumn<QString>("reported");
     QTest::newRow("program fails") << QByteArray("exit 3") << 2 << "could not be made";
     QTest::newRow("program leaves no backup")
-        << QByteArray("mkdir -p \"$5/$2\"") << 2 << "Manifest.mbdb is missing";
+        << QByteArray("mkdir -p \"$5/$2\"") << 2 << "Manifest.db or Manifest.mbdb is missing";
     QTest::newRow("program leaves half a backup")
         << QByteArray("mkdir -p \"$5/$2\" && : > \"$5/$2/Manifest.mbdb\"") << 2
         << "Manifest.plist is missing";
+    QTest::newRow("newer backup without its device description")
+        << QByteArray("mkdir -p \"$5/$2\" && : > \"$5/$2/Manifest.db\" && "
+                      ": > \"$5/$2/Manifest.plist\"")
+        << 2 << "Info.plist is missing";
+    QTest::newRow("manifest that is a folder")
+        << QByteArray("mkdir -p \"$5/$2/Manifest.db\" && : > \"$5/$2/Manifest.plist\" && "
+                      ": > \"$5/$2/Info.plist\"")
+        << 2 << "Manifest.db or Manifest.mbdb is missing";
     QTest::newRow("program cannot run") << QByteArray() << 2 << "could not be made";
     QTest::newRow("one device, program fails") << QByteArray("exit 1") << 1 << "could not be made";
 }

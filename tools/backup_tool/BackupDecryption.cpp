@@ -2,8 +2,10 @@
 #include "backup_tool/BackupDecryption.h"
 
 #include "backup_tool/BackupCrypto.h"
+#include "backup_tool/FileDecryption.h"
 #include "backup_tool/HelperFiles.h"
 #include "backup_tool/KeyBag.h"
+#include "backup_tool/ManifestDbDecryption.h"
 #include "backup_tool/MbdbManifest.h"
 #include "platform/PropertyList.h"
 
@@ -12,9 +14,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
-#include <QtEndian>
 
 #include <algorithm>
 
@@ -22,8 +22,6 @@ namespace {
 // The manifest files copied beside the decrypted files, as the window expects.
 const char* const kManifestFiles[] = {"Info.plist", "Manifest.plist", "Manifest.mbdb",
                                       "Status.plist"};
-// Class (4 bytes) and a wrapped 32-byte key (40 bytes).
-constexpr int kEncryptionKeyBytes = 44;
 // Manifest.mbdb lists every file of a device in a few hundred bytes each;
 // real ones stay below some tens of MiB.
 constexpr qint64 kMaxManifestMbdbBytes = 256 * 1024 * 1024;
@@ -47,8 +45,9 @@ DecryptionReport Failure(const QString& why)
     return report;
 }
 
-// The keybag bytes of Manifest.plist, or an empty array with `why` set.
-QByteArray ReadBackupKeyBag(const QString& backupFolder, QString* why)
+// The keybag bytes of Manifest.plist, or an empty array with `why` set;
+// manifestKey: its ManifestKey (iOS 10.2 and later), empty when it has none.
+QByteArray ReadBackupKeyBag(const QString& backupFolder, QString* why, QByteArray* manifestKey)
 {
     QByteArray content;
     QString reason;
@@ -70,6 +69,9 @@ QByteArray ReadBackupKeyBag(const QString& backupFolder, QString* why)
         *why = QStringLiteral("The backup is not encrypted.");
         return {};
     }
+    const QVariant key = PropertyListValue(root, QStringLiteral("ManifestKey"));
+    if (key.typeId() == QMetaType::QByteArray)
+        *manifestKey = key.toByteArray();
     return keyBag.toByteArray();
 }
 
@@ -88,68 +90,56 @@ QHash<QString, QString> BackupFileIndex(const QString& backupFolder)
 }
 
 // Removes what an earlier decryption left in the output folder: backup files
-// and manifest copies, nothing else.
+// (flat or in their two-digit sub-folders), the decrypted Manifest.db and the
+// manifest copies, nothing else.
 bool RemoveEarlierDecryption(const QString& outputFolder)
 {
     QDir output(outputFolder);
     bool removedAll = true;
     for (const QString& name : output.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        bool ours = IsBackupFileName(name);
+        bool ours = IsBackupFileName(name) || name == QLatin1String("Manifest.db");
         for (const char* manifestFile : kManifestFiles)
             ours = ours || name == QLatin1String(manifestFile);
         if (ours && !output.remove(name))
             removedAll = false;
     }
+    static const QRegularExpression twoDigits(QStringLiteral("^[0-9a-f]{2}$"));
+    // A link named like a sub-folder is not listed as a folder: never followed.
+    for (const QString& folderName : output.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!twoDigits.match(folderName).hasMatch() ||
+            QFileInfo(output.filePath(folderName)).isSymLink())
+            continue;
+        QDir folder(output.filePath(folderName));
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (IsBackupFileName(name) && !folder.remove(name))
+                removedAll = false;
+        }
+        output.rmdir(folderName);
+    }
     return removedAll;
 }
 
-enum class FileResult
+// Copies the backup's description files beside the decrypted files and gives
+// the run's result from its counts.
+DecryptionReport FinishDecryption(const QString& backupFolder, const QString& outputFolder,
+                                  DecryptionReport report)
 {
-    Whole,
-    Damaged,
-    Missing,
-    Skipped, // not a regular file: never read
-    WriteFailed
-};
-
-FileResult DecryptOneFile(const MbdbRecord& record, const QString& source, const QString& target,
-                          const QHash<quint32, QByteArray>& classKeys)
-{
-    QFile input;
     QString why;
-    FileRefusal refusal = FileRefusal::None;
-    if (!OpenBackupFile(input, source, kAnyFileSize, &why, &refusal))
-        return refusal == FileRefusal::Missing || refusal == FileRefusal::Unreadable
-                   ? FileResult::Missing
-                   : FileResult::Skipped;
-    // The manifest's size is checked against what is stored before any
-    // arithmetic: no more than the stored bytes is ever read or written.
-    const qint64 storedSize = input.size();
-    const bool sizeFits = record.size <= static_cast<quint64>(storedSize);
-    const qint64 plainSize = sizeFits ? static_cast<qint64>(record.size) : storedSize;
-
-    // A file without a key of its own was stored as it is.
-    if (record.encryptionKey.isEmpty()) {
-        const qint64 copied = CopyOwnerOnly(input, target, plainSize);
-        if (copied < 0)
-            return FileResult::WriteFailed;
-        return copied == storedSize && sizeFits ? FileResult::Whole : FileResult::Damaged;
+    for (const char* manifestName : kManifestFiles) {
+        const QString name = QLatin1String(manifestName);
+        const QString source = QDir(backupFolder).filePath(name);
+        if (!QFileInfo::exists(source) && !QFileInfo(source).isSymLink())
+            continue;
+        QFile input;
+        if (!OpenBackupFile(input, source, ManifestFileLimit(name), &why))
+            return Failure(QStringLiteral("%1 cannot be copied: %2.").arg(name, why));
+        if (CopyOwnerOnly(input, QDir(outputFolder).filePath(name), ManifestFileLimit(name)) < 0)
+            return Failure(QStringLiteral("%1 cannot be copied.").arg(name));
     }
-    if (record.encryptionKey.size() < kEncryptionKeyBytes)
-        return FileResult::Damaged;
-    const quint32 protectionClass = qFromLittleEndian<quint32>(record.encryptionKey.constData());
-    const QByteArray classKey = classKeys.value(protectionClass);
-    const QByteArray fileKey = AesUnwrapKey(classKey, record.encryptionKey.mid(4, 40));
-    if (fileKey.isEmpty())
-        return FileResult::Damaged;
-
-    QSaveFile output(target);
-    if (!OpenOwnerOnly(output))
-        return FileResult::WriteFailed;
-    const FileDecryptResult result = DecryptBackupFile(input, output, fileKey, plainSize);
-    if (!result.ok || !output.commit())
-        return FileResult::WriteFailed;
-    return result.lengthMatches && sizeFits ? FileResult::Whole : FileResult::Damaged;
+    report.result = report.filesDamaged == 0 && report.filesMissing == 0 && report.filesSkipped == 0
+                        ? DecryptionReport::Result::Decrypted
+                        : DecryptionReport::Result::DecryptedInPart;
+    return report;
 }
 } // namespace
 
@@ -161,7 +151,8 @@ DecryptionReport DecryptBackup(const QString& backupFolder, const QString& outpu
         return Failure(QStringLiteral("The output folder is the backup folder."));
 
     QString why;
-    const QByteArray keyBagBytes = ReadBackupKeyBag(backupFolder, &why);
+    QByteArray manifestKey;
+    const QByteArray keyBagBytes = ReadBackupKeyBag(backupFolder, &why, &manifestKey);
     if (keyBagBytes.isEmpty())
         return Failure(why.isEmpty() ? QStringLiteral("The backup keybag is empty.") : why);
     const KeyBag keyBag = ParseKeyBag(keyBagBytes);
@@ -177,6 +168,20 @@ DecryptionReport DecryptBackup(const QString& backupFolder, const QString& outpu
         DecryptionReport report;
         report.result = DecryptionReport::Result::WrongPassword;
         return report;
+    }
+
+    // Backups of iOS 10 and later list their files in Manifest.db.
+    const QString manifestDb = QDir(backupFolder).filePath(QStringLiteral("Manifest.db"));
+    if (QFileInfo::exists(manifestDb) || QFileInfo(manifestDb).isSymLink()) {
+        if (!RemoveEarlierDecryption(outputFolder))
+            return Failure(QStringLiteral("The files of an earlier decryption cannot be removed."));
+        DecryptionReport report =
+            DecryptManifestDbBackup(backupFolder, outputFolder, manifestKey, classKeys);
+        for (QByteArray& key : classKeys)
+            key.fill('\0');
+        return report.result == DecryptionReport::Result::Failed
+                   ? report
+                   : FinishDecryption(backupFolder, outputFolder, report);
     }
 
     QByteArray manifestBytes;
@@ -205,40 +210,14 @@ DecryptionReport DecryptBackup(const QString& backupFolder, const QString& outpu
         if (done.contains(name))
             continue;
         done.insert(name);
-        switch (DecryptOneFile(record, QDir(backupFolder).filePath(name),
-                               QDir(outputFolder).filePath(name), classKeys)) {
-        case FileResult::Whole:
-            ++report.filesDecrypted;
-            break;
-        case FileResult::Damaged:
-            ++report.filesDamaged;
-            break;
-        case FileResult::Missing:
-            ++report.filesMissing;
-            break;
-        case FileResult::Skipped:
-            ++report.filesSkipped;
-            break;
-        case FileResult::WriteFailed:
+        const FileResult result =
+            DecryptOneFile(record.encryptionKey, record.size, QDir(backupFolder).filePath(name),
+                           QDir(outputFolder).filePath(name), classKeys);
+        if (!CountFileResult(result, name, &report))
             return Failure(QStringLiteral("The decrypted file %1 cannot be written.").arg(name));
-        }
     }
-    for (const char* manifestName : kManifestFiles) {
-        const QString name = QLatin1String(manifestName);
-        const QString source = QDir(backupFolder).filePath(name);
-        if (!QFileInfo::exists(source) && !QFileInfo(source).isSymLink())
-            continue;
-        QFile input;
-        if (!OpenBackupFile(input, source, ManifestFileLimit(name), &why))
-            return Failure(QStringLiteral("%1 cannot be copied: %2.").arg(name, why));
-        if (CopyOwnerOnly(input, QDir(outputFolder).filePath(name), ManifestFileLimit(name)) < 0)
-            return Failure(QStringLiteral("%1 cannot be copied.").arg(name));
-    }
-
-    if (!manifest.complete)
+    report = FinishDecryption(backupFolder, outputFolder, report);
+    if (report.result != DecryptionReport::Result::Failed && !manifest.complete)
         return Failure(manifest.errorText);
-    report.result = report.filesDamaged == 0 && report.filesMissing == 0 && report.filesSkipped == 0
-                        ? DecryptionReport::Result::Decrypted
-                        : DecryptionReport::Result::DecryptedInPart;
     return report;
 }

@@ -1,10 +1,13 @@
-// The decryption run of the helper: an encrypted backup of the Manifest.mbdb
-// kind decrypted into an output folder, every file under its backup file name,
-// with copies of the backup's manifest files.
+// The decryption run of the helper: an encrypted backup decrypted into an
+// output folder, every file under its backup file name (flat for a
+// Manifest.mbdb backup, in two-digit sub-folders for a Manifest.db one, as in
+// the backup), with copies of the backup's description files and, for the
+// newer kind, the decrypted Manifest.db.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 struct DecryptionReport
 {
@@ -21,7 +24,12 @@ struct DecryptionReport
     int filesDamaged = 0; // decrypted in part (short, or a size that does not fit)
     int filesMissing = 0; // named by the manifest but absent or not openable
     int filesSkipped = 0; // a link, pipe or device where a file should be: never read
+    // Names of damaged files (a key that does not unwrap, a short file), the
+    // first kMaxNamedDamagedFiles of them.
+    QStringList damagedFileNames;
 };
+
+inline constexpr int kMaxNamedDamagedFiles = 100;
 
 // Decrypts the backup in `backupFolder` into `outputFolder` with `password`.
 // Files of an earlier decryption in the output folder are removed first, once

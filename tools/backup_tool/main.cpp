@@ -122,6 +122,9 @@ int RunDecryption(const CommandLine& line, QByteArray& password)
                      .arg(report.filesDamaged)
                      .arg(report.filesMissing)
                      .arg(report.filesSkipped));
+        if (!report.damagedFileNames.isEmpty())
+            Complain(QStringLiteral("Damaged: %1.")
+                         .arg(report.damagedFileNames.join(QStringLiteral(", "))));
         break;
     case DecryptionReport::Result::Decrypted:
         break;

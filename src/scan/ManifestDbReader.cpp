@@ -1,0 +1,125 @@
+// The media, app documents and note attachments of an iOS 10+ backup, read
+// from its "Manifest.db": every row of the Files table of one of the domains
+// the manifest rules know goes through the same rules as a Manifest.mbdb
+// record (ManifestReader.cpp, AppDocuments.cpp), so both manifests fill the
+// same lists with the same texts.
+#include "scan/QThreadIPhoneRecovery.h"
+
+#include "dbreader/ResultLists.h"
+#include "dbreader/state/ScanInputs.h"
+#include "manifest/ManifestDbTable.h"
+#include "manifest/ManifestFileArchive.h"
+#include "scan/ManifestText.h"
+#include "scan/state/ScanResultState.h"
+
+namespace {
+
+enum class ManifestDomain
+{
+    Other,
+    Media,
+    CameraRoll,
+    App,
+    AppGroup,
+    Home
+};
+
+bool StartsWithWord(QByteArrayView domain, const char* word)
+{
+    const QLatin1StringView prefix(word);
+    return domain.size() >= prefix.size() &&
+           QLatin1StringView(domain.first(prefix.size())).compare(prefix, Qt::CaseInsensitive) == 0;
+}
+
+bool IsWord(QByteArrayView domain, const char* word)
+{
+    return domain.size() == qsizetype(qstrlen(word)) && StartsWithWord(domain, word);
+}
+
+// The domains whose files the manifest rules take, as the byte scan of
+// Manifest.mbdb finds them by their first ten letters.
+ManifestDomain DomainOf(QByteArrayView domain)
+{
+    if (IsWord(domain, "MediaDomain"))
+        return ManifestDomain::Media;
+    if (IsWord(domain, "CameraRollDomain"))
+        return ManifestDomain::CameraRoll;
+    if (StartsWithWord(domain, "AppDomain-"))
+        return ManifestDomain::App;
+    if (StartsWithWord(domain, "AppDomainG"))
+        return ManifestDomain::AppGroup;
+    if (IsWord(domain, "HomeDomain"))
+        return ManifestDomain::Home;
+    return ManifestDomain::Other;
+}
+
+QString RowName(qint64 rowId)
+{
+    return QStringLiteral("Manifest.db row %1").arg(rowId);
+}
+
+} // namespace
+
+void QThreadIPhoneRecovery::ReadManifestDb()
+{
+    StartManifestReading();
+    const QByteArrayView database(reinterpret_cast<const char*>(gDatabaseFile.Data()),
+                                  gDatabaseFile.Size());
+    ManifestEntry entry;
+    const ManifestDbSummary summary = ReadManifestDbFiles(database, [&](const ManifestDbRow& row) {
+        if (manifestStopped || gStopRequested.load(std::memory_order_relaxed))
+            return false;
+        const QString problem = ManifestRowProblem(row);
+        if (!problem.isEmpty()) {
+            NoteSkippedFile(RowName(row.rowId), problem);
+            return true;
+        }
+        const ManifestDomain domain = DomainOf(row.domain);
+        if (domain == ManifestDomain::Other)
+            return true;
+        entry.domain = QString::fromUtf8(row.domain);
+        entry.path = QString::fromUtf8(row.relativePath);
+        entry.backupFileName = QString::fromLatin1(row.fileId).toUpper();
+        entry.time = 0;
+        // Only the media rules need the file's time; the other rows are
+        // taken without decoding their file record.
+        if (domain == ManifestDomain::Media || domain == ManifestDomain::CameraRoll ||
+            domain == ManifestDomain::App) {
+            const ManifestFileRecord record = DecodeManifestFileArchive(row.file);
+            if (!record.valid) {
+                NoteSkippedFile(RowName(row.rowId), record.problem);
+                return true;
+            }
+            entry.time = uint32_t(record.lastModified);
+        }
+        switch (domain) {
+        case ManifestDomain::Media:
+            TakeMediaDomainFile(entry);
+            break;
+        case ManifestDomain::CameraRoll:
+            TakeCameraRollFile(entry);
+            break;
+        case ManifestDomain::App:
+            TakeAppDomainFile(entry);
+            break;
+        case ManifestDomain::AppGroup:
+            TakeNoteStoreFile(entry);
+            break;
+        case ManifestDomain::Home:
+            TakeHomeDomainFile(entry);
+            break;
+        case ManifestDomain::Other:
+            break;
+        }
+        return true;
+    });
+    if (!summary.readable) {
+        NoteSkippedFile(QStringLiteral("Manifest.db"),
+                        summary.problem + QStringLiteral("; no media or app files were listed"));
+    } else if (summary.damagedPages > 0 || summary.damagedRows > 0) {
+        NoteSkippedFile(QStringLiteral("Manifest.db"),
+                        QStringLiteral("it is damaged: %1 pages and %2 rows could not be read")
+                            .arg(summary.damagedPages)
+                            .arg(summary.damagedRows));
+    }
+}

@@ -1,0 +1,178 @@
+// Benchmark of the manifest reading of an iOS 10+ backup, not a timed test:
+//
+//   bench_manifestdb ROWS        (a full device: 100,000 to 400,000)
+//
+// Writes a Manifest.db of ROWS rows with the SQLite engine (domains mixed as
+// on a device: app containers, home, media, camera roll, others; each row
+// with its keyed-archive file record), and the same entries as a
+// Manifest.mbdb, in a temporary backup folder without stored files. Then
+// reads each the way the scan does (ReadManifestDb, ReadManifestMbdb) and
+// prints the seconds and the growth of the peak resident memory of each
+// reading, and the files listed.
+#include "app/state/AppState.h"
+#include "dbreader/BackupFileName.h"
+#include "dbreader/DatabaseStream.h"
+#include "dbreader/ResultLists.h"
+#include "manifest/FileRecordArchive.h"
+#include "recovery/state/RecoveryState.h"
+#include "scan/QThreadIPhoneRecovery.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <plist/plist.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+
+double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+struct Entry
+{
+    QByteArray domain;
+    QByteArray path;
+};
+
+Entry EntryNumber(int i)
+{
+    static const char* const kDomains[] = {"AppDomain-com.example.app%1",
+                                           "AppDomain-net.whatsapp.WhatsApp",
+                                           "HomeDomain",
+                                           "HomeDomain",
+                                           "MediaDomain",
+                                           "CameraRollDomain",
+                                           "AppDomainGroup-group.com.apple.notes",
+                                           "AppDomain-com.example.app%1",
+                                           "HomeDomain",
+                                           "KeychainDomain"};
+    const char* paths[] = {"Documents/file%1.pdf",
+                           "Library/Media/a/b/photo%1.jpg",
+                           "Library/Caches/cache%1.dat",
+                           "Library/Notes/x/IMG_%1.png",
+                           "Media/PhotoStream/Test/100APPLE/IMG_%1.jpg",
+                           "Media/DCIM/100APPLE/IMG_%1.JPG",
+                           "Media/ABCDEF/image%1.jpg",
+                           "Library/Preferences/pref%1.plist",
+                           "Library/SMS/part%1.dat",
+                           "keychain%1.bin"};
+    const int kind = i % 10;
+    return {QString::fromLatin1(kDomains[kind]).arg(i % 300).toUtf8(),
+            QString::fromLatin1(paths[kind]).arg(i).toUtf8()};
+}
+
+QByteArray MbdbText(const QByteArray& text)
+{
+    QByteArray length(2, '\0');
+    qToBigEndian<quint16>(quint16(text.size()), length.data());
+    return length + text;
+}
+
+void WriteManifests(const QString& folder, int rows)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(folder + "/Manifest.db").constData(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA page_size=4096; CREATE TABLE Files (fileID TEXT PRIMARY KEY, domain "
+                 "TEXT, relativePath TEXT, flags INTEGER, file BLOB); CREATE INDEX FilesDomainIdx "
+                 "ON Files(domain); CREATE INDEX FilesRelativePathIdx ON Files(relativePath); "
+                 "CREATE INDEX FilesFlagsIdx ON Files(flags); CREATE TABLE Properties (key TEXT "
+                 "PRIMARY KEY, value BLOB); BEGIN",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO Files VALUES (?, ?, ?, 1, ?)", -1, &insert, nullptr);
+    QFile mbdb(folder + "/Manifest.mbdb");
+    mbdb.open(QIODevice::WriteOnly);
+    mbdb.write("mbdb\x05\x00", 6);
+    for (int i = 0; i < rows; ++i) {
+        const Entry entry = EntryNumber(i);
+        const QByteArray fileId =
+            QCryptographicHash::hash(entry.domain + '-' + entry.path, QCryptographicHash::Sha1)
+                .toHex();
+        const QByteArray archive = FileRecordArchive(1000 + i, 1457946307 + i, {}, entry.path);
+        sqlite3_bind_text(insert, 1, fileId.constData(), int(fileId.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, entry.domain.constData(), int(entry.domain.size()),
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, entry.path.constData(), int(entry.path.size()),
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_blob(insert, 4, archive.constData(), int(archive.size()), SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+        // The older manifest's record: domain, path, three empty texts, the
+        // numbers with the time 32 bytes after the path.
+        QByteArray record = MbdbText(entry.domain) + MbdbText(entry.path) +
+                            QByteArray("\xff\xff\xff\xff\xff\xff", 6) + QByteArray(18, '\0');
+        QByteArray time(4, '\0');
+        qToBigEndian<quint32>(1457946307 + i, time.data());
+        record += time + time + time + QByteArray(8 + 2, '\0');
+        mbdb.write(record);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+qsizetype ListedFiles()
+{
+    return gCameraRollFiles.size() + gPhotoStreamFiles.size() + gWhatsAppMediaFiles.size() +
+           gAppsLibrary.size() + gNoteAttachmentsIOS9.size() + gNoteAttachmentKeys.size();
+}
+
+// Reads one manifest as the scan does and prints its line.
+void Measure(QThreadIPhoneRecovery& scan, const QString& path, bool database)
+{
+    ClearResultLists();
+    gPhotoStreamFiles.clear();
+    const double peakBefore = PeakMegabytes();
+    QElapsedTimer timer;
+    timer.start();
+    {
+        const BackupFolderIndexScope folderIndex;
+        gDatabaseFile.Open(path, qint64(1) << 40);
+        if (database)
+            scan.ReadManifestDb();
+        else
+            scan.ReadManifestMbdb();
+        gDatabaseFile.Close();
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    std::printf("%-14s %8.1f MB  %6.2f s  peak memory growth %6.1f MB  %lld files listed\n",
+                database ? "Manifest.db" : "Manifest.mbdb", QFile(path).size() / 1e6, seconds,
+                PeakMegabytes() - peakBefore, static_cast<long long>(ListedFiles()));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 400000;
+    QTemporaryDir root;
+    const QString backup = root.filePath("backup");
+    QDir().mkpath(backup);
+    QDir().mkpath(root.filePath("work"));
+    ResetAppState();
+    ResetRecoveryState();
+    InitWorkFolderPaths(root.filePath("work"));
+    gBackupFolder = backup;
+    gScanBackupFolder = backup;
+    std::printf("writing %d rows...\n", rows);
+    std::fflush(stdout);
+    WriteManifests(backup, rows);
+    QThreadIPhoneRecovery scan;
+    // The newer manifest first: the older one's reading does not warm its pages.
+    Measure(scan, backup + "/Manifest.db", true);
+    Measure(scan, backup + "/Manifest.mbdb", false);
+    return 0;
+}
