@@ -57,7 +57,7 @@ QString WriteEmptyBackupTool(const QString& folder)
     QFile script(path);
     if (script.open(QIODevice::WriteOnly))
         script.write("#!/bin/sh\nmkdir -p \"$5/$2\" && : > \"$5/$2/Manifest.mbdb\" && "
-                     ": > \"$5/$2/Manifest.plist\"\n");
+                     ": > \"$5/$2/Manifest.plist\" && : > \"$5/$2/Info.plist\"\n");
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return path;
