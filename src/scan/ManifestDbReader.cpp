@@ -9,6 +9,7 @@
 #include "dbreader/state/ScanInputs.h"
 #include "manifest/ManifestDbTable.h"
 #include "manifest/ManifestFileArchive.h"
+#include "platform/MappedFile.h"
 #include "scan/ManifestText.h"
 #include "scan/state/ScanResultState.h"
 
@@ -53,6 +54,27 @@ ManifestDomain DomainOf(QByteArrayView domain)
     return ManifestDomain::Other;
 }
 
+// Whether the rules of a row may use the file's time: photo-stream and
+// camera-roll media and WhatsApp files (a wider set than the rules take, never
+// a narrower one).
+bool MayUseTime(ManifestDomain domain, const ManifestEntry& entry)
+{
+    switch (domain) {
+    case ManifestDomain::Media:
+        return entry.path.startsWith(QLatin1String("Media/PhotoStream"), Qt::CaseInsensitive);
+    case ManifestDomain::CameraRoll:
+        return entry.path.indexOf(QLatin1Char('.'), 1) >= 1;
+    case ManifestDomain::App:
+        return entry.domain.compare(QLatin1String("AppDomain-net.whatsapp.WhatsApp"),
+                                    Qt::CaseInsensitive) == 0;
+    default:
+        return false;
+    }
+}
+
+// About 8 MiB of a device's manifest.
+constexpr qint64 kRowsBetweenPageReleases = 10000;
+
 QString RowName(qint64 rowId)
 {
     return QStringLiteral("Manifest.db row %1").arg(rowId);
@@ -66,9 +88,18 @@ void QThreadIPhoneRecovery::ReadManifestDb()
     const QByteArrayView database(reinterpret_cast<const char*>(gDatabaseFile.Data()),
                                   gDatabaseFile.Size());
     ManifestEntry entry;
+    qint64 rowsSinceRelease = 0;
     const ManifestDbSummary summary = ReadManifestDbFiles(database, [&](const ManifestDbRow& row) {
         if (manifestStopped || gStopRequested.load(std::memory_order_relaxed))
             return false;
+        // The file is read once from start to end: the pages already read are
+        // let go now and then, so that a manifest of hundreds of MiB does not
+        // stay in the scan's memory (they come back from the file cache when
+        // a row on them is read).
+        if (++rowsSinceRelease == kRowsBetweenPageReleases && gDatabaseFile.Mapping()) {
+            gDatabaseFile.Mapping()->ReleasePages();
+            rowsSinceRelease = 0;
+        }
         const QString problem = ManifestRowProblem(row);
         if (!problem.isEmpty()) {
             NoteSkippedFile(RowName(row.rowId), problem);
@@ -83,8 +114,7 @@ void QThreadIPhoneRecovery::ReadManifestDb()
         entry.time = 0;
         // Only the media rules need the file's time; the other rows are
         // taken without decoding their file record.
-        if (domain == ManifestDomain::Media || domain == ManifestDomain::CameraRoll ||
-            domain == ManifestDomain::App) {
+        if (MayUseTime(domain, entry)) {
             const ManifestFileRecord record = DecodeManifestFileArchive(row.file);
             if (!record.valid) {
                 NoteSkippedFile(RowName(row.rowId), record.problem);

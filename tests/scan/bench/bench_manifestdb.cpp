@@ -3,8 +3,8 @@
 //   bench_manifestdb ROWS        (a full device: 100,000 to 400,000)
 //
 // Writes a Manifest.db of ROWS rows with the SQLite engine (domains mixed as
-// on a device: app containers, home, media, camera roll, others; each row
-// with its keyed-archive file record), and the same entries as a
+// on a device: app containers, home, camera roll, others, three rows in ten
+// a file that a list takes; each row with its keyed-archive file record), and the same entries as a
 // Manifest.mbdb, in a temporary backup folder without stored files. Then
 // reads each the way the scan does (ReadManifestDb, ReadManifestMbdb) and
 // prints the seconds and the growth of the peak resident memory of each
@@ -29,8 +29,16 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
+
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
 
 double PeakMegabytes()
 {
@@ -47,28 +55,26 @@ struct Entry
 
 Entry EntryNumber(int i)
 {
+    // One row in ten a camera-roll photo, one a WhatsApp picture, one an app
+    // document; the rest caches, preferences and other files no list takes.
     static const char* const kDomains[] = {"AppDomain-com.example.app%1",
                                            "AppDomain-net.whatsapp.WhatsApp",
                                            "HomeDomain",
                                            "HomeDomain",
-                                           "MediaDomain",
+                                           "AppDomain-com.example.app%1",
                                            "CameraRollDomain",
-                                           "AppDomainGroup-group.com.apple.notes",
+                                           "AppDomainGroup-group.com.example",
                                            "AppDomain-com.example.app%1",
                                            "HomeDomain",
                                            "KeychainDomain"};
-    const char* paths[] = {"Documents/file%1.pdf",
-                           "Library/Media/a/b/photo%1.jpg",
-                           "Library/Caches/cache%1.dat",
-                           "Library/Notes/x/IMG_%1.png",
-                           "Media/PhotoStream/Test/100APPLE/IMG_%1.jpg",
-                           "Media/DCIM/100APPLE/IMG_%1.JPG",
-                           "Media/ABCDEF/image%1.jpg",
-                           "Library/Preferences/pref%1.plist",
-                           "Library/SMS/part%1.dat",
-                           "keychain%1.bin"};
+    const char* paths[] = {"Documents/file%1.pdf",       "Library/Media/a/b/photo%1.jpg",
+                           "Library/Caches/cache%1.dat", "Library/Cookies/c%1.binarycookies",
+                           "Library/Caches/x/%1.dat",    "Media/DCIM/100APPLE/IMG_%1.JPG",
+                           "Library/Caches/y%1.db",      "Library/Preferences/pref%1.plist",
+                           "Library/SMS/part%1.dat",     "keychain%1.bin"};
     const int kind = i % 10;
-    return {QString::fromLatin1(kDomains[kind]).arg(i % 300).toUtf8(),
+    const QString domain = QString::fromLatin1(kDomains[kind]);
+    return {(domain.contains(QLatin1String("%1")) ? domain.arg(i % 300) : domain).toUtf8(),
             QString::fromLatin1(paths[kind]).arg(i).toUtf8()};
 }
 
@@ -135,6 +141,7 @@ void Measure(QThreadIPhoneRecovery& scan, const QString& path, bool database)
     ClearResultLists();
     gPhotoStreamFiles.clear();
     const double peakBefore = PeakMegabytes();
+    const double cpuBefore = CpuSeconds();
     QElapsedTimer timer;
     timer.start();
     {
@@ -147,9 +154,11 @@ void Measure(QThreadIPhoneRecovery& scan, const QString& path, bool database)
         gDatabaseFile.Close();
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
-    std::printf("%-14s %8.1f MB  %6.2f s  peak memory growth %6.1f MB  %lld files listed\n",
+    std::printf("%-14s %8.1f MB  %6.2f s (%6.2f s of CPU)  peak memory growth %6.1f MB  %lld "
+                "files listed\n",
                 database ? "Manifest.db" : "Manifest.mbdb", QFile(path).size() / 1e6, seconds,
-                PeakMegabytes() - peakBefore, static_cast<long long>(ListedFiles()));
+                CpuSeconds() - cpuBefore, PeakMegabytes() - peakBefore,
+                static_cast<long long>(ListedFiles()));
 }
 
 } // namespace
