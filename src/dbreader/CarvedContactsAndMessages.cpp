@@ -16,9 +16,10 @@ using namespace LookedUpColumn;
 
 // A carved message joins the deleted conversations of its handle; without
 // one, it starts a deleted copy of each live conversation of the handle, or
-// a deleted conversation named "unknown". It is moved into the last
+// a deleted conversation named newIdentifier. It is moved into the last
 // conversation it joins and copied into the others.
-void AddCarvedMessage(DatabaseReader& reader, StructMessage&& message, int32_t handleId)
+void AddCarvedMessage(DatabaseReader& reader, StructMessage&& message, int32_t handleId,
+                      const QString& newIdentifier)
 {
     ConversationIndex& index = reader.conversationIndex;
     index.CatchUp();
@@ -37,7 +38,7 @@ void AddCarvedMessage(DatabaseReader& reader, StructMessage&& message, int32_t h
     if (members.isEmpty()) {
         StructConversation* chat = reader.AppendConversation();
         chat->handleRowId = handleId;
-        chat->identifier = QStringLiteral("unknown");
+        chat->identifier = newIdentifier;
         chat->DeletedFlag = true;
         members.append(chat);
     }
@@ -54,6 +55,8 @@ int32_t DecodeCarvedMessage(DatabaseReader& reader)
     const QList<int64_t>& types = CheckedRecordTypes(reader);
     StructMessage message;
     int32_t handleId = 0;
+    QString address;
+    int32_t flags = 0;
     WalkColumns(reader, 1, types, 0, [&](int column, int64_t type) {
         switch (column) {
         case MessageText:
@@ -77,13 +80,30 @@ int32_t DecodeCarvedMessage(DatabaseReader& reader)
         case IsFromMe:
             message.is_from_me = ReadInt32(reader, type);
             break;
+        case MessageGuid:
+            message.guid = ReadTextAsUtf8(reader, type);
+            break;
+        case MessageAddress:
+            address = ReadText(reader, type);
+            break;
+        case MessageFlags:
+            flags = ReadInt32(reader, type);
+            break;
         default:
             reader.SkipColumn(type);
             break;
         }
         return true;
     });
-    AddCarvedMessage(reader, std::move(message), handleId);
+    // Without a handle table the address names the conversation, also one
+    // that no live message has.
+    const bool byAddress = reader.MessagesByAddress();
+    if (byAddress) {
+        handleId = reader.HandleOfAddress(address);
+        reader.SetDirectionFromFlags(message, flags);
+    }
+    AddCarvedMessage(reader, std::move(message), handleId,
+                     byAddress ? address : QStringLiteral("unknown"));
     return LengthFrom(start);
 }
 

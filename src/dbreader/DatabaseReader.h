@@ -21,6 +21,7 @@
 #include "dbreader/TableCatalog.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -79,6 +80,18 @@ public:
     ABPersonLink* AppendABPersonLink();
     // The conversations of gChatList by handle, for the message decoders.
     ConversationIndex conversationIndex;
+    // A messages database of iOS 5 has no handle table: each address its
+    // messages name stands for a handle of its own, numbered from 1 in the
+    // order met (emptied with each walk).
+    QHash<QString, int32_t> addressHandles;
+    // Whether the open messages database has that layout (an address column
+    // and no handle_id column).
+    bool MessagesByAddress() const;
+    // The handle number of an address.
+    int32_t HandleOfAddress(const QString& address);
+    // The message's direction from the flags of that layout: the low bit
+    // marks a message this device sent (3 sent, 2 received).
+    static void SetDirectionFromFlags(StructMessage& message, int32_t flags);
     // The live multi-values of gABMultiValueList by UID, for the entry rows.
     MultiValueIndex multiValueIndex;
     // The calendar's items and alarms, for the Calendar and Location rows.
@@ -163,8 +176,10 @@ public:
     QList<qint64> pendingIndexPageOffsets;
     QList<qint64> visitedIndexPageOffsets;
 
-    // Reads one open database of the kind: free pages, schema, known tables.
+    // Reads one open database of the kind: free pages, schema, known tables;
+    // then says in fileDamage what is wrong with the file.
     void WalkDatabaseFile(uint8_t kind);
+    void WalkTables(uint8_t kind);
     // Records one table (index) interior page and lists its children.
     void WalkTableInteriorPage(qint64 pageOffset);
     void WalkIndexInteriorPage(qint64 pageOffset);
@@ -207,6 +222,19 @@ public:
     // Empties the table-tree (index-tree) page lists.
     void ClearTablePageLists();
     void ClearIndexPageLists();
+    // What is wrong with the file the last walk read, as a sentence for the
+    // user that also says what could still be read; "" when nothing is: a
+    // file shorter than its header's page count or cut inside a page, or
+    // one whose trees name pages past its end.
+    QString fileDamage;
+    // Pages past the end of the file that the trees of the walk named, and
+    // whether the table being walked lost one: the copies of its rows on
+    // its interior pages may then be the rows of the lost pages, and are
+    // not carved as deleted ones.
+    qint64 pagesPastEnd = 0;
+    bool tableLostPages = false;
+    // Works out fileDamage once the walk is done.
+    void DescribeFileDamage();
     // Pages listed in the current table (index) tree: a damaged tree that
     // points back to one of them cannot make the walk loop or grow.
     QSet<qint64> listedTablePages;

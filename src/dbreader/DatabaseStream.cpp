@@ -48,6 +48,7 @@ bool DatabaseStream::Open(const QString& path, qint64 maxSize, Access access)
             m_data = reinterpret_cast<const uint8_t*>(m_bytes.constData());
         }
     }
+    m_databaseBytes = m_size;
     m_pos = 0;
     m_open = true;
     return true;
@@ -59,6 +60,7 @@ void DatabaseStream::OpenBytes(const QByteArray& bytes)
     m_bytes = bytes;
     m_refusal = FileRefusal::None;
     m_size = m_bytes.size();
+    m_databaseBytes = m_size;
     m_data = reinterpret_cast<const uint8_t*>(m_bytes.constData());
     m_pos = 0;
     m_open = true;
@@ -79,10 +81,70 @@ void DatabaseStream::Close()
     StopServing();
     m_data = nullptr;
     m_size = 0;
+    m_databaseBytes = 0;
     m_pos = 0;
     m_mappedBytesRead = 0;
     m_open = false;
     m_streamed = false;
+}
+
+bool DatabaseStream::LayOver(qint64 databaseBytes, const QList<PlacedPage>& pages,
+                             const QList<QByteArrayView>& behind)
+{
+    if (!m_open || m_streamed || databaseBytes < 0)
+        return false;
+    // The pages behind start on a page boundary, as if they were pages of
+    // the file.
+    const qint64 behindPageBytes =
+        behind.isEmpty() ? 1 : std::max<qint64>(behind.first().size(), 1);
+    const qint64 behindStart =
+        (std::max(databaseBytes, m_size) + behindPageBytes - 1) / behindPageBytes * behindPageBytes;
+    qint64 imageSize = behind.isEmpty() ? std::max(databaseBytes, m_size) : behindStart;
+    for (const QByteArrayView page : behind)
+        imageSize += page.size();
+    for (const PlacedPage& page : pages) {
+        if (page.offset < 0 || page.offset + page.bytes.size() > databaseBytes)
+            return false;
+    }
+    if (imageSize == m_size && pages.isEmpty()) {
+        m_databaseBytes = databaseBytes;
+        return true;
+    }
+    const auto place = [&](auto write) {
+        for (const PlacedPage& page : pages)
+            write(page.offset, page.bytes);
+        qint64 offset = behindStart;
+        for (const QByteArrayView page : behind) {
+            write(offset, page);
+            offset += page.size();
+        }
+    };
+    if (m_mapping != nullptr || (m_file.isOpen() && m_size == 0)) {
+        MappedFile* image = MappedFile::MapImage(m_file.handle(), m_size, imageSize);
+        if (image == nullptr)
+            return false;
+        place([image](qint64 offset, QByteArrayView bytes) {
+            image->Write(offset, bytes.data(), bytes.size());
+        });
+        image->Seal();
+        if (m_mapping != nullptr)
+            m_mapping->Drop();
+        m_mapping = image;
+        m_data = image->Data();
+    } else {
+        // Held in memory already: the image is a copy of the same kind.
+        QByteArray image = m_bytes;
+        image.resize(imageSize, '\0');
+        place([&image](qint64 offset, QByteArrayView bytes) {
+            std::memcpy(image.data() + offset, bytes.data(), size_t(bytes.size()));
+        });
+        m_bytes = image;
+        m_data = reinterpret_cast<const uint8_t*>(m_bytes.constData());
+    }
+    m_size = imageSize;
+    m_databaseBytes = databaseBytes;
+    m_mappedBytesRead = 0;
+    return true;
 }
 
 qint64 DatabaseStream::CopyOut(qint64 offset, void* buffer, qint64 count) const

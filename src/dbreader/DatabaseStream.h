@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -49,6 +50,24 @@ public:
     bool IsOpen() const { return m_open; }
 
     qint64 Size() const { return m_size; }
+    // Where the pages of the database end: Size() unless LayOver placed
+    // bytes behind them that no page number reaches.
+    qint64 DatabaseBytes() const { return m_databaseBytes; }
+
+    // Makes the open file read as the database the engine sees with its
+    // write-ahead log: the first databaseBytes bytes are the file's (zeros
+    // where it is shorter) with each page of `pages` in place at its offset;
+    // behind them come the file's bytes past databaseBytes, then the pages
+    // of `behind` one after another, for the carvers alone. The file is
+    // never written; only the bytes laid take memory of their own. False,
+    // with the file read as it was, when no such view can be made.
+    struct PlacedPage
+    {
+        qint64 offset;
+        QByteArrayView bytes;
+    };
+    bool LayOver(qint64 databaseBytes, const QList<PlacedPage>& pages,
+                 const QList<QByteArrayView>& behind);
     qint64 Pos() const { return m_pos; }
     bool AtEnd() const { return m_pos >= m_size; }
 
@@ -129,6 +148,7 @@ private:
     qint64 m_mappedBytesRead = 0;
     const uint8_t* m_data = nullptr;
     qint64 m_size = 0;
+    qint64 m_databaseBytes = 0;
     qint64 m_pos = 0;
     bool m_open = false;
     bool m_streamed = false;

@@ -58,7 +58,7 @@ qint64 DatabaseReader::PageOffset(uint64_t pageNumber) const
 bool DatabaseReader::IsPageInFile(uint64_t pageNumber) const
 {
     const qint64 offset = PageOffset(pageNumber);
-    return pageSize != 0 && offset >= 0 && offset < gDatabaseFile.Size();
+    return pageSize != 0 && offset >= 0 && offset < gDatabaseFile.DatabaseBytes();
 }
 
 uint64_t DatabaseReader::ReadFieldAt(qint64 offset, uint8_t count)
@@ -85,6 +85,7 @@ bool DatabaseReader::ReadDatabaseHeader()
 
 void DatabaseReader::ClearTablePageLists()
 {
+    tableLostPages = false;
     leafPageOffsets.clear();
     pendingInteriorPageOffsets.clear();
     visitedInteriorPageOffsets.clear();
@@ -127,8 +128,15 @@ static TreeLists IndexTree(DatabaseReader& reader)
 // unless it lies outside the file or is already listed.
 static void ListTreePage(DatabaseReader& reader, const TreeLists& tree, uint64_t pageNumber)
 {
-    if (!reader.IsPageInFile(pageNumber))
+    if (!reader.IsPageInFile(pageNumber)) {
+        // A page past the end that the database could have: the file lost it.
+        if (reader.pageSize != 0 &&
+            reader.PageOffset(pageNumber) >= gDatabaseFile.DatabaseBytes()) {
+            ++reader.pagesPastEnd;
+            reader.tableLostPages = true;
+        }
         return;
+    }
     const qint64 offset = reader.PageOffset(pageNumber);
     if (tree.listed.contains(offset))
         return;
@@ -263,7 +271,7 @@ static void ListOrphanPages(DatabaseReader& reader)
     const QSet<qint64> schemaInterior(reader.visitedInteriorPageOffsets.cbegin(),
                                       reader.visitedInteriorPageOffsets.cend());
     const QSet<qint64> schemaLeaves(reader.leafPageOffsets.cbegin(), reader.leafPageOffsets.cend());
-    const qint64 pageCount = gDatabaseFile.Size() / reader.pageSize;
+    const qint64 pageCount = gDatabaseFile.DatabaseBytes() / reader.pageSize;
     for (qint64 page = 0; page < pageCount; ++page) {
         const qint64 offset = page * reader.pageSize;
         switch (reader.PageTypeAt(offset)) {
@@ -284,12 +292,51 @@ static void ListOrphanPages(DatabaseReader& reader)
     }
 }
 
+void DatabaseReader::DescribeFileDamage()
+{
+    fileDamage.clear();
+    if (pageSize == 0)
+        return;
+    const qint64 bytes = gDatabaseFile.DatabaseBytes();
+    const qint64 wholePages = bytes / pageSize;
+    // The header's page count is kept up to date only while the version it
+    // was written by (offset 92) equals the change counter (offset 24).
+    const uint64_t headerPages = ReadFieldAt(28, 4);
+    const bool headerCountValid = headerPages != 0 && ReadFieldAt(92, 4) == ReadFieldAt(24, 4);
+    const auto pagesText = [](qint64 count) {
+        return count == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(count);
+    };
+    if (headerCountValid && headerPages > uint64_t(wholePages)) {
+        fileDamage = QStringLiteral("it is cut short: it holds %1 of the %2 its header counts; "
+                                    "what those pages hold is read")
+                         .arg(pagesText(wholePages), pagesText(qint64(headerPages)));
+    } else if (bytes % pageSize != 0) {
+        fileDamage = QStringLiteral("it is cut short inside page %1; what its first %2 hold is "
+                                    "read")
+                         .arg(wholePages + 1)
+                         .arg(pagesText(wholePages));
+    } else if (pagesPastEnd > 0) {
+        fileDamage = QStringLiteral("its tables name %1 past its end, which it has lost; what its "
+                                    "%2 hold is read")
+                         .arg(pagesText(pagesPastEnd), pagesText(wholePages));
+    }
+}
+
 void DatabaseReader::WalkDatabaseFile(uint8_t kind)
+{
+    fileDamage.clear();
+    pagesPastEnd = 0;
+    WalkTables(kind);
+    DescribeFileDamage();
+}
+
+void DatabaseReader::WalkTables(uint8_t kind)
 {
     ClearTablePageLists();
     freelistPageOffsets.clear();
     orphanPageOffsets.clear();
     conversationIndex.Reset();
+    addressHandles.clear();
     multiValueIndex.Reset();
     calendarItemIndex.Reset();
     whatsAppTexts.Reset();
@@ -298,6 +345,11 @@ void DatabaseReader::WalkDatabaseFile(uint8_t kind)
         return;
 
     ListFreelistPages(*this);
+    // Behind the database's pages lie the older versions of pages that its
+    // write-ahead log holds: free space, like the free pages.
+    for (qint64 offset = gDatabaseFile.DatabaseBytes(); offset + pageSize <= gDatabaseFile.Size();
+         offset += pageSize)
+        freelistPageOffsets.append(offset);
 
     const int schemaMode = ListSchemaLeafPages();
     if (StopRequested())
@@ -315,6 +367,7 @@ void DatabaseReader::WalkDatabaseFile(uint8_t kind)
         const uint64_t rootPage = tableRootPages[StorageCode(code)];
         if (code == TableCode::GenericAsset && rootPage == 0)
             return;
+        tableLostPages = false;
         ListTableTree(rootPage);
         if (StopRequested())
             return;

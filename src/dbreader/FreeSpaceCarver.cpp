@@ -76,7 +76,8 @@ void DatabaseReader::CarveFreeSpace(FreeSpaceRegion region, qint64 pageOffset, u
 // The anchor of a code in the open file. The note-data anchor is the header
 // length of a record of its five columns; a release whose table holds more
 // columns after them (mostly NULL, one serial-type byte each) writes a header
-// longer by one byte per column, which is then the second anchor.
+// longer by one byte per column, which is then the second anchor. A message
+// table without a guid has another anchor (below).
 static CarveAnchor AnchorForLayout(const DatabaseReader& reader, uint8_t code)
 {
     constexpr int kNoteDataColumns = 5;
@@ -84,6 +85,10 @@ static CarveAnchor AnchorForLayout(const DatabaseReader& reader, uint8_t code)
     const int columnCount = reader.columnCounts[code <= kLastTableCode ? code : 0];
     if (code == 42 && columnCount > kNoteDataColumns && columnCount < 0x70)
         anchor.second = uint8_t(anchor.first + columnCount - kNoteDataColumns);
+    // The messages of iOS 5 carry no guid: their anchor is the date's type, a
+    // 4-byte number of seconds since 1970.
+    if (code == 1 && reader.MessagesByAddress())
+        anchor.first = anchor.second = 0x04;
     return anchor;
 }
 

@@ -255,7 +255,11 @@ void DatabaseReader::DecodeLeafPages(uint8_t code)
             return;
     }
 
-    for (qint64 pageOffset : std::as_const(visitedInteriorPageOffsets)) {
+    // A tree that lost pages: the rows on its interior pages (a root leaf's
+    // rows stay there when it becomes an interior page) may be those of the
+    // lost pages, still live; they are not listed as deleted.
+    const QList<qint64> noPages;
+    for (qint64 pageOffset : tableLostPages ? noPages : visitedInteriorPageOffsets) {
         gDatabaseFile.CountMappedRead(pageSize);
         const uint32_t cellCount = uint32_t(ReadFieldAt(pageOffset + 3, 2));
         const uint32_t start = 12 + 2 * cellCount;

@@ -18,7 +18,12 @@ enum MessageColumn
     IsDelivered,
     IsSent,
     IsFromMe,
-    RoomName
+    RoomName,
+    MessageGuid,
+    // The layout of iOS 5, without a handle table: the other side's number
+    // and the message's flags.
+    MessageAddress,
+    MessageFlags
 };
 // ABPerson (5).
 enum PersonColumn

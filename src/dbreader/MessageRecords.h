@@ -20,6 +20,9 @@ struct StructMessage
     int32_t is_delivered = 0;
     int32_t is_from_me = 0;
     int32_t is_sent = 0;
+    // The message's own identifier, the same in every copy the engine leaves
+    // of its row.
+    Utf8Text guid;
     // Set by the result assembly when an attachment row names this message.
     bool hasAttachment = false;
     Utf8Text attachmentDate;

@@ -125,6 +125,28 @@ void LocateAttachmentFile(DatabaseReader& reader, StructAttachment& attachment, 
 
 } // namespace
 
+bool DatabaseReader::MessagesByAddress() const
+{
+    return ColumnOrdinal(TableCode::Message, HandleId) < 0 &&
+           ColumnOrdinal(TableCode::Message, MessageAddress) >= 0;
+}
+
+int32_t DatabaseReader::HandleOfAddress(const QString& address)
+{
+    const auto known = addressHandles.constFind(address);
+    if (known != addressHandles.constEnd())
+        return known.value();
+    const int32_t handle = int32_t(addressHandles.size()) + 1;
+    addressHandles.insert(address, handle);
+    return handle;
+}
+
+void DatabaseReader::SetDirectionFromFlags(StructMessage& message, int32_t flags)
+{
+    message.is_from_me = flags & 1;
+    message.is_sent = flags & 1;
+}
+
 QString DatabaseReader::DeviceFilePath(const QString& relativePath) const
 {
     return gCloudBackupFolder + QStringLiteral("/") + relativePath;
@@ -147,6 +169,8 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
         message.ROWID = rowNumber;
         int32_t handleId = 0;
         QString roomName;
+        QString address;
+        int32_t flags = 0;
         ForEachColumn(code, cell, [&](int column, uint32_t type) {
             switch (column) {
             case MessageText:
@@ -173,11 +197,30 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
             case RoomName:
                 roomName = ReadTextLineBreaksToBlank(1, type);
                 break;
+            case MessageGuid:
+                message.guid = ReadUtf8TextColumn(*this, cell, type);
+                break;
+            case MessageAddress:
+                address = ReadTextLineBreaksToBlank(1, type);
+                break;
+            case MessageFlags:
+                flags = int32_t(ReadIntegerValue(type));
+                break;
             default:
                 SkipColumn(type);
                 break;
             }
         });
+        if (MessagesByAddress()) {
+            handleId = HandleOfAddress(address);
+            SetDirectionFromFlags(message, flags);
+            conversationIndex.CatchUp();
+            if (conversationIndex.FindLive(handleId) == nullptr) {
+                StructConversation* chat = AppendConversation();
+                chat->handleRowId = handleId;
+                chat->identifier = address;
+            }
+        }
         AddMessageToConversations(*this, std::move(message), handleId, roomName);
         break;
     }

@@ -49,7 +49,7 @@ QByteArray ReadOverflowBytes(DatabaseReader& reader, qint64 remaining, qint64 pa
     QByteArray bytes;
     QSet<qint64> visitedPages;
     const qint64 contentSize = OverflowContentSize(reader.pageSize);
-    while (remaining > 0 && pageOffset > 0 && pageOffset < gDatabaseFile.Size() &&
+    while (remaining > 0 && pageOffset > 0 && pageOffset < gDatabaseFile.DatabaseBytes() &&
            !visitedPages.contains(pageOffset)) {
         visitedPages.insert(pageOffset);
         gDatabaseFile.CountMappedRead(reader.pageSize);

@@ -12,6 +12,8 @@
 // other texts stays: it is an older version of that row (counted when the
 // key fields say something: not all empty or zero). A carved bookmark that
 // holds nothing but an address goes when another bookmark has that address.
+// A carved message with a live one's guid, text and direction goes when its
+// subject is blank or the live one's (an earlier version of that message).
 #include "dbreader/StaleCopies.h"
 
 #include "dbreader/ResultLists.h"
@@ -20,6 +22,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -214,6 +217,56 @@ StaleCopyCount DropFromList(Node*& head, Node*& tail, KeyOf keyOf, TextsOf texts
     return count;
 }
 
+bool BlankOrEqual(const Utf8Text& carved, const Utf8Text& live)
+{
+    return carved.isEmpty() || carved == live;
+}
+
+// A message's identity is its guid, its text and its direction. The engine
+// leaves earlier versions of a row behind as the row changes (a cell moved
+// to another page, a page written again through the write-ahead log): a
+// carved message with a live one's identity and its subject, or none, holds
+// nothing that message does not. Its date and delivery flags may differ: a
+// message waiting to go out is written again with the moment it went and
+// its delivery, and the copy of an earlier moment is the same message.
+bool EarlierVersionOf(const StructMessage& carved, const StructMessage& live)
+{
+    return carved.guid == live.guid && carved.text == live.text &&
+           carved.is_from_me == live.is_from_me && BlankOrEqual(carved.subject, live.subject);
+}
+
+// Per message of every conversation, in list order: whether it is a carved
+// earlier version of a live message.
+std::vector<bool> EarlierVersionsOfLiveMessages()
+{
+    QHash<Utf8Text, std::vector<const StructMessage*>> liveByGuid;
+    std::vector<bool> earlier;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const StructConversation* chat = gChatList; chat != nullptr; chat = chat->next) {
+            for (const StructMessage& message : chat->messages) {
+                if (pass == 0) {
+                    if (!chat->DeletedFlag && !message.guid.isEmpty())
+                        liveByGuid[message.guid].push_back(&message);
+                    continue;
+                }
+                bool copy = false;
+                if (chat->DeletedFlag && !message.guid.isEmpty()) {
+                    const auto live = liveByGuid.constFind(message.guid);
+                    if (live != liveByGuid.constEnd())
+                        copy = std::any_of(live->begin(), live->end(),
+                                           [&](const StructMessage* original) {
+                                               return EarlierVersionOf(message, *original);
+                                           });
+                }
+                earlier.push_back(copy);
+            }
+        }
+        if (liveByGuid.isEmpty())
+            break; // no live message has a guid: nothing is an earlier version
+    }
+    return earlier;
+}
+
 // Messages live in their conversations: carved ones in the deleted
 // conversations. A deleted conversation that loses every message it had goes
 // with them.
@@ -239,7 +292,14 @@ StaleCopyCount DropMessageCopies()
         }
     }
     StaleCopyCount count;
-    const std::vector<bool> drop = candidates.Drops(count);
+    std::vector<bool> drop = candidates.Drops(count);
+    const std::vector<bool> earlier = EarlierVersionsOfLiveMessages();
+    for (size_t message = 0; message < earlier.size(); ++message) {
+        if (earlier[message] && !drop[message]) {
+            drop[message] = true;
+            ++count.dropped;
+        }
+    }
     index = 0;
     StructConversation* previous = nullptr;
     for (StructConversation* chat = gChatList; chat != nullptr;) {
@@ -375,8 +435,8 @@ QHash<QString, StaleCopyCount> DropStaleCarvedCopies()
                       [](const ABPerson& p) { return std::tuple(p.CreationDate); },
                       [](const ABPerson& p) {
                           return ShapeTexts{p.first,      p.last,   p.middle,   p.Organization,
-                                             p.Department, p.Note,   p.Birthday, p.jobtitle,
-                                             p.nickname,   p.prefix, p.suffix,   p.firstsort};
+                                            p.Department, p.Note,   p.Birthday, p.jobtitle,
+                                            p.nickname,   p.prefix, p.suffix,   p.firstsort};
                       }));
     counts.insert(
         QStringLiteral("ABMultiValue"),
@@ -391,15 +451,15 @@ QHash<QString, StaleCopyCount> DropStaleCarvedCopies()
                       [](const ABPersonFullTextSearch_content& r) {
                           const QChar blank = QLatin1Char(' ');
                           return ShapeTexts{r.c0First,
-                                             r.c1Last,
-                                             r.c2Middle,
-                                             r.c6Organization,
-                                             r.c7Department,
-                                             r.c15Phone.join(blank),
-                                             r.c16Email.join(blank),
-                                             r.c17Address.join(blank),
-                                             r.c18SocialProfile.join(blank),
-                                             r.c19URL.join(blank)};
+                                            r.c1Last,
+                                            r.c2Middle,
+                                            r.c6Organization,
+                                            r.c7Department,
+                                            r.c15Phone.join(blank),
+                                            r.c16Email.join(blank),
+                                            r.c17Address.join(blank),
+                                            r.c18SocialProfile.join(blank),
+                                            r.c19URL.join(blank)};
                       }));
     counts.insert(QStringLiteral("call"),
                   DropFromList(
@@ -418,11 +478,12 @@ QHash<QString, StaleCopyCount> DropStaleCarvedCopies()
                       gNoteBodyList, gNoteBodyListTail,
                       [](const ZNOTEBODY& b) { return std::tuple(b.ZOWNER); },
                       [](const ZNOTEBODY& b) { return ShapeTexts{b.ZCONTENT}; }));
-    counts.insert(QStringLiteral("ZICNOTEDATA"),
-                  DropFromList(
-                      gNoteDataIOS9List, gNoteDataIOS9ListTail,
-                      [](const ZNOTEIOS9& n) { return std::tuple(FirstPartsLine(n)); },
-                      [](const ZNOTEIOS9& n) { return ShapeTexts{Utf8Text(ComparedPartsText(n))}; }));
+    counts.insert(
+        QStringLiteral("ZICNOTEDATA"),
+        DropFromList(
+            gNoteDataIOS9List, gNoteDataIOS9ListTail,
+            [](const ZNOTEIOS9& n) { return std::tuple(FirstPartsLine(n)); },
+            [](const ZNOTEIOS9& n) { return ShapeTexts{Utf8Text(ComparedPartsText(n))}; }));
     counts.insert(QStringLiteral("CalendarItem"),
                   DropFromList(
                       gCalendarItemList, gCalendarItemListTail,

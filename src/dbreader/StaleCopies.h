@@ -21,7 +21,9 @@ struct StaleCopyCount
 // Drops from every carved table's record list each deleted record that
 // equals a live record of the list, or is a cut-off copy of one (the same
 // key fields, each of its texts a prefix of the live record's), and each
-// deleted record that another deleted record holds whole. Keyed by the
+// deleted record that another deleted record holds whole. A carved message
+// is also a copy of a live one with its guid, text and direction whose
+// subject is blank or equal (whatever its date and delivery say). Keyed by the
 // list's table: "message", "ABPerson", "ABMultiValue",
 // "ABPersonFullTextSearch_content", "call" (both call stores), "ZNOTE",
 // "ZNOTEBODY", "ZICNOTEDATA", "CalendarItem", "bookmarks", "ZWAMESSAGE".

@@ -1,7 +1,9 @@
 #include "platform/MappedFile.h"
 
+#include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -110,6 +112,56 @@ MappedFile* MappedFile::Map(int descriptor, qint64 size)
     return file;
 }
 
+MappedFile* MappedFile::MapImage(int descriptor, qint64 fileSize, qint64 imageSize)
+{
+    if (fileSize < 0 || imageSize <= 0 || fileSize > imageSize || uint64_t(imageSize) > SIZE_MAX ||
+        (fileSize > 0 && descriptor < 0))
+        return nullptr;
+    // Zeros first, then the file's pages in place over their start: both
+    // private, so writing a page copies it and nothing reaches the file.
+    void* data = ::mmap(nullptr, size_t(imageSize), PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (data == MAP_FAILED)
+        return nullptr;
+    if (fileSize > 0 && ::mmap(data, size_t(fileSize), PROT_READ | PROT_WRITE,
+                               MAP_PRIVATE | MAP_FIXED, descriptor, 0) == MAP_FAILED) {
+        ::munmap(data, size_t(imageSize));
+        return nullptr;
+    }
+    const auto start = reinterpret_cast<uintptr_t>(data);
+    gLiveMappings.fetch_add(1, std::memory_order_relaxed);
+    auto* file = new MappedFile(static_cast<const uint8_t*>(data), imageSize);
+    file->m_slot = TakeGuardSlot(start, start + uintptr_t(imageSize), file);
+    file->m_writable = true;
+    return file;
+}
+
+void MappedFile::Write(qint64 offset, const void* bytes, qint64 count)
+{
+    if (!m_writable || offset < 0 || count <= 0 || offset > m_size || count > m_size - offset)
+        return;
+    std::memcpy(const_cast<uint8_t*>(m_data) + offset, bytes, size_t(count));
+    const qint64 page = qint64(gPageBytes);
+    m_written.emplace_back(offset / page * page, (offset + count + page - 1) / page * page);
+}
+
+void MappedFile::Seal()
+{
+    if (!m_writable)
+        return;
+    m_writable = false;
+    std::sort(m_written.begin(), m_written.end());
+    std::vector<std::pair<qint64, qint64>> merged;
+    for (const auto& range : m_written) {
+        if (!merged.empty() && range.first <= merged.back().second)
+            merged.back().second = std::max(merged.back().second, range.second);
+        else
+            merged.push_back(range);
+    }
+    m_written = std::move(merged);
+    ::mprotect(const_cast<uint8_t*>(m_data), size_t(m_size), PROT_READ);
+}
+
 MappedFile::~MappedFile()
 {
     if (m_slot >= 0) {
@@ -129,8 +181,20 @@ void MappedFile::Drop()
 void MappedFile::ReleasePages() const
 {
     // A read-only file mapping: the pages are dropped from this process
-    // only, never their contents.
-    ::madvise(const_cast<uint8_t*>(m_data), size_t(m_size), MADV_DONTNEED);
+    // only, never their contents. The written pages of an image exist
+    // nowhere else, so only the ranges between them go (none before the
+    // image is sealed).
+    if (m_writable)
+        return;
+    auto* data = const_cast<uint8_t*>(m_data);
+    qint64 from = 0;
+    for (const auto& [start, end] : m_written) {
+        if (start > from)
+            ::madvise(data + from, size_t(start - from), MADV_DONTNEED);
+        from = std::max(from, end);
+    }
+    if (from < m_size)
+        ::madvise(data + from, size_t(m_size - from), MADV_DONTNEED);
 }
 
 void MappedFile::BringInPages() const

@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class MappedFile
 {
@@ -23,6 +25,15 @@ public:
     // Maps the first size bytes of the open file, held once for the caller;
     // null when the file cannot be mapped.
     static MappedFile* Map(int descriptor, qint64 size);
+    // A private image of imageSize bytes: the first fileSize bytes of the open
+    // file (none for fileSize 0), zeros after them, over which Write lays
+    // other bytes before Seal makes it read-only. The file never changes;
+    // only the pages written take memory of their own, and ReleasePages
+    // keeps them. Null when it cannot be made.
+    static MappedFile* MapImage(int descriptor, qint64 fileSize, qint64 imageSize);
+    // Copies bytes to an offset of an image not yet sealed (nothing outside it).
+    void Write(qint64 offset, const void* bytes, qint64 count);
+    void Seal();
 
     const uint8_t* Data() const { return m_data; }
     qint64 Size() const { return m_size; }
@@ -59,4 +70,8 @@ private:
     const uint8_t* m_data;
     qint64 m_size;
     int m_slot = -1;
+    // An image's written ranges of system pages (start, end), in order once
+    // sealed: the only bytes ReleasePages must not let go.
+    std::vector<std::pair<qint64, qint64>> m_written;
+    bool m_writable = false;
 };

@@ -86,9 +86,10 @@ private:
     void ClearResultLists();
     // The scan driver: which file is read, from which folder, in which order.
     void RunRecoveryScan(int recoveryPageMode);
-    // Opens path into gDatabaseFile, walks it as kind and closes it; false when
-    // it did not open.
-    bool ScanDatabaseFile(const QString& path, uint8_t kind);
+    // Opens path into gDatabaseFile, lays the write-ahead log at logPath (if
+    // any) over it, walks it as kind and closes it; a damaged database or log
+    // is named among the damaged files. False when it did not open.
+    bool ScanDatabaseFile(const QString& path, uint8_t kind, const QString& logPath = QString());
     // Sends an increment of the progress, holding the sum below 100 until the end.
     void SendProgress(int increment);
     // Completes, links and counts the records after the last file (the result

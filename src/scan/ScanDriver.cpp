@@ -15,6 +15,7 @@
 #include "dbreader/DatabaseStream.h"
 #include "dbreader/ResultLists.h"
 #include "dbreader/TableCatalog.h"
+#include "dbreader/WriteAheadLog.h"
 #include "dbreader/state/ScanInputs.h"
 #include "scan/BackupManifest.h"
 #include "scan/ScanWorkFolders.h"
@@ -30,37 +31,49 @@ struct DatabaseStep
     const char* backupFileName;
     // Plain relative path in a downloaded cloud backup; null: not read there.
     const char* cloudPath;
+    // Domain, "-" and relative path: the backup file name of its write-ahead
+    // log is the digest of this and "-wal".
+    const char* domainPath;
 };
 
 // The databases in the order they are read. In a cloud download the newer note
 // store and the second WhatsApp store lie at their own paths, so that no file
 // is read under two kinds.
 constexpr DatabaseStep kDatabaseSteps[] = {
-    {DatabaseKind::Messages, "3d0d7e5fb2ce288813306e4d4636395e047a3d28", "Library/SMS/sms.db"},
+    {DatabaseKind::Messages, "3d0d7e5fb2ce288813306e4d4636395e047a3d28", "Library/SMS/sms.db",
+     "HomeDomain-Library/SMS/sms.db"},
     {DatabaseKind::Contacts, "31bb7ba8914766d4ba40d6dfb6113c8b614be442",
-     "Library/AddressBook/AddressBook.sqlitedb"},
+     "Library/AddressBook/AddressBook.sqlitedb",
+     "HomeDomain-Library/AddressBook/AddressBook.sqlitedb"},
     {DatabaseKind::CallHistory, "2b2b0084a1bc3a5ac8c27afdf14afb42c61a19ca",
-     "Library/CallHistory/call_history.db"},
-    {DatabaseKind::CallRecords, "5a4935c78a5255723f707230a451d79c540d2741", nullptr},
-    {DatabaseKind::Notes, "ca3bc056d4da0bbf88b5fb3be254f3b7147e639c", "Library/Notes/notes.sqlite"},
-    {DatabaseKind::NewerNotes, "4f98687d8ab0d6d1a371110e6b7300f6e465bef2", "NoteStore.sqlite"},
+     "Library/CallHistory/call_history.db", "WirelessDomain-Library/CallHistory/call_history.db"},
+    {DatabaseKind::CallRecords, "5a4935c78a5255723f707230a451d79c540d2741", nullptr,
+     "HomeDomain-Library/CallHistoryDB/CallHistory.storedata"},
+    {DatabaseKind::Notes, "ca3bc056d4da0bbf88b5fb3be254f3b7147e639c", "Library/Notes/notes.sqlite",
+     "HomeDomain-Library/Notes/notes.sqlite"},
+    {DatabaseKind::NewerNotes, "4f98687d8ab0d6d1a371110e6b7300f6e465bef2", "NoteStore.sqlite",
+     "AppDomainGroup-group.com.apple.notes-NoteStore.sqlite"},
     {DatabaseKind::Calendar, "2041457d5fe04d39d0ab481178355df6781e6858",
-     "Library/Calendar/Calendar.sqlitedb"},
+     "Library/Calendar/Calendar.sqlitedb", "HomeDomain-Library/Calendar/Calendar.sqlitedb"},
     {DatabaseKind::WebBookmarks, "d1f062e2da26192a6625d968274bfda8d07821e4",
-     "Library/Safari/Bookmarks.db"},
-    {DatabaseKind::WebHistory, "e74113c185fd8297e140cfcf9c99436c5cc06b57", nullptr},
+     "Library/Safari/Bookmarks.db", "HomeDomain-Library/Safari/Bookmarks.db"},
+    {DatabaseKind::WebHistory, "e74113c185fd8297e140cfcf9c99436c5cc06b57", nullptr,
+     "AppDomain-com.apple.mobilesafari-Library/Safari/History.db"},
     {DatabaseKind::VoiceMemos, "303e04f2a5b473c5ca2127d65365db4c3e055c05",
-     "Media/Recordings/Recordings.db"},
+     "Media/Recordings/Recordings.db", "MediaDomain-Media/Recordings/Recordings.db"},
     {DatabaseKind::ContactPictures, "cd6702cea29fe89cf280a76794405adb17f9a0ee",
-     "Library/AddressBook/AddressBookImages.sqlitedb"},
+     "Library/AddressBook/AddressBookImages.sqlitedb",
+     "HomeDomain-Library/AddressBook/AddressBookImages.sqlitedb"},
     {DatabaseKind::WhatsApp, "1b6b187a1b60b9ae8b720c79e2c67f472bab09c0",
-     "Documents/ChatStorage.sqlite"},
-    {DatabaseKind::SecondWhatsApp, "7c7fba66680ef796b916b067077cc246adacf01d",
-     "ChatStorage.sqlite"},
+     "Documents/ChatStorage.sqlite",
+     "AppDomain-net.whatsapp.WhatsApp-Documents/ChatStorage.sqlite"},
+    {DatabaseKind::SecondWhatsApp, "7c7fba66680ef796b916b067077cc246adacf01d", "ChatStorage.sqlite",
+     "AppDomainGroup-group.net.whatsapp.WhatsApp.shared-ChatStorage.sqlite"},
 };
 
 constexpr const char* kPhotoLibraryFileName = "12b144c0bd44f2b3dffd9186d3f9c05b917cee25";
 constexpr const char* kPhotoLibraryCloudPath = "Media/PhotoData/Photos.sqlite";
+constexpr const char* kPhotoLibraryDomainPath = "CameraRollDomain-Media/PhotoData/Photos.sqlite";
 
 struct ThumbnailCacheFile
 {
@@ -137,13 +150,36 @@ bool OpenScanFile(const QString& path, qint64 maxSize = kAnyFileSize,
     return false;
 }
 
+// The write-ahead log of a database: found the way the database is, by its
+// plain path and "-wal" in a cloud download, else by the backup file name of
+// its domain path and "-wal". "" when there is none.
+QString LogFilePath(const char* cloudPath, const char* domainPath)
+{
+    if (gCloudMode)
+        return cloudPath ? QThreadIPhoneRecovery::DeviceFilePath(QLatin1String(cloudPath) +
+                                                                 QStringLiteral("-wal"))
+                         : QString();
+    return LocateBackupFile(DataFileFolder(),
+                            BackupFileName(QLatin1String(domainPath) + QStringLiteral("-wal")));
+}
+
 } // namespace
 
-bool QThreadIPhoneRecovery::ScanDatabaseFile(const QString& path, uint8_t kind)
+bool QThreadIPhoneRecovery::ScanDatabaseFile(const QString& path, uint8_t kind,
+                                             const QString& logPath)
 {
     if (!OpenScanFile(path))
         return false;
+    if (!logPath.isEmpty()) {
+        const QString logFault = ApplyWriteAheadLog(gDatabaseFile, logPath);
+        if (!logFault.isEmpty())
+            NoteDamagedFile(SkippedFileName(logPath),
+                            logFault + QStringLiteral(" (it is the write-ahead log of %1)")
+                                           .arg(SkippedFileName(path)));
+    }
     WalkDatabaseFile(kind);
+    if (!fileDamage.isEmpty())
+        NoteDamagedFile(SkippedFileName(path), fileDamage);
     gDatabaseFile.Close();
     SendProgress(6);
     return true;
@@ -160,7 +196,8 @@ void QThreadIPhoneRecovery::RunRecoveryScan(int /*recoveryPageMode: no step depe
     SendProgress(4);
 
     for (const DatabaseStep& step : kDatabaseSteps) {
-        ScanDatabaseFile(DataFilePath(step.backupFileName, step.cloudPath), step.kind);
+        ScanDatabaseFile(DataFilePath(step.backupFileName, step.cloudPath), step.kind,
+                         LogFilePath(step.cloudPath, step.domainPath));
         // The newer note store always follows the note store.
         if (step.kind != DatabaseKind::Notes && StopRequested()) {
             FinishScanResults();
@@ -169,12 +206,10 @@ void QThreadIPhoneRecovery::RunRecoveryScan(int /*recoveryPageMode: no step depe
     }
 
     if (gCloudMode) {
-        if (OpenScanFile(DeviceFilePath(QLatin1String(kPhotoLibraryCloudPath)))) {
-            WalkDatabaseFile(DatabaseKind::PhotoLibrary);
-            gDatabaseFile.Close();
+        if (ScanDatabaseFile(DeviceFilePath(QLatin1String(kPhotoLibraryCloudPath)),
+                             DatabaseKind::PhotoLibrary,
+                             LogFilePath(kPhotoLibraryCloudPath, kPhotoLibraryDomainPath)))
             CollectCloudPhotoFiles();
-            SendProgress(6);
-        }
     } else {
         const BackupManifest manifest =
             FindBackupManifest(gScanBackupFolder, gBackupEncrypted, gDecryptFolder);
@@ -195,7 +230,8 @@ void QThreadIPhoneRecovery::RunRecoveryScan(int /*recoveryPageMode: no step depe
             FinishScanResults();
             return;
         }
-        ScanDatabaseFile(DataFilePath(kPhotoLibraryFileName, nullptr), DatabaseKind::PhotoLibrary);
+        ScanDatabaseFile(DataFilePath(kPhotoLibraryFileName, nullptr), DatabaseKind::PhotoLibrary,
+                         LogFilePath(nullptr, kPhotoLibraryDomainPath));
     }
 
     if (!StopRequested()) {

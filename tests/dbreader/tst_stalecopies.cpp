@@ -1,9 +1,15 @@
 // Carved records that hold nothing new leave the lists: copies of live rows,
 // whole or cut short, and the same record carved twice; an older version of
 // a live row stays.
+#include "MessagesDatabase.h"
+#include "SqliteFixture.h"
+
+#include "dbreader/DatabaseReader.h"
+#include "dbreader/DatabaseStream.h"
 #include "dbreader/ResultLists.h"
 #include "dbreader/StaleCopies.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -52,6 +58,9 @@ private slots:
     void emptiedDeletedConversationGoes();
     void noteBodies_data();
     void noteBodies();
+    void earlierMessageVersions_data();
+    void earlierMessageVersions();
+    void earlierMessageVersionsInAFile();
 };
 
 void TestStaleCopies::notes_data()
@@ -82,8 +91,8 @@ void TestStaleCopies::notes_data()
     // A cut is measured in characters, not in the bytes of their encoding.
     const QString reunion = QStringLiteral("R\u00e9union \u00e0 Gen\u00e8ve demain");
     QTest::newRow("accented start of seven characters is another note")
-        << reunion << date << QStringList{reunion.left(7)} << QStringList{reunion.left(7)} << 0
-        << 1 << 0;
+        << reunion << date << QStringList{reunion.left(7)} << QStringList{reunion.left(7)} << 0 << 1
+        << 0;
     QTest::newRow("accented copy cut short")
         << reunion << date << QStringList{reunion.left(9)} << QStringList{} << 1 << 0 << 0;
     const QString lone = QStringLiteral("Cut emoji ") + QChar(0xd83d);
@@ -230,6 +239,107 @@ void TestStaleCopies::noteBodies()
     AddNoteBody(true, carved, damaged);
     QCOMPARE(DropStaleCarvedCopies().value(QStringLiteral("ZICNOTEDATA")).dropped, dropped ? 1 : 0);
     QCOMPARE(gNoteDataIOS9List->next == nullptr, dropped);
+}
+
+// A message written as "field=value" pairs over a base message.
+StructMessage MessageWith(const StructMessage& base, const QStringList& changes)
+{
+    StructMessage message = base;
+    for (const QString& change : changes) {
+        const QString field = change.section(QLatin1Char('='), 0, 0);
+        const QString value = change.section(QLatin1Char('='), 1);
+        if (field == QLatin1String("guid"))
+            message.guid = value;
+        else if (field == QLatin1String("text"))
+            message.text = value;
+        else if (field == QLatin1String("subject"))
+            message.subject = value;
+        else if (field == QLatin1String("date"))
+            message.date = value;
+        else if (field == QLatin1String("is_from_me"))
+            message.is_from_me = value.toInt();
+        else if (field == QLatin1String("is_delivered"))
+            message.is_delivered = value.toInt();
+        else if (field == QLatin1String("is_sent"))
+            message.is_sent = value.toInt();
+    }
+    return message;
+}
+
+void TestStaleCopies::earlierMessageVersions_data()
+{
+    QTest::addColumn<QStringList>("carved"); // changes to the live message
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("blank date") << QStringList{"date="} << true;
+    QTest::newRow("blank date, not yet delivered or sent")
+        << QStringList{"date=", "is_delivered=0", "is_sent=0"} << true;
+    QTest::newRow("blank subject") << QStringList{"subject="} << true;
+    QTest::newRow("another date: the message before it went out")
+        << QStringList{"date=01-02-2016 09:59:00", "is_delivered=0"} << true;
+    QTest::newRow("another subject") << QStringList{"subject=Other plans"} << false;
+    QTest::newRow("another text: an edited message") << QStringList{"date=", "text=Later"} << false;
+    QTest::newRow("other direction") << QStringList{"date=", "is_from_me=0"} << false;
+    QTest::newRow("another guid") << QStringList{"date=",
+                                                 "guid=9F8E7D6C-5B4A-3928-1706-F5E4D3C2B1A0"}
+                                  << false;
+    QTest::newRow("no guid on either side") << QStringList{"date=", "guid="} << false;
+}
+
+void TestStaleCopies::earlierMessageVersions()
+{
+    QFETCH(QStringList, carved);
+    QFETCH(bool, dropped);
+    StructMessage live;
+    live.guid = QStringLiteral("0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9");
+    live.text = QStringLiteral("On my way");
+    live.subject = QStringLiteral("Plans");
+    live.date = QStringLiteral("01-02-2016 10:00:00");
+    live.is_from_me = 1;
+    live.is_delivered = 1;
+    live.is_sent = 1;
+    if (carved.contains(QStringLiteral("guid=")))
+        live.guid = Utf8Text();
+    StructConversation* chat = AppendNode(gChatList, gChatListTail);
+    chat->handleRowId = 4;
+    chat->messages.append(live);
+    StructConversation* copies = AppendNode(gChatList, gChatListTail);
+    copies->handleRowId = 4;
+    copies->DeletedFlag = true;
+    copies->messages.append(MessageWith(live, carved));
+    QCOMPARE(DropStaleCarvedCopies().value(QStringLiteral("message")).dropped, dropped ? 1 : 0);
+    QCOMPARE(gChatList->next == nullptr, dropped);
+    QCOMPARE(chat->messages.size(), 1);
+}
+
+// The engine leaves a message's first version in free space when the row
+// grows: a sent message written before it had a date and was delivered. The
+// carver finds it with a blank date; it is that live message, not a deleted
+// one, while a message really deleted beside it stays.
+void TestStaleCopies::earlierMessageVersionsInAFile()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sms.db"));
+    {
+        SqliteFixture db(path, 4096);
+        QVERIFY(db.Exec(QStringLiteral("PRAGMA secure_delete=OFF;") + MessagesTables()));
+        QVERIFY(db.Exec(QStringLiteral(
+            "INSERT INTO handle (id, service) VALUES ('+15550000001', 'SMS');"
+            "INSERT INTO message (guid, text, handle_id, service, is_from_me) VALUES "
+            "('0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9', 'On my way, see you at the station', 1, "
+            "'SMS', 1);"
+            "INSERT INTO message (guid, text, handle_id, service, date, is_delivered) VALUES "
+            "('1B2C3D4E-5F60-7182-93A4-B5C6D7E8F90A', 'Running late, start without me', 1, "
+            "'SMS', 473385600, 1);"
+            "UPDATE message SET date = 473385700, date_delivered = 473385710, is_delivered = 1, "
+            "is_sent = 1, is_finished = 1, account = 'p:+15550000009', "
+            "account_guid = 'F0E1D2C3-B4A5-9687-7869-5A4B3C2D1E0F' WHERE ROWID = 1;"
+            "DELETE FROM message WHERE ROWID = 2;")));
+    }
+    QVERIFY(gDatabaseFile.Open(path));
+    ReadOpenMessagesDatabase();
+    const MessageTexts texts = ListedMessageTexts();
+    QCOMPARE(texts.live, QStringList{QStringLiteral("On my way, see you at the station")});
+    QCOMPARE(texts.deleted, QStringList{QStringLiteral("Running late, start without me")});
 }
 
 QTEST_GUILESS_MAIN(TestStaleCopies)

@@ -196,8 +196,12 @@ QList<QJsonObject> ScanDumpLines(const QList<QPair<QString, QString>>& rename)
     // of a sound backup ends with the counters.
     if (gSkippedFileCount > 0) {
         QJsonArray skipped;
-        for (const StructSkippedFile& file : gSkippedFiles)
-            skipped.append(QJsonObject{{"name", file.name}, {"reason", file.reason}});
+        for (const StructSkippedFile& file : gSkippedFiles) {
+            QJsonObject entry{{"name", file.name}, {"reason", file.reason}};
+            if (file.damaged)
+                entry.insert(QStringLiteral("damaged"), true);
+            skipped.append(entry);
+        }
         dump.lines.append(
             QJsonObject{{"skippedCount", gSkippedFileCount}, {"skippedFiles", skipped}});
     }

@@ -43,6 +43,9 @@ struct StructSkippedFile
 {
     QString name;   // the file's name in the backup (or its plain path in a cloud download)
     QString reason; // why it was skipped, as a short sentence ("it is not a regular file")
+    // A damaged file that was read as far as it could be, not skipped:
+    // reason then says what is wrong and what could still be read.
+    bool damaged = false;
 };
 
 // The files the scan skipped, in the order met: the first
@@ -57,11 +60,14 @@ extern int gSkippedFileCount;
 
 // Counts a skipped file, and lists it while the list has room.
 void NoteSkippedFile(const QString& name, const QString& reason);
+// The same for a damaged file the scan read as far as it could.
+void NoteDamagedFile(const QString& name, const QString& what);
 // Empties the list and the count (at the start of every scan).
 void ResetSkippedFiles();
 
-// The text that tells the user which files a scan skipped, one line each and
-// a last line for those not listed ("" when none was).
+// The text that tells the user which files a scan skipped and which it found
+// damaged, one line each under a line for each group and a last line for
+// those not listed ("" when none was).
 QString SkippedFilesText(const QList<StructSkippedFile>& listed, int count);
 
 // Web addresses of the five built-in bookmarks, in the order of their titles
