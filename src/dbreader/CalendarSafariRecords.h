@@ -35,6 +35,9 @@ struct Calendaritem
     QString availability;
     // Identity texts of the item's participants.
     QString invitees;
+    // The all_day column: not 0 for a whole-day event, whose stored times
+    // stand for whole days.
+    int32_t all_day = 0;
     Calendaritem* next = nullptr;
 };
 

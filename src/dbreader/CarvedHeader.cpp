@@ -64,8 +64,8 @@ std::array<QList<CarvedColumnKind>, kLastTableCode + 1> BuildKinds()
     kinds[8] = {Text, Number, Number, Number};
     kinds[9] = {Number, Number, Text};
     kinds[10] = {Number, Text};
-    kinds[11] = {Text,   Number, Text, Number, Number, Number, Number,
-                 Number, Number, Text, Number, Number, Number, Number};
+    kinds[11] = {Text,   Number, Text,   Number, Number, Number, Number, Number,
+                 Number, Text,   Number, Number, Number, Number, Number};
     kinds[12] = {Number, Text, Text};
     kinds[23] = {Number, Number, Number, Number, Number, Number,
                  Number, Number, Text,   Text,   Text,   Text};

@@ -15,8 +15,6 @@ namespace {
 
 using namespace LookedUpColumn;
 
-constexpr int kReminder = 3;
-
 // The body of a carved note: its parts and, from them, its text (a body cut
 // by the page end gives the parts unpacked before the cut).
 void ReadCarvedNoteBody(const DatabaseReader& reader, int64_t type, ZNOTEIOS9& note)
@@ -115,6 +113,9 @@ int32_t DecodeCarvedCalendarItem(DatabaseReader& reader)
         case Availability:
             item->availability = AvailabilityText(ReadWholeNumber(reader, type));
             break;
+        case AllDay:
+            item->all_day = ReadInt32(reader, type);
+            break;
         default:
             reader.SkipColumn(type);
             break;
@@ -123,7 +124,7 @@ int32_t DecodeCarvedCalendarItem(DatabaseReader& reader)
     });
     if (!finished)
         return 0;
-    if (item->entity_type != kReminder)
+    if (IsWholeDayEvent(item->entity_type, item->all_day))
         SpanWholeDays(item->start_date, item->end_date);
     return LengthFrom(start);
 }

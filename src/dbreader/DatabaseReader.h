@@ -13,6 +13,7 @@
 #include "dbreader/ConversationIndex.h"
 #include "dbreader/DatabaseStream.h"
 #include "dbreader/DateText.h"
+#include "dbreader/MessageChatJoins.h"
 #include "dbreader/MultiValueIndex.h"
 #include "dbreader/NumberedNames.h"
 #include "dbreader/RecordFormat.h"
@@ -92,6 +93,9 @@ public:
     // The message's direction from the flags of that layout: the low bit
     // marks a message this device sent (3 sent, 2 received).
     static void SetDirectionFromFlags(StructMessage& message, int32_t flags);
+    // The messages of neither handle nor room, held until the chat tables
+    // have been read.
+    MessageChatJoins messageChatJoins;
     // The live multi-values of gABMultiValueList by UID, for the entry rows.
     MultiValueIndex multiValueIndex;
     // The calendar's items and alarms, for the Calendar and Location rows.

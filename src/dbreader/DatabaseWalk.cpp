@@ -337,6 +337,7 @@ void DatabaseReader::WalkTables(uint8_t kind)
     orphanPageOffsets.clear();
     conversationIndex.Reset();
     addressHandles.clear();
+    messageChatJoins.Reset();
     multiValueIndex.Reset();
     calendarItemIndex.Reset();
     whatsAppTexts.Reset();
@@ -370,7 +371,7 @@ void DatabaseReader::WalkTables(uint8_t kind)
         tableLostPages = false;
         ListTableTree(rootPage);
         if (StopRequested())
-            return;
+            break;
         // The leaves are read next in the order they were listed, so the
         // pages the listing left in memory are the next ones needed: they
         // are kept, and counted again as the walk reads them.
@@ -385,6 +386,10 @@ void DatabaseReader::WalkTables(uint8_t kind)
             return;
         }
         if (StopRequested())
-            return;
+            break;
     }
+    // Messages held for the chat tables join their conversations also when
+    // the walk was stopped: nothing read is dropped.
+    if (kind == DatabaseKind::Messages)
+        messageChatJoins.PlaceHeldMessages(*this);
 }

@@ -183,6 +183,7 @@ void DatabaseReader::DecodeLiveCell(uint8_t code, LiveCell& cell)
     case TableCode::MessageAttachmentJoin:
     case TableCode::Chat:
     case TableCode::ChatHandleJoin:
+    case TableCode::ChatMessageJoin:
         DecodeMessagesCell(code, cell);
         break;
     default:

@@ -25,7 +25,11 @@ enum NoteObjectColumn
 {
     ObjectModificationDate,
     ObjectMarkedForDeletion,
-    ObjectNoteData
+    ObjectNoteData,
+    ObjectIdentifier,
+    ObjectTypeUti,
+    ObjectTitle,
+    ObjectPasswordProtected
 };
 enum AlarmColumn
 {
@@ -124,12 +128,29 @@ void DatabaseReader::DecodeNotesCalendarCell(uint8_t code, const LiveCell& cell)
         ZICCLOUDSYNCINGOBJECT* object = AppendZICCLOUDSYNCINGOBJECT();
         object->Z_PK = rowNumber;
         ForEachColumn(code, cell, [&](int column, uint32_t type) {
-            if (column == ObjectModificationDate)
+            switch (column) {
+            case ObjectModificationDate:
                 object->ZMODIFICATIONDATE1 = ReadDateColumn(*this, type);
-            else if (column == ObjectMarkedForDeletion)
+                break;
+            case ObjectMarkedForDeletion:
                 object->ZMARKEDFORDELETION = ReadInt32Column(*this, type);
-            else
+                break;
+            case ObjectNoteData:
                 object->ZNOTEDATA = ReadInt32Column(*this, type);
+                break;
+            case ObjectIdentifier:
+                object->ZIDENTIFIER = ReadTextColumn(*this, cell, type);
+                break;
+            case ObjectTypeUti:
+                object->ZTYPEUTI = ReadTextColumn(*this, cell, type);
+                break;
+            case ObjectTitle:
+                object->ZTITLE1 = ReadTextColumn(*this, cell, type);
+                break;
+            default:
+                object->ZISPASSWORDPROTECTED = ReadInt32Column(*this, type);
+                break;
+            }
         });
         break;
     }
@@ -178,12 +199,15 @@ void DatabaseReader::DecodeNotesCalendarCell(uint8_t code, const LiveCell& cell)
             case SelfAttendeeId:
                 item->self_attendee_id = ReadInt32Column(*this, type);
                 break;
-            default:
+            case Availability:
                 item->availability = AvailabilityText(ReadInt32Column(*this, type));
+                break;
+            default:
+                item->all_day = ReadInt32Column(*this, type);
                 break;
             }
         });
-        if (item->entity_type != 3) // reminders keep their dates
+        if (IsWholeDayEvent(item->entity_type, item->all_day))
             SpanWholeDays(item->start_date, item->end_date);
         break;
     }

@@ -73,6 +73,12 @@ void SpanWholeDays(QString& startDate, QString& endDate)
     endDate = endDay + QStringLiteral(" 23:59:59");
 }
 
+bool IsWholeDayEvent(int32_t entityType, int32_t allDay)
+{
+    constexpr int32_t kReminder = 3;
+    return entityType != kReminder && allDay != 0;
+}
+
 QString WhatsAppNumber(const QString& jid, bool cutAtHyphen)
 {
     QString user = jid;

@@ -22,6 +22,11 @@ QString AvailabilityText(int64_t availability);
 // 00:00:00 and the end 23:59:59. Dates on the same day stay as they are.
 void SpanWholeDays(QString& startDate, QString& endDate);
 
+// Whether an item's dates are whole days to be spanned so: an event (any
+// type but 3, a reminder) whose all_day column is set. A timed event keeps
+// the times it was stored with, also across midnight.
+bool IsWholeDayEvent(int32_t entityType, int32_t allDay);
+
 // "+" and the user part of a WhatsApp address (the text before its first
 // "@", and with cutAtHyphen first before its first "-", each cut only when
 // it lies after the first character); "" for an empty address.

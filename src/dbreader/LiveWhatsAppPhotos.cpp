@@ -38,7 +38,8 @@ enum AssetColumn
     TrashedState,
     Duration,
     Favorite,
-    AvalancheUuid
+    AvalancheUuid,
+    ThumbnailIndex
 };
 enum AlbumColumn
 {
@@ -229,8 +230,15 @@ void DatabaseReader::DecodeWhatsAppPhotosCell(uint8_t code, const LiveCell& cell
             case Favorite:
                 asset->ZFAVORITE = ReadInt32Column(*this, type);
                 break;
-            default:
+            case AvalancheUuid:
                 asset->ZAVALANCHEUUID = ReadTextColumn(*this, cell, type);
+                break;
+            default:
+                // NULL: the asset has no slot in the thumbnail caches.
+                if (type != 0)
+                    asset->ZTHUMBNAILINDEX = ReadInt32Column(*this, type);
+                else
+                    SkipColumn(type);
                 break;
             }
         });

@@ -98,7 +98,8 @@ enum CalendarItemColumn
     TravelTime,
     OrganizerId,
     SelfAttendeeId,
-    Availability
+    Availability,
+    AllDay
 };
 // Bookmarks (12).
 enum BookmarkColumn

@@ -2,15 +2,20 @@
 // conversations, messages join their conversations, attachments get the
 // place of their file, and the join and chat tables complete those records.
 // The walk reads the tables in the order handle, message, attachment,
-// message_attachment_join, chat, chat_handle_join, so each join finds the
-// records it completes already in their lists.
+// message_attachment_join, chat, chat_handle_join, chat_message_join, so
+// each join finds the records it completes already in their lists; the
+// messages of neither handle nor room wait for the last of them
+// (MessageChatJoins.h).
 #include "dbreader/BackupFileName.h"
 #include "dbreader/DatabaseReader.h"
 #include "dbreader/DatabaseStream.h"
 #include "dbreader/LiveColumns.h"
 #include "dbreader/LookedUpColumns.h"
+#include "dbreader/MessagesPlacement.h"
 #include "dbreader/ResultLists.h"
 #include "dbreader/state/ScanInputs.h"
+
+#include <utility>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -25,16 +30,6 @@ enum AttachmentColumn
 {
     CreatedDate,
     FileName
-};
-enum AttachmentJoinColumn
-{
-    AttachmentId,
-    MessageId
-};
-enum ChatHandleJoinColumn
-{
-    ChatId,
-    JoinedHandleId
 };
 
 // Appends a message to a conversation. A large list's fresh pages are made
@@ -64,38 +59,54 @@ template <typename Message> void AppendMessage(QList<StructMessage>& messages, M
 #endif
 }
 
-// The message joins every live conversation of its handle, or of its group
-// chat when it has no handle; it starts a conversation when none has it. It
-// is moved into the last conversation it joins and copied into the others.
-void AddMessageToConversations(DatabaseReader& reader, StructMessage&& message, int32_t handleId,
-                               const QString& roomName)
+} // namespace
+
+void AddMessageToConversations(DatabaseReader& reader, StructMessage&& message,
+                               const MessagePlace& place)
 {
     ConversationIndex& index = reader.conversationIndex;
     index.CatchUp();
     // The handle's conversations as the index holds them (no copy per
-    // message), or the group chats found by name.
+    // message), or the group chats found by name. It is moved into the last
+    // conversation it joins and copied into the others.
     QList<StructConversation*> found;
     const QList<StructConversation*>* members = &found;
-    if (handleId != 0) {
-        if (const QList<StructConversation*>* live = index.FindLive(handleId))
+    if (place.handleRowId != 0) {
+        if (const QList<StructConversation*>* live = index.FindLive(place.handleRowId))
             members = live;
     } else {
         for (StructConversation* chat : index.AllLive()) {
-            if (chat->chatName.compare(roomName, Qt::CaseInsensitive) == 0)
+            if (chat->handleRowId == 0 &&
+                chat->chatName.compare(place.roomName, Qt::CaseInsensitive) == 0)
                 found.append(chat);
         }
     }
     if (members->isEmpty()) {
         StructConversation* chat = reader.AppendConversation();
-        chat->handleRowId = handleId;
-        if (handleId == 0)
-            chat->chatName = roomName;
+        chat->handleRowId = place.handleRowId;
+        if (place.handleRowId == 0)
+            chat->chatName = place.roomName;
         found = {chat};
         members = &found;
     }
     for (qsizetype i = 0; i + 1 < members->size(); ++i)
         AppendMessage(members->at(i)->messages, message);
     AppendMessage(members->last()->messages, std::move(message));
+}
+
+namespace {
+
+// The two integer columns of a join row, in the catalogue's order
+// (message_attachment_join: attachment, message; chat_handle_join: chat,
+// handle; chat_message_join: chat, message).
+std::pair<int32_t, int32_t> ReadJoinRow(DatabaseReader& reader, uint8_t code,
+                                        const DatabaseReader::LiveCell& cell)
+{
+    std::pair<int32_t, int32_t> row{0, 0};
+    reader.ForEachColumn(code, cell, [&](int column, uint32_t type) {
+        (column == 0 ? row.first : row.second) = int32_t(reader.ReadIntegerValue(type));
+    });
+    return row;
 }
 
 // The attachment's file: the device path (~/Library/SMS/Attachments/...)
@@ -221,7 +232,12 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
                 chat->identifier = address;
             }
         }
-        AddMessageToConversations(*this, std::move(message), handleId, roomName);
+        // A message of neither handle nor room waits for the chat tables,
+        // which say which conversations it belongs to.
+        if (handleId == 0 && roomName.isEmpty())
+            messageChatJoins.Hold(std::move(message));
+        else
+            AddMessageToConversations(*this, std::move(message), {handleId, roomName});
         break;
     }
     case TableCode::Attachment: {
@@ -237,11 +253,7 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
         break;
     }
     case TableCode::MessageAttachmentJoin: {
-        int32_t messageId = 0;
-        int32_t attachmentId = 0;
-        ForEachColumn(code, cell, [&](int column, uint32_t type) {
-            (column == AttachmentId ? attachmentId : messageId) = int32_t(ReadIntegerValue(type));
-        });
+        const auto [attachmentId, messageId] = ReadJoinRow(*this, code, cell);
         for (StructAttachment* attachment = gAttachmentList; attachment != nullptr;
              attachment = attachment->next) {
             if (attachment->ROWID == attachmentId) {
@@ -255,6 +267,7 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
         QString roomName;
         ForEachColumn(code, cell,
                       [&](int, uint32_t type) { roomName = ReadTextLineBreaksToBlank(1, type); });
+        messageChatJoins.NoteChat(rowNumber, roomName);
         if (roomName.isEmpty())
             break;
         for (StructConversation* chat = gChatList; chat != nullptr; chat = chat->next) {
@@ -266,17 +279,19 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
         break;
     }
     case TableCode::ChatHandleJoin: {
-        int32_t chatId = 0;
-        int32_t handleId = 0;
-        ForEachColumn(code, cell, [&](int column, uint32_t type) {
-            (column == ChatId ? chatId : handleId) = int32_t(ReadIntegerValue(type));
-        });
+        const auto [chatId, handleId] = ReadJoinRow(*this, code, cell);
+        messageChatJoins.NoteChatHandle(chatId, handleId);
         for (StructConversation* chat = gChatList; chat != nullptr; chat = chat->next) {
             if (chat->chatRowId == chatId && chat->handleRowId == 0) {
                 chat->handleIds.append(int64_t(handleId));
                 break;
             }
         }
+        break;
+    }
+    case TableCode::ChatMessageJoin: {
+        const auto [chatId, messageId] = ReadJoinRow(*this, code, cell);
+        messageChatJoins.NoteChatMessage(chatId, messageId);
         break;
     }
     default:

@@ -9,6 +9,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -16,66 +18,152 @@ namespace {
 // whose field 1 holds 4 bytes).
 const QByteArray kStyleRunStart("\x1a\x10\x0a\x04", 4);
 
-uint8_t ByteAt(const QByteArray& bytes, qsizetype index)
+uint8_t ByteAt(QByteArrayView bytes, qsizetype index)
 {
     return static_cast<uint8_t>(bytes[index]);
 }
 
-const char* AttachmentType(uint8_t runLength)
+// ---- Protocol-buffer fields --------------------------------------------
+
+// A varint at position (advanced past it); false when the bytes end first
+// or it runs past ten bytes.
+bool ReadWireVarint(QByteArrayView bytes, qsizetype& position, uint64_t& value)
 {
-    switch (runLength) {
-    case 0x36:
-        return "Location";
-    case 0x37:
-        return "Image";
-    case 0x3F:
-        return "Audio";
-    case 0x42:
-        return "Sketch";
-    case 0x45:
-        return "Mov";
+    value = 0;
+    for (int shift = 0; shift < 70 && position < bytes.size(); shift += 7) {
+        const uint8_t byte = ByteAt(bytes, position++);
+        if (shift < 64)
+            value |= uint64_t(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0)
+            return true;
+    }
+    return false;
+}
+
+// One field of a message.
+struct WireField
+{
+    uint64_t number = 0;
+    uint8_t wireType = 0;
+    uint64_t value = 0;   // a varint's value
+    QByteArrayView bytes; // a length-delimited value, cut at the message's end
+    bool whole = true;    // false when that value was cut
+};
+
+// The field at position, which moves past it; false at the message's end or
+// where the bytes are no field (the rest of the message is then not read).
+bool NextWireField(QByteArrayView message, qsizetype& position, WireField& field)
+{
+    uint64_t key = 0;
+    if (position >= message.size() || !ReadWireVarint(message, position, key) || key >> 3 == 0)
+        return false;
+    field.number = key >> 3;
+    field.wireType = uint8_t(key & 7);
+    field.whole = true;
+    switch (field.wireType) {
+    case 0:
+        return ReadWireVarint(message, position, field.value);
+    case 1:
+    case 5: {
+        const qsizetype width = field.wireType == 1 ? 8 : 4;
+        if (message.size() - position < width)
+            return false;
+        position += width;
+        return true;
+    }
+    case 2: {
+        uint64_t length = 0;
+        if (!ReadWireVarint(message, position, length))
+            return false;
+        const qsizetype room = message.size() - position;
+        field.whole = length <= uint64_t(room);
+        const qsizetype taken = field.whole ? qsizetype(length) : room;
+        field.bytes = message.sliced(position, taken);
+        position += taken;
+        return true;
+    }
     default:
-        return nullptr;
+        return false;
     }
 }
 
-// One attachment run found in a document.
+// The first length-delimited field of that number (cut where the message
+// is), empty when there is none.
+QByteArrayView SubMessage(QByteArrayView message, uint64_t number)
+{
+    WireField field;
+    for (qsizetype position = 0; NextWireField(message, position, field);) {
+        if (field.number == number && field.wireType == 2)
+            return field.bytes;
+    }
+    return {};
+}
+
+// ---- Attachment runs ---------------------------------------------------
+
+// One run of the note's text that holds an attachment.
 struct AttachmentRun
 {
-    QString type;
     QString identifier;
-    qsizetype end = 0; // where the next search starts
+    QString uti;
 };
 
-// The attachment run that starts at position, if one does and it lies wholly
-// inside the document.
-bool AttachmentRunAt(const QByteArray& document, qsizetype position, AttachmentRun& run)
+// The attachment of a run (field 12 of the run: field 1 the attachment's
+// identifier, field 2 its type identifier); false for a run of text or an
+// identifier the document's end cut.
+bool RunAttachment(QByteArrayView run, uint64_t& length, AttachmentRun& attachment)
 {
-    const qsizetype size = document.size();
-    if (position + 7 < size && ByteAt(document, position) == 0x2A &&
-        AttachmentType(ByteAt(document, position + 1)) != nullptr &&
-        ByteAt(document, position + 2) == 0x08 && ByteAt(document, position + 3) == 0x01 &&
-        ByteAt(document, position + 4) == 0x62) {
-        const qsizetype length = ByteAt(document, position + 7);
-        if (position + 8 + length <= size) {
-            run.type = QLatin1String(AttachmentType(ByteAt(document, position + 1)));
-            run.identifier = QString::fromLatin1(document.mid(position + 8, length));
-            run.end = position + 8 + length;
-            return true;
-        }
+    length = 0;
+    QByteArrayView info;
+    WireField field;
+    for (qsizetype position = 0; NextWireField(run, position, field);) {
+        if (field.number == 1 && field.wireType == 0)
+            length = field.value;
+        else if (field.number == 12 && field.wireType == 2)
+            info = field.bytes;
     }
-    if (position + 4 < size && ByteAt(document, position) == 0x3F &&
-        ByteAt(document, position + 1) == 0x62 && ByteAt(document, position + 2) == 0x33 &&
-        ByteAt(document, position + 3) == 0x0A) {
-        const qsizetype length = ByteAt(document, position + 4);
-        if (position + 5 + length <= size) {
-            run.type = QStringLiteral("Image");
-            run.identifier = QString::fromLatin1(document.mid(position + 5, length));
-            run.end = position + 5 + length;
-            return true;
-        }
+    attachment = {};
+    for (qsizetype position = 0; NextWireField(info, position, field);) {
+        if (field.wireType != 2 || !field.whole)
+            continue;
+        if (field.number == 1)
+            attachment.identifier = QString::fromLatin1(field.bytes);
+        else if (field.number == 2)
+            attachment.uti = QString::fromLatin1(field.bytes);
     }
-    return false;
+    return !attachment.identifier.isEmpty();
+}
+
+// UTF-16 units of UTF-8 text, as the runs count the note's characters: one
+// per character, two for one beyond U+FFFF.
+qsizetype Utf16Units(QByteArrayView utf8)
+{
+    qsizetype units = 0;
+    for (char byte : utf8) {
+        const uint8_t value = uint8_t(byte);
+        if ((value & 0xC0) != 0x80)
+            units += value >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+// Where each line of the text starts, in UTF-16 units, in the order of the
+// parts AppendNoteLineParts makes of it.
+QList<qsizetype> LineStarts(QByteArrayView text, qsizetype lineCount)
+{
+    QList<qsizetype> starts;
+    starts.reserve(lineCount);
+    qsizetype units = 0;
+    qsizetype lineStart = 0;
+    while (starts.size() < lineCount && lineStart < text.size()) {
+        starts.append(units);
+        qsizetype lineEnd = text.indexOf('\n', lineStart);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        units += Utf16Units(text.sliced(lineStart, lineEnd - lineStart)) + 1;
+        lineStart = lineEnd + 1;
+    }
+    return starts;
 }
 
 // Whether a part's text reads as the placeholder, in any letter case (as
@@ -95,25 +183,58 @@ bool IsAttachmentPlaceholder(const Utf8Text& text)
     return text.toString().compare(placeholder, Qt::CaseInsensitive) == 0;
 }
 
-// Gives each placeholder part, in order, the next attachment run at or after
-// searchStart.
-void MatchNoteAttachments(QList<StructNotePart>& parts, const QByteArray& document,
-                          qsizetype searchStart)
+// Gives each placeholder part the attachment of the run that covers its
+// place in the text: the note's runs (field 5 of the note, each counting
+// its characters in field 1) follow the text from its start, so the run at
+// a placeholder's character is its own, whatever else the runs carry
+// (paragraph styles, fonts) and however many attachments stand elsewhere in
+// the text. placeholders holds (place, part index), by place.
+void MatchRunsByPlace(QList<StructNotePart>& parts, QByteArrayView note,
+                      const QList<std::pair<qsizetype, qsizetype>>& placeholders)
 {
-    for (StructNotePart& part : parts) {
+    qsizetype next = 0;
+    uint64_t runStart = 0;
+    WireField field;
+    for (qsizetype position = 0;
+         next < placeholders.size() && NextWireField(note, position, field);) {
+        if (field.number != 5 || field.wireType != 2)
+            continue;
+        uint64_t length = 0;
+        AttachmentRun attachment;
+        const bool hasAttachment = RunAttachment(field.bytes, length, attachment);
+        const uint64_t runEnd = runStart + length;
+        while (next < placeholders.size() && uint64_t(placeholders[next].first) < runEnd) {
+            if (hasAttachment && uint64_t(placeholders[next].first) >= runStart) {
+                StructNotePart& part = parts[placeholders[next].second];
+                part.partText = attachment.identifier;
+                part.partType = NoteAttachmentTypeWord(attachment.uti);
+            }
+            ++next;
+        }
+        runStart = runEnd;
+    }
+}
+
+// The older layout of an image run: 3F 62 33 0A, the identifier's length
+// and the identifier. The placeholders no run gave an attachment take these,
+// in order, from searchStart on.
+void MatchOlderImageRuns(QList<StructNotePart>& parts, qsizetype firstPart,
+                         const QByteArray& document, qsizetype searchStart)
+{
+    static const QByteArray kOlderImageRun("\x3f\x62\x33\x0a", 4);
+    for (qsizetype index = firstPart; index < parts.size(); ++index) {
+        StructNotePart& part = parts[index];
         if (!IsAttachmentPlaceholder(part.partText))
             continue;
-        AttachmentRun run;
-        qsizetype position = searchStart;
-        while (position < document.size() && !AttachmentRunAt(document, position, run))
-            ++position;
-        // No run after searchStart: later placeholders, searching from the
-        // same place, find none either.
-        if (position >= document.size())
+        const qsizetype found = document.indexOf(kOlderImageRun, searchStart);
+        if (found < 0 || found + 4 >= document.size())
             return;
-        part.partType = run.type;
-        part.partText = run.identifier;
-        searchStart = run.end;
+        const qsizetype length = ByteAt(document, found + 4);
+        if (found + 5 + length > document.size())
+            return;
+        part.partType = QLatin1StringView("Image");
+        part.partText = QString::fromLatin1(document.mid(found + 5, length));
+        searchStart = found + 5 + length;
     }
 }
 
@@ -206,8 +327,22 @@ void DecodeNoteDocument(const QByteArray& document, QList<StructNotePart>& parts
     qsizetype textEnd = document.indexOf(kStyleRunStart, textStart);
     if (textEnd < 0)
         textEnd = document.size();
-    AppendNoteLineParts(parts, QByteArrayView(document).sliced(textStart, textEnd - textStart));
-    MatchNoteAttachments(parts, document, textEnd);
+    const QByteArrayView text = QByteArrayView(document).sliced(textStart, textEnd - textStart);
+    const qsizetype firstPart = parts.size();
+    AppendNoteLineParts(parts, text);
+
+    // The placeholders, by their place in the text.
+    const QList<qsizetype> starts = LineStarts(text, parts.size() - firstPart);
+    QList<std::pair<qsizetype, qsizetype>> placeholders;
+    for (qsizetype line = 0; line < starts.size(); ++line) {
+        if (IsAttachmentPlaceholder(parts[firstPart + line].partText))
+            placeholders.append({starts[line], firstPart + line});
+    }
+    if (placeholders.isEmpty())
+        return;
+    // The document holds the note as field 3 of field 2.
+    MatchRunsByPlace(parts, SubMessage(SubMessage(document, 2), 3), placeholders);
+    MatchOlderImageRuns(parts, firstPart, document, textEnd);
 }
 
 bool DecodeNoteBodyBytes(const QByteArray& body, QList<StructNotePart>& parts)
@@ -216,6 +351,44 @@ bool DecodeNoteBodyBytes(const QByteArray& body, QList<StructNotePart>& parts)
     if (!unpacked.data.isEmpty())
         DecodeNoteDocument(unpacked.data, parts);
     return unpacked.complete;
+}
+
+const char* NoteAttachmentTypeOfUti(QStringView uti)
+{
+    // The type identifiers the notes app gives its attachments, by the word
+    // the results show them under.
+    static const struct
+    {
+        const char* word;
+        std::initializer_list<const char*> utis;
+    } kTypes[] = {
+        {"Image",
+         {"public.jpeg", "public.png", "public.heic", "public.heif", "public.tiff",
+          "com.compuserve.gif", "com.microsoft.bmp", "public.image", "public.camera-raw-image",
+          "org.webmproject.webp"}},
+        {"Sketch",
+         {"com.apple.notes.sketch", "com.apple.drawing", "com.apple.drawing.2", "com.apple.paper"}},
+        {"Mov",
+         {"com.apple.quicktime-movie", "public.mpeg-4", "public.movie", "public.video",
+          "public.avi", "public.3gpp"}},
+        {"Audio",
+         {"com.apple.m4a-audio", "public.mpeg-4-audio", "public.mp3", "public.audio",
+          "com.apple.coreaudio-format", "public.aiff-audio", "com.microsoft.waveform-audio"}},
+        {"Location", {"public.geo", "com.apple.mapkit.map-item", "com.apple.location"}},
+    };
+    for (const auto& type : kTypes) {
+        for (const char* name : type.utis) {
+            if (uti.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0)
+                return type.word;
+        }
+    }
+    return "";
+}
+
+Utf8Text NoteAttachmentTypeWord(QStringView uti)
+{
+    const char* word = NoteAttachmentTypeOfUti(uti);
+    return *word != '\0' ? Utf8Text(QLatin1StringView(word)) : Utf8Text();
 }
 
 Utf8Text FirstNoteText(const QList<StructNotePart>& parts)

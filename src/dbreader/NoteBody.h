@@ -5,13 +5,22 @@
 // document. The reader takes from it the note text, the bytes after the
 // second 0x12 tag (field 2, length-delimited) up to the first style run
 // (1A 10 0A 04), and splits the text into lines: each line is a text part,
-// except a line that begins with U+FFFC, which stands for an attachment. The
-// attachment runs that follow the text give each placeholder, in order, its
-// type and identifier:
+// except a line that begins with U+FFFC, which stands for an attachment.
+// The note's attribute runs say which attachment stands there:
 //
-//   2A nn 08 01 62 .. 0A mm <mm identifier bytes>   nn: 36 Location, 37 Image,
-//                                                   3F Audio, 42 Sketch, 45 Mov
-//   3F 62 33 0A mm <mm identifier bytes>            an image (older layout)
+//   document  field 2: { field 3 (note): { field 2: text,
+//                                          field 5: run, run, ... } }
+//   run       field 1: characters covered (UTF-16 units), from where the
+//                      run before it ended; fields 2-10: paragraph style,
+//                      font and the like;
+//             field 12: { field 1: attachment identifier,
+//                         field 2: its type identifier ("public.png") }
+//
+// A placeholder takes the run that covers its character. The attachment's
+// own record (ZTYPEUTI of the note-store object with that identifier) has
+// the last word on its type, given by the result assembly. An older layout
+// marks an image as 3F 62 33 0A mm <mm identifier bytes>; placeholders no
+// run names take those in order.
 #pragma once
 
 #include "dbreader/NoteRecords.h"
@@ -54,6 +63,13 @@ void DecodeNoteDocument(const QByteArray& document, QList<StructNotePart>& parts
 // damaged or cut (the parts then come from what it gave before the damage,
 // whose last bytes may already be wrong).
 bool DecodeNoteBodyBytes(const QByteArray& body, QList<StructNotePart>& parts);
+
+// The word an attachment of that type identifier is shown under: "Image",
+// "Sketch", "Mov", "Audio" or "Location" (any letter case of the
+// identifier); "" for another type.
+const char* NoteAttachmentTypeOfUti(QStringView uti);
+// The same as a part type: null for another type.
+Utf8Text NoteAttachmentTypeWord(QStringView uti);
 
 // The text of the first part whose type is "Text" (any letter case), or "".
 Utf8Text FirstNoteText(const QList<StructNotePart>& parts);

@@ -74,6 +74,9 @@ struct ZNOTEIOS9
     // A carved body whose compressed stream was damaged or cut: its last
     // text may end in bytes the damage made.
     bool bodyDamaged = false;
+    // Set by the result assembly for a note locked with a password: its
+    // body is sealed and not read; noteText holds its stored title.
+    bool locked = false;
     // Continues after the ZNOTEBODY numbers.
     int32_t recordNumber = 0;
     // In order; a copy of the note shares them until either is changed.
@@ -90,12 +93,21 @@ struct ZNOTEATTACHMENT
     ZNOTEATTACHMENT* next = nullptr;
 };
 
-// One note object of the newer store (list gNoteObjectIOS9List).
+// One object of the newer store (list gNoteObjectIOS9List): a note, an
+// attachment, a folder and the like share the table.
 struct ZICCLOUDSYNCINGOBJECT
 {
     int32_t ZNOTEDATA = 0;
     int32_t ZMARKEDFORDELETION = 0;
     int32_t Z_PK = 0;
     QString ZMODIFICATIONDATE1;
+    // The object's identifier; an attachment's is the one its note's runs name.
+    QString ZIDENTIFIER;
+    // An attachment's type identifier ("public.png").
+    QString ZTYPEUTI;
+    // A note's title, kept in the clear also for a locked note.
+    QString ZTITLE1;
+    // Not 0 for a note locked with a password: its body is sealed.
+    int32_t ZISPASSWORDPROTECTED = 0;
     ZICCLOUDSYNCINGOBJECT* next = nullptr;
 };

@@ -27,6 +27,9 @@ struct ZGENERICASSET
     // The REAL column truncated toward zero.
     int32_t ZDURATION = 0;
     int32_t ZFAVORITE = 0;
+    // The asset's slot in the thumbnail caches (record number - 1); -1 for
+    // none.
+    int32_t ZTHUMBNAILINDEX = -1;
 };
 
 // One album of the library (list gAlbumList).

@@ -69,11 +69,11 @@ std::array<TableCatalogEntry, kLastTableCode + 1> BuildCatalog()
     catalog[8] = Entry({"call"}, CallHistory, Columns({"address", "date", "duration", "flags"}));
     catalog[9] = Entry({"ZNOTE"}, Notes, Columns({"ZBODY", "ZCREATIONDATE", "ZTITLE"}));
     catalog[10] = Entry({"ZNOTEBODY"}, Notes, Columns({"ZOWNER", "ZCONTENT"}));
-    catalog[11] =
-        Entry({"CalendarItem"}, Calendar,
-              Columns({"summary", "location_id", "description", "start_date", "end_date",
-                       "entity_type", "calendar_id", "priority", "completion_date", "url",
-                       "travel_time", "organizer_id", "self_attendee_id", "availability"}));
+    catalog[11] = Entry(
+        {"CalendarItem"}, Calendar,
+        Columns({"summary", "location_id", "description", "start_date", "end_date", "entity_type",
+                 "calendar_id", "priority", "completion_date", "url", "travel_time", "organizer_id",
+                 "self_attendee_id", "availability", "all_day"}));
     catalog[12] = Entry({"bookmarks"}, WebBookmarks, Columns({"type", "title", "url"}));
     catalog[13] = Entry({"Calendar"}, Calendar, Columns({"title"}));
     catalog[14] = Entry({"Alarm"}, Calendar, Columns({"calendaritem_owner_id", "location_id"}));
@@ -102,7 +102,7 @@ std::array<TableCatalogEntry, kLastTableCode + 1> BuildCatalog()
     catalog[25] = Entry(
         {"ZGENERICASSET"}, PhotoLibrary,
         Columns({"ZDATECREATED", "ZMODIFICATIONDATE", "ZDIRECTORY", "ZFILENAME", "ZKINDSUBTYPE",
-                 "ZTRASHEDSTATE", "ZDURATION", "ZFAVORITE", "ZAVALANCHEUUID"}));
+                 "ZTRASHEDSTATE", "ZDURATION", "ZFAVORITE", "ZAVALANCHEUUID", "ZTHUMBNAILINDEX"}));
     catalog[26] = Entry(
         {"ZGENERICALBUM"}, PhotoLibrary,
         Columns({"ZCACHEDCOUNT", "ZCACHEDPHOTOSCOUNT", "ZCACHEDVIDEOSCOUNT", "ZKIND", "ZTITLE"}));
@@ -126,11 +126,13 @@ std::array<TableCatalogEntry, kLastTableCode + 1> BuildCatalog()
     catalog[41] = Entry({"ZNOTEATTACHMENT"}, Notes, Columns({"ZNOTE", "ZCONTENTID"}));
     catalog[42] = Entry({"ZICNOTEDATA"}, NewerNotes, Columns({"Z_PK", "ZDATA", "ZNOTE"}));
     catalog[43] = Entry({"ZICCLOUDSYNCINGOBJECT"}, NewerNotes,
-                        Columns({"ZMODIFICATIONDATE1", "ZMARKEDFORDELETION", "ZNOTEDATA"}));
+                        Columns({"ZMODIFICATIONDATE1", "ZMARKEDFORDELETION", "ZNOTEDATA",
+                                 "ZIDENTIFIER", "ZTYPEUTI", "ZTITLE1", "ZISPASSWORDPROTECTED"}));
     catalog[44] = Entry({"ZADDITIONALASSETATTRIBUTES"}, PhotoLibrary,
                         Columns({"ZCAMERACAPTUREDEVICE", "ZREVERSELOCATIONDATA"}));
     catalog[45] = Entry({"Participant"}, Calendar, Columns({"identity_id", "owner_id"}));
     catalog[46] = Entry({"Identity"}, Calendar, Columns({"display_name", "address"}));
+    catalog[47] = Entry({"chat_message_join"}, Messages, Columns({"chat_id", "message_id"}));
     return catalog;
 }
 
@@ -169,7 +171,7 @@ QList<uint8_t> WalkedTableCodes(uint8_t kind)
 {
     switch (kind) {
     case DatabaseKind::Messages:
-        return {2, 1, 3, 4, 19, 20};
+        return {2, 1, 3, 4, 19, 20, 47};
     case DatabaseKind::Contacts:
         return {5, 6, 7, 18, 30, 32, 33, 34};
     case DatabaseKind::CallHistory:

@@ -12,8 +12,8 @@
 #include <array>
 #include <cstdint>
 
-// Highest TableCode; codes run from 1 to 46.
-constexpr int kLastTableCode = 46;
+// Highest TableCode; codes run from 1 to 47.
+constexpr int kLastTableCode = 47;
 // Most columns any table looks up (ABPerson).
 constexpr int kMostLookedUpColumns = 23;
 // Highest DatabaseKind; kinds run from 1 to 14.
@@ -45,6 +45,7 @@ constexpr uint8_t Attachment = 3;
 constexpr uint8_t MessageAttachmentJoin = 4;
 constexpr uint8_t Chat = 19;
 constexpr uint8_t ChatHandleJoin = 20;
+constexpr uint8_t ChatMessageJoin = 47;
 constexpr uint8_t GenericAsset = 25;
 } // namespace TableCode
 
@@ -61,7 +62,7 @@ struct TableCatalogEntry
     QList<QStringList> columns;
 };
 
-// The entry of a code 1-35 or 41-46; an empty entry for any other number.
+// The entry of a code 1-35 or 41-47; an empty entry for any other number.
 const TableCatalogEntry& CatalogEntry(uint8_t code);
 
 // Codes 36-40 stand for the tables of 21, 22, 23, 24 and 35 in the second

@@ -5,6 +5,7 @@
 #include "results/NoteAttachments.h"
 #include "results/NoteBodyFormatting.h"
 #include "results/RecordPreviewIndex.h"
+#include "results/RecordRows.h"
 
 #include <QColor>
 
@@ -129,6 +130,11 @@ void WriteNewStoreNote(PreviewWriter& writer, const SheetFormats& formats, int s
         return;
     if (!note->noteText.isEmpty())
         WriteNoteLabels(writer, formats, note->noteText);
+    if (note->locked) {
+        writer.Text(LockedNoteText(), formats.text);
+        writer.Break(2);
+        return;
+    }
     for (const StructNotePart& part : note->parts) {
         if (PartTypeIs(part, QLatin1StringView("Text"))) {
             writer.Text(part.partText, formats.text);

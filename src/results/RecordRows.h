@@ -46,3 +46,7 @@ void CollectWhatsAppRows(const RecordRowSink& sink);
 // stands at index 2 or later, else before its first "</p>" when that does,
 // else the whole text.
 QString NoteFirstLine(const QString& body);
+
+// What a note locked with a password shows in place of its sealed body
+// (the list, the preview and the saved page alike).
+QString LockedNoteText();

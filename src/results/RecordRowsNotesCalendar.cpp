@@ -36,6 +36,8 @@ QStringList CalendarRow(const Calendaritem& item)
 // The text parts of a newer-store note, each after a blank.
 QString NoteIos9Body(const ZNOTEIOS9& note)
 {
+    if (note.locked)
+        return LockedNoteText();
     QString body;
     for (const StructNotePart& part : note.parts) {
         if (PartTypeIs(part, QLatin1StringView("Text")))
@@ -56,6 +58,11 @@ bool HasPictureAttachment(const ZNOTEIOS9& note)
 }
 
 } // namespace
+
+QString LockedNoteText()
+{
+    return QStringLiteral("This note is locked.");
+}
 
 QString NoteFirstLine(const QString& body)
 {

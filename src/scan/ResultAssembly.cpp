@@ -6,6 +6,7 @@
 // walking the lists, in time proportional to their length.
 #include "scan/ResultAssembly.h"
 
+#include "dbreader/NoteBody.h"
 #include "dbreader/ResultLists.h"
 #include "dbreader/StaleCopies.h"
 #include "scan/CaseFoldKey.h"
@@ -162,10 +163,32 @@ void CompleteIOS9Notes()
         notesByObject[note->ZNOTE].append(note);
         notesByRow[note->Z_PK].append(note);
     }
+    // The type identifier of every attachment object, by its identifier.
+    QHash<QString, QString> attachmentTypes;
     for (const ZICCLOUDSYNCINGOBJECT* object = gNoteObjectIOS9List; object != nullptr;
          object = object->next) {
-        for (ZNOTEIOS9* note : notesByObject.value(object->Z_PK))
+        for (ZNOTEIOS9* note : notesByObject.value(object->Z_PK)) {
             note->modificationDate = object->ZMODIFICATIONDATE1;
+            // A locked note's body is sealed, a note whose body is gone has
+            // none: both show the title the store keeps in the clear.
+            note->locked = note->locked || object->ZISPASSWORDPROTECTED != 0;
+            if ((note->locked || note->noteText.isEmpty()) && !object->ZTITLE1.isEmpty())
+                note->noteText = object->ZTITLE1;
+        }
+        if (!object->ZIDENTIFIER.isEmpty() && !object->ZTYPEUTI.isEmpty())
+            attachmentTypes.insert(object->ZIDENTIFIER.toUpper(), object->ZTYPEUTI);
+    }
+    // Each attachment part takes its type from its own record.
+    if (!attachmentTypes.isEmpty()) {
+        for (ZNOTEIOS9* note = gNoteDataIOS9List; note != nullptr; note = note->next) {
+            for (StructNotePart& part : note->parts) {
+                if (PartTypeIs(part, QLatin1StringView("Text")))
+                    continue;
+                const auto type = attachmentTypes.constFind(part.partText.toString().toUpper());
+                if (type != attachmentTypes.constEnd())
+                    part.partType = NoteAttachmentTypeWord(type.value());
+            }
+        }
     }
     for (const ZICCLOUDSYNCINGOBJECT* object = gNoteObjectIOS9List; object != nullptr;
          object = object->next) {

@@ -35,7 +35,9 @@ void RebuildContactsFromFullText();
 void JoinMessageAttachments();
 // One bookmark per Safari history item, titled by its first titled visit.
 void AppendHistoryBookmarks();
-// iOS 9 notes take their objects' modification dates and deletion marks.
+// iOS 9 notes take their objects' modification dates and deletion marks;
+// a locked note, or one whose body gives no text, its object's title; each
+// attachment part the type its attachment object's record names.
 void CompleteIOS9Notes();
 // Calendar events list their invitees' identity texts.
 void FillEventInvitees();

@@ -9,13 +9,17 @@
 //   1     12028        80 x 75
 //   2     32028        128 x 125   (any other type value reads as 2)
 //
-// Empty records are all zeros; among the others are pictures of photos no
-// longer in the photo library.
+// Empty records are all zeros. A record whose number less one is the
+// thumbnail index of an asset of the photo library is that photo's
+// thumbnail (the photo is still there); the others are pictures of photos
+// no longer in the library, which are recovered.
 #include "scan/QThreadIPhoneRecovery.h"
 
 #include "dbreader/ResultLists.h"
 #include "dbreader/state/ScanInputs.h"
 #include "scan/BmpImage.h"
+
+#include <QSet>
 
 namespace {
 
@@ -52,6 +56,17 @@ bool IsEmptyRecord(qint64 recordOffset)
     return true;
 }
 
+// The cache slots the photo library's assets own (read before the caches).
+QSet<qint64> SlotsOfLiveAssets()
+{
+    QSet<qint64> owned;
+    for (const ZGENERICASSET* asset = gAssetList; asset != nullptr; asset = asset->next) {
+        if (asset->ZTHUMBNAILINDEX >= 0)
+            owned.insert(asset->ZTHUMBNAILINDEX);
+    }
+    return owned;
+}
+
 } // namespace
 
 qint64 QThreadIPhoneRecovery::MaxThumbnailCacheBytes(int cacheType)
@@ -68,13 +83,14 @@ void QThreadIPhoneRecovery::ReadThumbnailCache(int cacheType)
     const CacheLayout layout = LayoutOfType(cacheType);
     // The driver refuses larger files; the bound holds for any caller.
     const qint64 count = qMin(gDatabaseFile.Size() / layout.recordSize, kMaxThumbnailRecords);
+    const QSet<qint64> ownedSlots = SlotsOfLiveAssets();
     for (qint64 number = 1; number <= count; ++number) {
         // A cache holds up to kMaxThumbnailRecords pictures, each written to
         // disk: a Stop must not wait for all of them.
         if (gStopRequested.load(std::memory_order_relaxed))
             break;
         const qint64 offset = (number - 1) * layout.recordSize;
-        if (IsEmptyRecord(offset))
+        if (ownedSlots.contains(number - 1) || IsEmptyRecord(offset))
             continue;
         const QByteArray rgb = Rgb555ToRgb888(gDatabaseFile.PeekAt(offset, layout.recordSize));
         // The pictures are bitmaps, so they are named as such.

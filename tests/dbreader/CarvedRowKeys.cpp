@@ -200,7 +200,7 @@ QStringList ExpectedCarvedFields(int kind, const QString& table, const QJsonObje
         const qint64 entityType = IntegerValue(at("entity_type"));
         QString start = Date(at("start_date"));
         QString end = Date(at("end_date"));
-        if (entityType != 3)
+        if (IsWholeDayEvent(int32_t(entityType), int32_t(IntegerValue(at("all_day")))))
             SpanWholeDays(start, end);
         return {Text(at("summary")),
                 Integer(at("location_id")),

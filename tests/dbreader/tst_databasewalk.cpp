@@ -236,18 +236,25 @@ private slots:
             QCOMPARE(message.is_from_me, WholeNumber(row.value(QStringLiteral("is_from_me"))));
             QCOMPARE(message.is_sent, WholeNumber(row.value(QStringLiteral("is_sent"))));
 
-            // It sits in its handle's conversation, or in its group's.
+            // It sits in its handle's conversation, or in its group's; one
+            // of neither handle nor room (and no chat naming it) in a
+            // conversation of its own, never in a handle's.
             const int handleId = row.value(QStringLiteral("handle_id")).toInt();
             const QString room = row.value(QStringLiteral("cache_roomnames")).toString();
-            bool found = false;
+            int found = 0;
             for (const StructConversation* chat : Conversations()) {
-                const bool belongs = handleId != 0
-                                         ? chat->handleRowId == handleId
-                                         : chat->chatName.compare(room, Qt::CaseInsensitive) == 0;
-                for (const StructMessage& held : chat->messages)
-                    found = found || (belongs && held.ROWID == rowId);
+                const bool belongs =
+                    handleId != 0 ? chat->handleRowId == handleId
+                                  : chat->handleRowId == 0 &&
+                                        chat->chatName.compare(room, Qt::CaseInsensitive) == 0;
+                for (const StructMessage& held : chat->messages) {
+                    if (held.ROWID == rowId) {
+                        QVERIFY2(belongs, qPrintable(QStringLiteral("message %1").arg(rowId)));
+                        ++found;
+                    }
+                }
             }
-            QVERIFY2(found,
+            QVERIFY2(found == 1 || (handleId != 0 && found > 1),
                      qPrintable(QStringLiteral("message %1 in its conversation").arg(rowId)));
         }
 
@@ -560,12 +567,14 @@ private slots:
         for (const StructConversation* chat : Conversations()) {
             QVERIFY(!chat->DeletedFlag);
             // A message with a handle joins its handle's conversation; one
-            // without joins every conversation of its room (no room: every
-            // handle's conversation).
+            // without joins its room's conversation (no room and no chat
+            // naming it: one conversation of its own, never a handle's).
             QList<int> expected;
             for (const Row& row : std::as_const(engineRows)) {
-                if (row.handleId != 0 ? row.handleId == chat->handleRowId
-                                      : chat->chatName.compare(row.room, Qt::CaseInsensitive) == 0)
+                if (row.handleId != 0
+                        ? row.handleId == chat->handleRowId
+                        : chat->handleRowId == 0 &&
+                              chat->chatName.compare(row.room, Qt::CaseInsensitive) == 0)
                     expected.append(row.rowId);
             }
             QList<int> found;
@@ -580,7 +589,125 @@ private slots:
             QCOMPARE(found, expected);
             held += int(found.size());
         }
-        QVERIFY(held >= rows.size());
+        QCOMPARE(held, int(rows.size()));
+    }
+
+    // A message of no handle and no room goes where chat_message_join puts
+    // it: a one-to-one chat's handle, a group chat's room, both chats of a
+    // message in two. One that no join row names (a carrier notice) goes,
+    // once, into a conversation of its own, never into every one-to-one
+    // conversation. The tables are laid out as the device lays them out.
+    void messagesWithoutHandleFollowTheirChats_data()
+    {
+        // Chats 1-3 are one-to-one with handles 1-3, chat 4 the group
+        // "chat4242" of handles 1 and 2; chat 9 has no row.
+        QTest::addColumn<QList<int>>("chats");
+        QTest::addColumn<QStringList>("places");
+        QTest::addRow("no join row: a conversation of its own")
+            << QList<int>{} << QStringList{"own"};
+        QTest::addRow("joined to a one-to-one chat") << QList<int>{2} << QStringList{"handle 2"};
+        QTest::addRow("joined to the group chat") << QList<int>{4} << QStringList{"room chat4242"};
+        QTest::addRow("joined to two chats")
+            << QList<int>{1, 3} << QStringList{"handle 1", "handle 3"};
+        QTest::addRow("joined to a chat without a row") << QList<int>{9} << QStringList{"own"};
+    }
+
+    void messagesWithoutHandleFollowTheirChats()
+    {
+        QFETCH(QList<int>, chats);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("sms.db"));
+        {
+            SqliteFixture db(path, 4096);
+            QVERIFY(db.Exec(QStringLiteral(
+                "CREATE TABLE handle (ROWID INTEGER PRIMARY KEY AUTOINCREMENT UNIQUE, id TEXT NOT "
+                "NULL, country TEXT, service TEXT NOT NULL, uncanonicalized_id TEXT, UNIQUE (id, "
+                "service) );"
+                "CREATE TABLE message (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, guid TEXT UNIQUE "
+                "NOT "
+                "NULL, text TEXT, replace INTEGER DEFAULT 0, service_center TEXT, handle_id "
+                "INTEGER "
+                "DEFAULT 0, subject TEXT, country TEXT, attributedBody BLOB, version INTEGER "
+                "DEFAULT "
+                "0, type INTEGER DEFAULT 0, service TEXT, account TEXT, account_guid TEXT, error "
+                "INTEGER DEFAULT 0, date INTEGER, date_read INTEGER, date_delivered INTEGER, "
+                "is_delivered INTEGER DEFAULT 0, is_finished INTEGER DEFAULT 0, is_emote INTEGER "
+                "DEFAULT 0, is_from_me INTEGER DEFAULT 0, is_empty INTEGER DEFAULT 0, is_delayed "
+                "INTEGER DEFAULT 0, is_auto_reply INTEGER DEFAULT 0, is_prepared INTEGER DEFAULT "
+                "0, "
+                "is_read INTEGER DEFAULT 0, is_system_message INTEGER DEFAULT 0, is_sent INTEGER "
+                "DEFAULT 0, has_dd_results INTEGER DEFAULT 0, is_service_message INTEGER DEFAULT "
+                "0, "
+                "is_forward INTEGER DEFAULT 0, was_downgraded INTEGER DEFAULT 0, is_archive "
+                "INTEGER "
+                "DEFAULT 0, cache_has_attachments INTEGER DEFAULT 0, cache_roomnames TEXT, "
+                "was_data_detected INTEGER DEFAULT 0, was_deduplicated INTEGER DEFAULT 0);"
+                "CREATE TABLE chat (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, guid TEXT UNIQUE NOT "
+                "NULL, style INTEGER, state INTEGER, account_id TEXT, properties BLOB, "
+                "chat_identifier TEXT, service_name TEXT, room_name TEXT, account_login TEXT, "
+                "is_archived INTEGER DEFAULT 0, last_addressed_handle TEXT, display_name TEXT, "
+                "group_id TEXT, is_filtered INTEGER, successful_query INTEGER);"
+                "CREATE TABLE chat_handle_join (chat_id INTEGER REFERENCES chat (ROWID) ON DELETE "
+                "CASCADE, handle_id INTEGER REFERENCES handle (ROWID) ON DELETE CASCADE, "
+                "UNIQUE(chat_id, handle_id));"
+                "CREATE TABLE chat_message_join (chat_id INTEGER REFERENCES chat (ROWID) ON DELETE "
+                "CASCADE, message_id INTEGER REFERENCES message (ROWID) ON DELETE CASCADE, PRIMARY "
+                "KEY (chat_id, message_id));")));
+            for (int person = 1; person <= 3; ++person) {
+                QVERIFY(db.Exec(
+                    QStringLiteral("INSERT INTO handle (ROWID, id, service) VALUES (%1, "
+                                   "'+1555010000%1', 'SMS');"
+                                   "INSERT INTO chat (ROWID, guid, style, "
+                                   "chat_identifier) VALUES (%1, 'SMS;-;+1555010000%1', 45, "
+                                   "'+1555010000%1');"
+                                   "INSERT INTO chat_handle_join VALUES (%1, %1);"
+                                   "INSERT INTO message (ROWID, guid, text, handle_id) "
+                                   "VALUES (%1, 'G%1', 'to %1', %1);"
+                                   "INSERT INTO chat_message_join VALUES (%1, %1);")
+                        .arg(person)));
+            }
+            QVERIFY(db.Exec(QStringLiteral(
+                "INSERT INTO chat (ROWID, guid, style, chat_identifier, room_name) VALUES (4, "
+                "'SMS;+;chat4242', 43, 'chat4242', 'chat4242');"
+                "INSERT INTO chat_handle_join VALUES (4, 1); INSERT INTO chat_handle_join VALUES "
+                "(4, 2);"
+                "INSERT INTO message (ROWID, guid, text, handle_id, cache_roomnames) VALUES (50, "
+                "'NOTICE', 'Your plan renews', 0, NULL);")));
+            for (int chat : std::as_const(chats))
+                QVERIFY(db.Exec(
+                    QStringLiteral("INSERT INTO chat_message_join VALUES (%1, 50)").arg(chat)));
+        }
+
+        QVERIFY(gDatabaseFile.Open(path));
+        RecordingReader reader;
+        reader.WalkDatabaseFile(DatabaseKind::Messages);
+        QStringList places;
+        for (const StructConversation* chat : Conversations()) {
+            QList<int> held;
+            for (const StructMessage& message : chat->messages)
+                held.append(message.ROWID);
+            if (chat->handleRowId != 0 && !held.isEmpty()) {
+                // A handle's conversation holds its own message, and the
+                // notice when a chat of that handle names it.
+                QVERIFY(held.contains(chat->handleRowId));
+                QVERIFY(held.size() <= 2);
+            }
+            if (!held.contains(50))
+                continue;
+            if (chat->handleRowId != 0) {
+                places.append(QStringLiteral("handle %1").arg(chat->handleRowId));
+            } else if (!chat->chatName.isEmpty()) {
+                places.append(QStringLiteral("room ") + chat->chatName);
+                // Started by the held message, with the chat's row and members.
+                QCOMPARE(chat->chatRowId, 4);
+                QCOMPARE(chat->handleIds, (QList<int64_t>{1, 2}));
+            } else {
+                places.append(QStringLiteral("own"));
+                QCOMPARE(held, QList<int>{50});
+            }
+        }
+        places.sort();
+        QTEST(places, "places");
     }
 
     void columnMap_data()

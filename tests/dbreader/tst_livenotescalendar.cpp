@@ -30,14 +30,16 @@ QString FirstText(const QJsonArray& parts)
     return QString();
 }
 
-// An event's start and end as the calendar shows it: when they fall on
-// different days, both on the end's day if the start's time of day is later,
-// else both on the start's day, from 00:00:00 to 23:59:59.
+// An event's start and end as the calendar shows it: a timed event as
+// stored; a whole-day event (all_day set) whose dates fall on different days
+// both on the end's day if the start's time of day is later, else both on
+// the start's day, from 00:00:00 to 23:59:59.
 void ExpectedEventSpan(const ExpectedRow& row, QString& start, QString& end)
 {
     start = ExpectedDate(row, QStringLiteral("start_date"));
     end = ExpectedDate(row, QStringLiteral("end_date"));
-    if (ExpectedInt(row, QStringLiteral("entity_type")) == 3)
+    if (ExpectedInt(row, QStringLiteral("entity_type")) == 3 ||
+        ExpectedInt(row, QStringLiteral("all_day")) == 0)
         return;
     const QString format = QStringLiteral("MM-dd-yyyy HH:mm:ss");
     const QDateTime from = QDateTime::fromString(start, format);
@@ -395,6 +397,26 @@ private slots:
         SpanWholeDays(start, end);
         QTEST(start, "spanStart");
         QTEST(end, "spanEnd");
+    }
+
+    // Only whole-day events are spanned so: a timed event across midnight
+    // keeps its times.
+    void wholeDaysOnlyForWholeDayEvents_data()
+    {
+        QTest::addColumn<int>("entityType");
+        QTest::addColumn<int>("allDay");
+        QTest::addColumn<bool>("wholeDays");
+        QTest::newRow("timed event") << 2 << 0 << false;
+        QTest::newRow("whole-day event") << 2 << 1 << true;
+        QTest::newRow("reminder marked all day") << 3 << 1 << false;
+        QTest::newRow("item of another type, all day") << 5 << 1 << true;
+    }
+
+    void wholeDaysOnlyForWholeDayEvents()
+    {
+        QFETCH(int, entityType);
+        QFETCH(int, allDay);
+        QTEST(IsWholeDayEvent(entityType, allDay), "wholeDays");
     }
 
     void travelTimeWords_data()

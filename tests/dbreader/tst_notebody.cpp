@@ -42,23 +42,37 @@ QByteArray Field(int number, const QByteArray& payload)
     return Varint(quint64(number) << 3 | 2) + Varint(quint64(payload.size())) + payload;
 }
 
-// An attachment run: 2A, its length (which names the type), field 1 = 1,
-// field 12 holding the identifier in its field 1.
-QByteArray AttachmentRun(char typeLength, const QByteArray& identifier)
+// A run of text of that many characters (field 5 of the note, its length
+// in field 1).
+QByteArray TextRun(int length)
 {
-    QByteArray inner = Field(1, identifier);
-    QByteArray run = QByteArray("\x08\x01\x62", 3) + char(inner.size()) + inner;
-    run.append(QByteArray(uchar(typeLength) - run.size(), 'u')); // pad to the type's length
-    return QByteArray(1, '\x2A') + typeLength + run;
+    return Field(5, QByteArray(1, '\x08') + Varint(quint64(length)));
 }
+
+// An attachment run: one character, extra attributes (a paragraph style,
+// say), field 12 holding the identifier and, when given, the type
+// identifier.
+QByteArray AttachmentRun(const QByteArray& uti, const QByteArray& identifier,
+                         const QByteArray& extra = {})
+{
+    const QByteArray info = Field(1, identifier) + (uti.isEmpty() ? QByteArray() : Field(2, uti));
+    return Field(5, QByteArray("\x08\x01", 2) + extra + Field(12, info));
+}
+
+// A paragraph style (field 2 of a run), as a list item's picture carries.
+const QByteArray kParagraphStyle = Field(2, QByteArray("\x08\x01\x18\x00", 4));
 
 // A note document: version, data { note { text, style run, attachment runs } }.
 // Padding fields are added until no length byte before the text's tag reads
 // 0x12, so that the text's tag is the document's second 0x12.
 QByteArray NoteDocument(const QByteArray& text, const QByteArray& runs = {})
 {
+    // The field after the text is 16 bytes long, its first field 4 bytes.
     const QByteArray note =
-        Field(2, text) + QByteArray("\x1a\x10\x0a\x04\x08\x00\x10\x00", 8) + runs;
+        Field(2, text) +
+        Field(3,
+              QByteArray("\x0a\x04\x08\x00\x10\x00\x10\x00\x18\x00\x20\x00\x28\x00\x30\x00", 16)) +
+        runs;
     QByteArray padding;
     for (;;) {
         const QByteArray document =
@@ -94,16 +108,53 @@ private slots:
         QTest::addColumn<QByteArray>("document");
         QTest::addColumn<QStringList>("parts");
         QTest::newRow("text, image, text")
-            << NoteDocument("one\n" + kObject + "\nthree", AttachmentRun('\x37', "IMG-1"))
+            << NoteDocument("one\n" + kObject + "\nthree",
+                            TextRun(4) + AttachmentRun("public.jpeg", "IMG-1") + TextRun(6))
             << QStringList{"Text:one", "Image:IMG-1", "Text:three"};
-        QTest::newRow("two attachments in the order of their runs")
+        QTest::newRow("two attachments, each by its run")
             << NoteDocument(kObject + "\n" + kObject,
-                            AttachmentRun('\x42', "SK") + AttachmentRun('\x45', "MOV"))
+                            AttachmentRun("com.apple.drawing.2", "SK") + TextRun(1) +
+                                AttachmentRun("com.apple.quicktime-movie", "MOV"))
             << QStringList{"Sketch:SK", "Mov:MOV"};
         QTest::newRow("location and audio runs")
             << NoteDocument(kObject + "\n" + kObject,
-                            AttachmentRun('\x36', "LOC") + AttachmentRun('\x3F', "AUD"))
+                            AttachmentRun("public.geo", "LOC") + TextRun(1) +
+                                AttachmentRun("com.apple.m4a-audio", "AUD"))
             << QStringList{"Location:LOC", "Audio:AUD"};
+        // A PNG's run is as long as a location's used to be, and a run with
+        // a paragraph style is longer than any: neither may change the type
+        // or leave a picture out.
+        QTest::newRow("pictures whose runs carry a paragraph style")
+            << NoteDocument("a\n" + kObject + "\nb\n" + kObject + "\n" + kObject,
+                            TextRun(2) + AttachmentRun("public.png", "P1") + TextRun(3) +
+                                AttachmentRun("public.png", "P2", kParagraphStyle) + TextRun(1) +
+                                AttachmentRun("public.png", "P3", kParagraphStyle))
+            << QStringList{"Text:a", "Image:P1", "Text:b", "Image:P2", "Image:P3"};
+        // An attachment inside a line (a hashtag, say) has a run of its own,
+        // which the picture after it must not take.
+        QTest::newRow("an attachment inside a line keeps its run")
+            << NoteDocument(
+                   "x " + kObject + " y\n" + kObject,
+                   TextRun(2) +
+                       AttachmentRun("com.apple.notes.inlinetextattachment.hashtag", "TAG") +
+                       TextRun(3) + AttachmentRun("public.png", "PIC"))
+            << QStringList{QStringLiteral("Text:x \uFFFC y"), "Image:PIC"};
+        QTest::newRow("characters beyond U+FFFF count twice")
+            << NoteDocument(QStringLiteral("\U0001F600\n").toUtf8() + kObject,
+                            TextRun(3) + AttachmentRun("public.heic", "HE"))
+            << QStringList{QStringLiteral("Text:\U0001F600"), "Image:HE"};
+        QTest::newRow("a run without a type identifier: the record will say")
+            << NoteDocument(kObject, AttachmentRun({}, "P")) << QStringList{":P"};
+        QTest::newRow("a type no result shows")
+            << NoteDocument(kObject, AttachmentRun("public.url", "U")) << QStringList{":U"};
+        QTest::newRow("runs that end before the placeholder")
+            << NoteDocument("abc\n" + kObject, TextRun(2))
+            << QStringList{"Text:abc", ":VOKRFIImage"};
+        QTest::newRow("a run of absurd length covers the rest")
+            << NoteDocument("a\n" + kObject,
+                            Field(5, QByteArray(1, '\x08') + Varint(quint64(1) << 62)) +
+                                AttachmentRun("public.png", "LATE"))
+            << QStringList{"Text:a", ":VOKRFIImage"};
         QTest::newRow("older image run")
             << NoteDocument("x\n" + kObject, QByteArray("\x3f\x62\x33\x0a\x03OLD", 8))
             << QStringList{"Text:x", "Image:OLD"};
@@ -112,24 +163,27 @@ private slots:
         QTest::newRow("two line feeds make an empty part")
             << NoteDocument("a\n\nb") << QStringList{"Text:a", "Text:", "Text:b"};
         QTest::newRow("characters after the object are lost")
-            << NoteDocument(kObject + "tail", AttachmentRun('\x37', "I")) << QStringList{"Image:I"};
+            << NoteDocument(kObject + "tail", AttachmentRun("public.jpeg", "I") + TextRun(4))
+            << QStringList{"Image:I"};
         QTest::newRow("accented and other scripts")
             << NoteDocument(QStringLiteral("Zürich\n東京").toUtf8())
             << QStringList{QStringLiteral("Text:Zürich"), QStringLiteral("Text:東京")};
         QTest::newRow("placeholder without a run")
             << NoteDocument("a\n" + kObject) << QStringList{"Text:a", ":VOKRFIImage"};
         QTest::newRow("placeholder text in any case takes a run")
-            << NoteDocument("vokrfiimage", AttachmentRun('\x37', "I")) << QStringList{"Image:I"};
+            << NoteDocument("vokrfiimage", AttachmentRun("public.jpeg", "I"))
+            << QStringList{"Image:I"};
         // Letter case is that of text: the Kelvin sign reads as a k.
         QTest::newRow("placeholder text with a non-ASCII letter takes a run")
-            << NoteDocument(QStringLiteral("VO\u212ARFIImage").toUtf8(), AttachmentRun('\x37', "I"))
+            << NoteDocument(QStringLiteral("VO\u212ARFIImage").toUtf8(),
+                            AttachmentRun("public.jpeg", "I"))
             << QStringList{"Image:I"};
         QTest::newRow("longer or accented text is no placeholder")
             << NoteDocument(QStringLiteral("VOKRFIImages\nVÖKRFIImage").toUtf8(),
-                            AttachmentRun('\x37', "I"))
+                            AttachmentRun("public.jpeg", "I"))
             << QStringList{"Text:VOKRFIImages", QStringLiteral("Text:VÖKRFIImage")};
         QTest::newRow("identifier past the document's end")
-            << NoteDocument(kObject, AttachmentRun('\x37', "ID")).chopped(0x37 - 7)
+            << NoteDocument(kObject, AttachmentRun("public.jpeg", "ID")).chopped(14)
             << QStringList{":VOKRFIImage"};
         QTest::newRow("one 0x12 only: no text") << QByteArray("\x08\x00\x12", 3) << QStringList{};
         QTest::newRow("text tag at the very end") << QByteArray("\x12\x05\x12", 3) << QStringList{};

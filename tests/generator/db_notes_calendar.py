@@ -103,21 +103,56 @@ def field(number, payload):
     return varint(number << 3 | 2) + varint(len(payload)) + payload
 
 
-ATTACHMENT_UTIS = {"Location": (0x36, "public.geo"), "Image": (0x37, "public.jpeg"),
-                   "Audio": (0x3F, "public.mpeg-4-audio"), "Sketch": (0x42, "com.apple.notes.sketch"),
-                   "Mov": (0x45, "com.apple.quicktime-movie")}
+# The type identifier each attachment's run and record carry, by the word the
+# reader shows it under.
+ATTACHMENT_UTIS = {"Location": "public.geo", "Image": "public.jpeg", "Audio": "public.mpeg-4-audio",
+                   "Sketch": "com.apple.notes.sketch", "Mov": "com.apple.quicktime-movie"}
+
+
+def utf16_length(text):
+    return len(text.encode("utf-16-le")) // 2
+
+
+def attribute_runs(text, attachments):
+    """The note's attribute runs (field 5 of the note): they follow the text
+    from its start, each counting its characters (UTF-16 units) in field 1.
+    Each U+FFFC that starts a line takes the next attachment, in a run of its
+    own that names the attachment's identifier and type (field 12); the
+    second attachment's run also carries a paragraph style (field 2), as the
+    device writes for a picture in a list."""
+    runs, pending, start, position = b"", list(attachments), 0, 0
+
+    def text_run(length):
+        return field(5, b"\x08" + varint(length)) if length else b""
+
+    line_start = True
+    for character in text:
+        if character == "\ufffc" and line_start and pending:
+            kind, identifier = pending.pop(0)
+            runs += text_run(position - start)
+            info = field(1, identifier.encode()) + field(2, ATTACHMENT_UTIS[kind].encode())
+            style = field(2, b"\x08\x01") if len(attachments) - len(pending) == 2 else b""
+            runs += field(5, b"\x08\x01" + style + field(12, info))
+            start = position + 1
+        position += utf16_length(character)
+        line_start = character == "\n"
+    return runs + text_run(position - start)
+
+
+def style_field(text):
+    """The 16-byte field 3 the device writes after a note's text (it begins
+    1A 10 0A 04, where a reader finds the text's end)."""
+    return b"\x1a\x10" + (b"\x0a\x04\x08\x00\x10\x00\x10" + varint(len(text.encode()))).ljust(16, b"\x00")
 
 
 def note_document(text, attachments, old_style_image=None):
     """The protocol-buffer document of a note body: version, data, the note text
-    (the second 0x12 tag), a style run, then one run per attachment."""
-    runs = b"\x1a\x10\x0a\x04\x08\x00\x10\x00" + b"\x10" + varint(len(text.encode())) + b"\x00" * 5
-    for kind, identifier in attachments:
-        length, uti = ATTACHMENT_UTIS[kind]
-        inner = b"\x0a" + bytes([len(identifier)]) + identifier.encode() + field(2, uti.encode())
-        run = b"\x08\x01" + b"\x62" + bytes([len(inner)]) + inner
-        assert len(run) == length, (kind, len(run))
-        runs += b"\x2a" + bytes([len(run)]) + run
+    (the second 0x12 tag), a style run, then the attribute runs."""
+    if attachments:
+        runs = style_field(text) + attribute_runs(text, attachments)
+    else:
+        # A note without attachments ends at its text's first style bytes.
+        runs = b"\x1a\x10\x0a\x04\x08\x00\x10\x00" + b"\x10" + varint(len(text.encode())) + b"\x00" * 5
     if old_style_image:
         runs += b"\x3f\x62\x33\x0a" + bytes([len(old_style_image)]) + old_style_image.encode()
     note = field(2, text.encode()) + runs

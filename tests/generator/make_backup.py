@@ -21,6 +21,7 @@ import db_whatsapp_photos  # noqa: E402
 import hostile  # noqa: E402
 import manifest_db  # noqa: E402
 import media  # noqa: E402
+import realdevice  # noqa: E402
 from dbwriter import DatabaseWriter  # noqa: E402
 from schema_forms import SchemaForms  # noqa: E402
 from table_layouts import TableLayouts  # noqa: E402
@@ -175,14 +176,14 @@ def media_files(note_image=None):
     return files
 
 
-def write_backup_descriptions(folder, manifest):
+def write_backup_descriptions(folder, manifest, device=DEVICE):
     """Manifest.mbdb of the manifest entries, Info.plist and Manifest.plist."""
     with open(os.path.join(folder, "Manifest.mbdb"), "wb") as f:
         f.write(media.manifest_mbdb(manifest))
     with open(os.path.join(folder, "Info.plist"), "wb") as f:
-        f.write(media.info_plist(DEVICE, BACKUP_DATE))
+        f.write(media.info_plist(device, BACKUP_DATE))
     with open(os.path.join(folder, "Manifest.plist"), "wb") as f:
-        f.write(media.manifest_plist(DEVICE, BACKUP_DATE))
+        f.write(media.manifest_plist(device, BACKUP_DATE))
 
 
 def write_backup(out, expected_dir):
@@ -495,6 +496,8 @@ def main():
     write_media_views_backup(out)
     hostile.write_hostile_backup(out, expected_dir, write_database, backup_name, write_json, DEVICE, BACKUP_DATE,
                                  FILE_TIME)
+    realdevice.write_real_layouts_backup(out, expected_dir, write_database, backup_name, write_json,
+                                         write_backup_descriptions, DEVICE, FILE_TIME)
     with open(os.path.join(out, "stamp"), "w") as f:
         f.write("generated\n")
     return 0

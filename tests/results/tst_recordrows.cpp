@@ -259,6 +259,8 @@ void TestRecordRows::notes()
     NoteIos9("", false, 9, {{"Text", "line one"}, {"image", "ID-1"}, {"TEXT", "line two"}});
     NoteIos9("", true, 10, {{"Text", "only text"}});
     NoteIos9("Заметка", false, 11, {{"Text", "Заметка"}});
+    // A locked note: its stored title, and that it is locked.
+    NoteIos9("My Secret Note", false, 14, {})->locked = true;
 
     QCOMPARE(RowsOf(QStringLiteral("Notes")),
              (Rows{{"N", "Einkauf über 東京", "01-02-2016 10:00:00", "Milch ", "1"},
@@ -270,6 +272,7 @@ void TestRecordRows::notes()
                    {"Y", "a body of another lost note", "", "a body of another lost note", "13"},
                    {"N", "New Note", "02-03-2016 10:00:00", " line one line two", "9"},
                    {"N", "Заметка", "02-03-2016 10:00:00", " Заметка", "11"},
+                   {"N", "My Secret Note", "02-03-2016 10:00:00", "This note is locked.", "14"},
                    {"Y", "", "02-03-2016 10:00:00", " only text", "10"}}));
     // The title is kept in the record for the preview and the save.
     QCOMPARE(gNoteDataIOS9List->noteText.toString(), QStringLiteral("New Note"));

@@ -248,6 +248,58 @@ private slots:
         QVERIFY2(!second->DeletedFlag, "an object without note data marks nothing");
     }
 
+    // A note whose body gives no text shows the title its object keeps, a
+    // locked note always (its body is sealed); each attachment part takes
+    // its type from the record its identifier names, in any letter case.
+    void iOS9NotesTakeTitlesLocksAndAttachmentTypes()
+    {
+        const auto part = [](const char* type, const char* text) {
+            StructNotePart made;
+            if (*type != '\0')
+                made.partType = QLatin1StringView(type);
+            made.partText = QLatin1StringView(text);
+            return made;
+        };
+        ZNOTEIOS9* written = Add(gNoteDataIOS9List, gNoteDataIOS9ListTail, [&](ZNOTEIOS9& n) {
+            n.ZNOTE = 1;
+            n.noteText = QStringLiteral("First line");
+            n.parts = {part("Text", "First line"), part("Location", "PIC-1"), part("", "pic-2"),
+                       part("Image", "PIC-3"), part("Text", "PIC-1")};
+        });
+        ZNOTEIOS9* locked =
+            Add(gNoteDataIOS9List, gNoteDataIOS9ListTail, [](ZNOTEIOS9& n) { n.ZNOTE = 2; });
+        ZNOTEIOS9* bodiless =
+            Add(gNoteDataIOS9List, gNoteDataIOS9ListTail, [](ZNOTEIOS9& n) { n.ZNOTE = 3; });
+        const QList<std::tuple<int, QString, int, QString, QString>> objects = {
+            {1, "Stored title", 0, "", ""},      {2, "My Secret Note", 1, "", ""},
+            {3, "Old shopping list", 0, "", ""}, {10, "", 0, "PIC-1", "public.png"},
+            {11, "", 0, "PIC-2", "public.jpeg"}, {12, "", 0, "PIC-9", "com.apple.quicktime-movie"}};
+        for (const auto& [rowId, title, passwordProtected, identifier, uti] : objects) {
+            Add(gNoteObjectIOS9List, gNoteObjectIOS9ListTail, [&](ZICCLOUDSYNCINGOBJECT& o) {
+                o.Z_PK = rowId;
+                o.ZTITLE1 = title;
+                o.ZISPASSWORDPROTECTED = passwordProtected;
+                o.ZIDENTIFIER = identifier;
+                o.ZTYPEUTI = uti;
+            });
+        }
+
+        CompleteIOS9Notes();
+
+        QCOMPARE(written->noteText.toString(), QStringLiteral("First line"));
+        QVERIFY(!written->locked);
+        QStringList types;
+        for (const StructNotePart& held : written->parts)
+            types.append(held.partType.toString());
+        // The run's "Location" was a guess: the record says PNG. A part no
+        // record names keeps its type, a text part is never retyped.
+        QCOMPARE(types, (QStringList{"Text", "Image", "Image", "Image", "Text"}));
+        QCOMPARE(locked->noteText.toString(), QStringLiteral("My Secret Note"));
+        QVERIFY(locked->locked);
+        QCOMPARE(bodiless->noteText.toString(), QStringLiteral("Old shopping list"));
+        QVERIFY(!bodiless->locked);
+    }
+
     void eventInvitees()
     {
         const QList<std::tuple<int, QString, QString>> identities = {

@@ -7,6 +7,7 @@
 #include "export/TestFiles.h"
 #include "recovery/state/RecoveryState.h"
 #include "scan/QThreadIPhoneRecovery.h"
+#include "scan/state/ScanResultState.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -203,6 +204,24 @@ private slots:
             QCOMPARE(image.pixel(7, 3),
                      qRgb(((value >> 10) & 31) << 3, ((value >> 5) & 31) << 3, (value & 31) << 3));
         }
+    }
+
+    // The thumbnail cache of a backup whose photo library owns its first
+    // three slots (the three photos still in the camera roll) and not its
+    // fourth: only the fourth is a recovered thumbnail, and the camera roll
+    // counts each photo once.
+    void slotsOfLivePhotosAreNoDeletedThumbnails()
+    {
+        gBackupFolder = TestData() + QStringLiteral("/realdevice");
+        ScanRun run;
+        QVERIFY(run.Run());
+        QCOMPARE(run.complete.count(), 1);
+        QCOMPARE(gCameraRollFiles.size(), 3);
+        QCOMPARE(gDeletedThumbnails.size(), 1);
+        QCOMPARE(gDeletedThumbnails.at(0).fileName, QStringLiteral("004.bmp"));
+        for (const char* owned : {"001.bmp", "002.bmp", "003.bmp"})
+            QVERIFY(!QFile::exists(gAppDataFolder + "DeletedImg/" + owned));
+        QCOMPARE(gCategoryCounts[SlotCameraRoll], 4);
     }
 
     void stopDuringTheScan()

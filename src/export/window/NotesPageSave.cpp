@@ -87,6 +87,8 @@ QString PageFormOf(SaveRunContext& run, const QString& content, const QString& i
 QString PartsHtml(SaveRunContext& run, const ZNOTEIOS9& note, const QString& imagesFolder,
                   const NoteAttachmentPrefixIndex& attachments)
 {
+    if (note.locked)
+        return NoteTextPartHtml(LockedNoteText());
     QString html;
     for (const StructNotePart& part : note.parts) {
         if (PartTypeIs(part, QLatin1StringView("Text"))) {
