@@ -331,6 +331,11 @@ void DecodeNoteDocument(const QByteArray& document, QList<StructNotePart>& parts
     const qsizetype firstPart = parts.size();
     AppendNoteLineParts(parts, text);
 
+    const auto isPlaceholder = [](const StructNotePart& part) {
+        return IsAttachmentPlaceholder(part.partText);
+    };
+    if (std::none_of(parts.cbegin() + firstPart, parts.cend(), isPlaceholder))
+        return;
     // The placeholders, by their place in the text.
     const QList<qsizetype> starts = LineStarts(text, parts.size() - firstPart);
     QList<std::pair<qsizetype, qsizetype>> placeholders;
