@@ -20,6 +20,8 @@
 //   (marker 0x1n, 2^n big-endian bytes) holding it.
 #include "platform/PropertyListNesting.h"
 
+#include <QList>
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -39,31 +41,144 @@ std::optional<uint64_t> bigEndian(const QByteArray& data, uint64_t offset, unsig
     return value;
 }
 
+// The XML reading below, as libplist reads a property list:
+//   <?...?>          a processing instruction (the XML declaration): skipped
+//   <!-- ... -->     a comment: skipped, whatever it holds
+//   <![CDATA[...]]>  text: skipped, whatever it holds
+//   <!DOCTYPE ...>   the document type: skipped; one with an internal subset
+//                    ("[" before its ">") is refused, as no device writes one
+//   <name ...>       an element opens; <name .../> opens and closes at once
+//   </name>          the element open last closes
+// Anything this reading cannot tell apart for certain (a "<" or an unpaired
+// quote inside a tag, a closing tag that closes another element, another
+// "<!" form) refuses the file: a hidden closing tag must never let a deeper
+// nesting pass.
+class XmlNesting
+{
+public:
+    XmlNesting(const QByteArray& content, int maxDepth, uint64_t maxValues)
+        : text(content), maxDepth(maxDepth), maxValues(maxValues)
+    {
+    }
+
+    bool Within()
+    {
+        for (qsizetype at = text.indexOf('<'); at >= 0; at = text.indexOf('<', at)) {
+            const QByteArrayView rest = QByteArrayView(text).sliced(at);
+            if (rest.startsWith("<!--"))
+                at = SkipPast(at + 4, "-->");
+            else if (rest.startsWith("<![CDATA["))
+                at = SkipPast(at + 9, "]]>");
+            else if (rest.startsWith("<?"))
+                at = SkipPast(at + 2, "?>");
+            else if (rest.startsWith("<!DOCTYPE"))
+                at = SkipDocumentType(at);
+            else if (rest.startsWith("<!"))
+                return false;
+            else if (rest.startsWith("</"))
+                at = CloseElement(at);
+            else
+                at = OpenElement(at);
+            if (at == kRefused)
+                return false;
+            if (at == kEnded)
+                return true;
+        }
+        return true;
+    }
+
+private:
+    // Returned in place of a position: the file is refused, or it ends in an
+    // unfinished comment or section (libplist then reads nothing more of it).
+    static constexpr qsizetype kRefused = -1;
+    static constexpr qsizetype kEnded = -2;
+
+    qsizetype SkipPast(qsizetype from, const char* end) const
+    {
+        const qsizetype found = text.indexOf(end, from);
+        return found < 0 ? kEnded : found + qsizetype(qstrlen(end));
+    }
+
+    qsizetype SkipDocumentType(qsizetype at) const
+    {
+        const qsizetype close = text.indexOf('>', at);
+        if (close < 0)
+            return kEnded;
+        const qsizetype subset = text.indexOf('[', at);
+        return subset >= 0 && subset < close ? kRefused : close + 1;
+    }
+
+    // The name of the tag whose name starts at `from`: up to a blank, "/" or ">".
+    QByteArray NameAt(qsizetype from) const
+    {
+        qsizetype end = from;
+        while (end < text.size() && !IsNameEnd(text[end]))
+            ++end;
+        return text.mid(from, end - from);
+    }
+
+    static bool IsNameEnd(char character)
+    {
+        return character == ' ' || character == '\t' || character == '\r' || character == '\n' ||
+               character == '/' || character == '>';
+    }
+
+    // Where the tag starting at `at` ends (its ">"), or kRefused when it holds
+    // a "<" or an odd number of either quote.
+    qsizetype TagEnd(qsizetype at) const
+    {
+        const qsizetype close = text.indexOf('>', at);
+        if (close < 0)
+            return kRefused;
+        const QByteArrayView inside = QByteArrayView(text).sliced(at + 1, close - at - 1);
+        if (inside.contains('<') || inside.count('"') % 2 != 0 || inside.count('\'') % 2 != 0)
+            return kRefused;
+        return close;
+    }
+
+    qsizetype OpenElement(qsizetype at)
+    {
+        const QByteArray name = NameAt(at + 1);
+        const qsizetype close = TagEnd(at);
+        if (name.isEmpty() || close == kRefused || ++values > maxValues)
+            return kRefused;
+        if (text[close - 1] == '/')
+            return close + 1; // <array/>, <true/>: no level
+        open.append(name);
+        // Every element counts, and an array or dictionary counts against
+        // the limit: libplist builds and frees one level per container.
+        if (name == "array" || name == "dict") {
+            if (++containers > maxDepth)
+                return kRefused;
+        }
+        if (open.size() > 2 * qsizetype(maxDepth))
+            return kRefused;
+        return close + 1;
+    }
+
+    qsizetype CloseElement(qsizetype at)
+    {
+        const QByteArray name = NameAt(at + 2);
+        const qsizetype close = TagEnd(at);
+        if (close == kRefused || open.isEmpty() || open.last() != name)
+            return kRefused;
+        open.removeLast();
+        if (name == "array" || name == "dict")
+            --containers;
+        return close + 1;
+    }
+
+    const QByteArray& text;
+    const int maxDepth;
+    const uint64_t maxValues;
+    QList<QByteArray> open; // names of the elements open, outermost first
+    int containers = 0;     // arrays and dictionaries among them
+    uint64_t values = 0;    // elements met (an XML list shares nothing)
+};
+
 bool xmlNestingWithin(const QByteArray& content, int maxDepth, uint64_t maxValues)
 {
-    // Tags are counted as text: a "<dict" inside a CDATA section counts too,
-    // which can only refuse a crafted file, never pass one. An XML list
-    // shares nothing, so it expands to one value per opening tag.
-    int depth = 0;
-    uint64_t values = 0;
-    for (qsizetype at = content.indexOf('<'); at >= 0; at = content.indexOf('<', at + 1)) {
-        const char first = at + 1 < content.size() ? content[at + 1] : '\0';
-        if (first != '/' && first != '?' && first != '!' && ++values > maxValues)
-            return false;
-        const QByteArray tag = content.mid(at + 1, 6);
-        const bool opens = tag.startsWith("array") || tag.startsWith("dict");
-        const bool closes = tag.startsWith("/array") || tag.startsWith("/dict");
-        if (opens) {
-            const qsizetype tagEnd = content.indexOf('>', at);
-            if (tagEnd > 0 && content[tagEnd - 1] == '/')
-                continue; // <array/> or <dict/>: empty, no level
-            if (++depth > maxDepth)
-                return false;
-        } else if (closes && depth > 0) {
-            --depth;
-        }
-    }
-    return true;
+    return XmlNesting(content, maxDepth, maxValues).Within();
 }
 
 struct BinaryList

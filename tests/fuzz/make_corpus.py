@@ -6,7 +6,8 @@ make_corpus.py TESTDATA_FOLDER CORPUS_FOLDER
 Each seed is one choosing byte and the bytes of a file (see FuzzSupport.h):
   database/  every generated database (backup, page-size variants, schema
              forms, damaged files), the byte being its DatabaseKind - 1;
-  manifest/  the backup's Manifest.mbdb (byte 0) and property lists (byte 2);
+  manifest/  the backup's Manifest.mbdb (byte 0) and property lists (byte 2),
+             and a property list nested far too deeply;
   scan/      every file of the backup up to 8 MiB, the byte being its place
              among the backup's file names in code-unit order.
 """
@@ -57,6 +58,13 @@ def manifest_seeds(testdata, folder):
     write_seed(folder, "Manifest.mbdb", 0, os.path.join(backup, "Manifest.mbdb"))
     for name in ("Info.plist", "Manifest.plist"):
         write_seed(folder, name, 2, os.path.join(backup, name))
+    # 200,000 nested arrays whose closing tags sit in comments: a nesting
+    # check that counted tags as text let it through to libplist, whose
+    # recursive free then overflowed the stack.
+    nested = (b'<?xml version="1.0"?><plist version="1.0">' +
+              b"<array><!-- </array> -->" * 200000 + b"</plist>")
+    with open(os.path.join(folder, "nested_hidden_closers.plist"), "wb") as seed:
+        seed.write(bytes([2]) + nested)
 
 
 def scan_seeds(testdata, folder):

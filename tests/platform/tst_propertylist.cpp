@@ -16,6 +16,15 @@ QByteArray nestedXml(int levels)
            QByteArray("</array>").repeated(levels) + "</plist>";
 }
 
+// Nested arrays whose closing tags stand, each after its opening tag, inside
+// a comment, a CDATA section or a processing instruction: a reader that
+// counts tags as text sees each level closed at once.
+QByteArray hiddenClosers(int levels, const QByteArray& before, const QByteArray& after)
+{
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\">" +
+           QByteArray("<array>" + before + "</array>" + after).repeated(levels) + "</plist>";
+}
+
 QByteArray toBinary(plist_t root)
 {
     char* data = nullptr;
@@ -138,6 +147,37 @@ private slots:
             << QByteArray("<plist><array>" + QByteArray("<array/>").repeated(5000) +
                           "<dict/></array></plist>")
             << true;
+        QTest::newRow("XML, 200000 levels, closing tags in comments")
+            << hiddenClosers(200000, "<!-- ", " -->") << false;
+        QTest::newRow("XML, 200000 levels, closing tags in CDATA")
+            << hiddenClosers(200000, "<![CDATA[", "]]>") << false;
+        QTest::newRow("XML, 200000 levels, closing tags in processing instructions")
+            << hiddenClosers(200000, "<?x ", "?>") << false;
+        QTest::newRow("XML, 65 levels of arrays and dictionaries taken together")
+            << QByteArray("<plist>" + QByteArray("<dict><key>k</key><array>").repeated(33) +
+                          QByteArray("</array></dict>").repeated(33) + "</plist>")
+            << false;
+        QTest::newRow("XML, 64 levels of arrays and dictionaries taken together")
+            << QByteArray("<plist>" + QByteArray("<dict><key>k</key><array>").repeated(32) +
+                          QByteArray("</array></dict>").repeated(32) + "</plist>")
+            << true;
+        QTest::newRow("XML, deep tags inside a comment are no levels")
+            << QByteArray("<plist><!-- " + QByteArray("<array>").repeated(1000) +
+                          " --><array/></plist>")
+            << true;
+        QTest::newRow("XML, the usual declaration and document type")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC "
+                          "\"-//Apple//DTD PLIST 1.0//EN\" "
+                          "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist "
+                          "version=\"1.0\"><dict><key>a</key><string><![CDATA[</dict>]]>"
+                          "</string></dict></plist>")
+            << true;
+        QTest::newRow("XML, a document type with an internal subset")
+            << QByteArray("<!DOCTYPE plist [ <!ENTITY a \"b\"> ]><plist><array/></plist>") << false;
+        QTest::newRow("XML, a closing tag that closes another element")
+            << QByteArray("<plist><array><dict></array></dict></plist>") << false;
+        QTest::newRow("XML, a quote left open inside a tag")
+            << QByteArray("<plist><array a=\"></array>\"><array/></array></plist>") << false;
         QTest::newRow("binary, 64 levels") << nestedBinaryFromLibplist(64) << true;
         QTest::newRow("binary, 65 levels") << nestedBinaryFromLibplist(65) << false;
         QTest::newRow("binary, hand-made chain of 100000") << chain(100000) << false;
@@ -266,6 +306,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("XML") << nestedXml(200000);
+        QTest::newRow("XML, closing tags hidden in comments")
+            << hiddenClosers(200000, "<!-- ", " -->");
+        QTest::newRow("XML, closing tags hidden in CDATA")
+            << hiddenClosers(200000, "<![CDATA[", "]]>");
         QTest::newRow("binary") << chain(100000);
     }
 
@@ -277,7 +321,9 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
         file.close();
-        QVERIFY(!ReadPropertyListFile(file.fileName()).isValid());
+        QString why;
+        QVERIFY(!ReadPropertyListFile(file.fileName(), kMaxPropertyListSize, &why).isValid());
+        QCOMPARE(why, QStringLiteral("it nests too deeply or expands to too many values"));
     }
 
     void valuesAreFoundByKeyPath()
