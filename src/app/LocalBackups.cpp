@@ -187,8 +187,11 @@ std::optional<iTunesBackupStruct> ReadBackupDescription(const QString& folder)
     const QString manifestPath = folder + QStringLiteral("/Manifest.plist");
     if (!QFileInfo::exists(infoPath) && !QFileInfo::exists(manifestPath))
         return std::nullopt;
-    const QVariant info = ReadPropertyListFile(infoPath);
-    const QVariant manifest = ReadPropertyListFile(manifestPath);
+    // A link in a backup folder may lead anywhere on the computer: not followed.
+    const QVariant info =
+        ReadPropertyListFile(infoPath, kMaxPropertyListSize, nullptr, LinkPolicy::Refuse);
+    const QVariant manifest =
+        ReadPropertyListFile(manifestPath, kMaxPropertyListSize, nullptr, LinkPolicy::Refuse);
     auto fromInfo = [&info](const char* key) {
         return PropertyListValue(info, QLatin1String(key));
     };

@@ -117,12 +117,10 @@ bool IsPlainName(const QString& name)
            !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
-// Whether a path that is a link leads to a regular file (wantFolder false)
-// or a folder.
-bool LinkLeadsTo(const QString& path, bool wantFolder)
+// Whether a path that is a link leads to a regular file.
+bool LinkLeadsToFile(const QString& path)
 {
-    const QFileInfo target(path);
-    return wantFolder ? target.isDir() : target.isFile();
+    return QFileInfo(path).isFile();
 }
 
 // The entry of folder whose name equals name whatever the case. Without an
@@ -148,21 +146,10 @@ std::optional<FolderEntry> FindEntryAnyCase(const QString& folder, const QString
     return std::nullopt;
 }
 
-// The sub-folder (a folder, or a link to one) named name in any case.
-QString FindSubFolder(const QString& folder, const QString& name)
-{
-    const std::optional<FolderEntry> entry = FindEntryAnyCase(folder, name);
-    if (!entry)
-        return QString();
-    const QString path = folder + QLatin1Char('/') + entry->name;
-    if (entry->type == EntryType::Folder ||
-        (entry->type == EntryType::Link && LinkLeadsTo(path, true)))
-        return path;
-    return QString();
-}
-
 // The non-folder entry named fileName in the backup's flat or two-character
-// layout.
+// layout. A symbolic link is never followed, not even to a folder: a link
+// under the file's name, or a sub-folder that is a link, is itself the entry,
+// so that the caller refuses it and names it.
 std::optional<QPair<QString, EntryType>> LocateEntry(const QString& backupFolder,
                                                      const QString& fileName)
 {
@@ -172,20 +159,22 @@ std::optional<QPair<QString, EntryType>> LocateEntry(const QString& backupFolder
         const std::optional<FolderEntry> entry = FindEntryAnyCase(folder, fileName);
         if (!entry || entry->type == EntryType::Folder)
             return std::nullopt;
-        const QString path = folder + QLatin1Char('/') + entry->name;
-        if (entry->type == EntryType::Link && LinkLeadsTo(path, true))
-            return std::nullopt;
-        return qMakePair(path, entry->type);
+        return qMakePair(folder + QLatin1Char('/') + entry->name, entry->type);
     };
     if (const auto flat = inFolder(backupFolder))
         return flat;
     const QString subFolderName = fileName.left(2);
     if (fileName.size() < 2 || !IsPlainName(subFolderName))
         return std::nullopt;
-    const QString subFolder = FindSubFolder(backupFolder, subFolderName);
-    if (subFolder.isEmpty())
+    const std::optional<FolderEntry> subFolder = FindEntryAnyCase(backupFolder, subFolderName);
+    if (!subFolder)
         return std::nullopt;
-    return inFolder(subFolder);
+    const QString subFolderPath = backupFolder + QLatin1Char('/') + subFolder->name;
+    if (subFolder->type == EntryType::Link)
+        return qMakePair(subFolderPath, EntryType::Link);
+    if (subFolder->type != EntryType::Folder)
+        return std::nullopt;
+    return inFolder(subFolderPath);
 }
 
 } // namespace
@@ -248,7 +237,7 @@ QString FindBackupFile(const QString& backupFolder, const QString& fileName)
     if (!entry)
         return QString();
     if (entry->second == EntryType::RegularFile ||
-        (entry->second == EntryType::Link && LinkLeadsTo(entry->first, false)))
+        (entry->second == EntryType::Link && LinkLeadsToFile(entry->first)))
         return entry->first;
     return QString();
 }

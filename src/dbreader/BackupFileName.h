@@ -29,7 +29,8 @@ QString FindBackupFile(const QString& backupFolder, const QString& fileName);
 
 // As FindBackupFile, but the entry whatever it is (a regular file, a link, a
 // pipe, a device), so that the caller can report one it refuses to read. ""
-// when there is none or it is a folder.
+// when there is none or it is a folder. A two-character sub-folder that is a
+// symbolic link is not looked into: the link itself is the answer.
 QString LocateBackupFile(const QString& backupFolder, const QString& fileName);
 
 // While one lives, FindBackupFile and LocateBackupFile on the thread that made

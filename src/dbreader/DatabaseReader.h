@@ -184,6 +184,11 @@ public:
     // then says in fileDamage what is wrong with the file.
     void WalkDatabaseFile(uint8_t kind);
     void WalkTables(uint8_t kind);
+    // Known tables of the last walked file whose rows were not read, by
+    // name: a table declared WITHOUT ROWID is stored as an index b-tree,
+    // which no device database uses and the table decoders do not read. The
+    // scan names them in its notice, so that a list is never silently short.
+    QStringList unreadTables;
     // Records one table (index) interior page and lists its children.
     void WalkTableInteriorPage(qint64 pageOffset);
     void WalkIndexInteriorPage(qint64 pageOffset);

@@ -23,7 +23,7 @@ DatabaseStream::~DatabaseStream()
 bool DatabaseStream::Open(const QString& path, qint64 maxSize, Access access)
 {
     Close();
-    if (!OpenRegularFile(m_file, path, maxSize, LinkPolicy::Follow, &m_refusal))
+    if (!OpenRegularFile(m_file, path, maxSize, LinkPolicy::Refuse, &m_refusal))
         return false;
     m_size = m_file.size();
     m_streamed = access == Access::Streamed;

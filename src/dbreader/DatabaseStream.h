@@ -28,9 +28,11 @@ public:
     DatabaseStream(const DatabaseStream&) = delete;
     DatabaseStream& operator=(const DatabaseStream&) = delete;
 
-    // Opens a regular file (or a link to one) read-only, without blocking on
-    // a pipe or device, and refuses one larger than maxSize bytes. False,
-    // with nothing open and the reason in Refusal(), when it is not opened.
+    // Opens a regular file read-only, without blocking on a pipe or device,
+    // and refuses one larger than maxSize bytes and a symbolic link, which
+    // is never followed (a link in a backup can lead anywhere on the
+    // computer). False, with nothing open and the reason in Refusal(), when
+    // it is not opened.
     //
     // Mapped: the whole file is mapped, and Data() gives it. Streamed: nothing
     // is mapped and every read fetches its bytes from the file, so a large

@@ -322,6 +322,24 @@ void DatabaseReader::DescribeFileDamage()
     }
 }
 
+// Whether a table's root page is the root of an index b-tree: so SQLite
+// stores a table declared WITHOUT ROWID, its cells keyed by the primary key
+// instead of a row id.
+static bool IsIndexTreeRoot(DatabaseReader& reader, uint64_t rootPage)
+{
+    if (!reader.IsPageInFile(rootPage))
+        return false;
+    const uint8_t type = reader.PageTypeAt(reader.PageOffset(rootPage));
+    return type == kIndexLeafPage || type == kIndexInteriorPage;
+}
+
+static void NoteUnreadTable(DatabaseReader& reader, uint8_t code)
+{
+    const QString name = CatalogEntry(StorageCode(code)).tableNames.value(0);
+    if (!name.isEmpty() && !reader.unreadTables.contains(name))
+        reader.unreadTables.append(name);
+}
+
 void DatabaseReader::WalkDatabaseFile(uint8_t kind)
 {
     fileDamage.clear();
@@ -342,6 +360,7 @@ void DatabaseReader::WalkTables(uint8_t kind)
     calendarItemIndex.Reset();
     whatsAppTexts.Reset();
     ClearTablesOfKind(kind);
+    unreadTables.clear();
     if (!ReadDatabaseHeader())
         return;
 
@@ -369,6 +388,10 @@ void DatabaseReader::WalkTables(uint8_t kind)
         if (code == TableCode::GenericAsset && rootPage == 0)
             return;
         tableLostPages = false;
+        if (IsIndexTreeRoot(*this, rootPage)) {
+            NoteUnreadTable(*this, code);
+            continue;
+        }
         ListTableTree(rootPage);
         if (StopRequested())
             break;

@@ -150,7 +150,10 @@ private:
             return tag - kInPlace;
         return tag == kInBlock || tag == kInFile ? qsizetype(StoredSize()) : 0;
     }
-    QByteArrayView bytes() const { return isNull() ? QByteArrayView() : QByteArrayView(data(), size()); }
+    QByteArrayView bytes() const
+    {
+        return isNull() ? QByteArrayView() : QByteArrayView(data(), size());
+    }
     // Makes this (null) text one of `size` bytes and returns where to write
     // them.
     char* Allocate(qsizetype size);
@@ -177,7 +180,11 @@ private:
     static void Hold(Block* block);
     static void Drop(Block* block);
 
-    std::array<char, 16> m_raw{};
+    // Aligned as a pointer, so that a block's address in bytes 0-7 lies where
+    // a leak checker looks for references: one that scans aligned words only
+    // would otherwise take a block held only by texts inside packed records
+    // for a leak.
+    alignas(void*) std::array<char, 16> m_raw{};
 };
 struct Utf8Text::Block
 {

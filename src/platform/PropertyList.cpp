@@ -99,12 +99,12 @@ QVariant Refused(QString* why, const QString& reason)
 
 } // namespace
 
-QVariant ReadPropertyListFile(const QString& path, qint64 maxSize, QString* why)
+QVariant ReadPropertyListFile(const QString& path, qint64 maxSize, QString* why, LinkPolicy links)
 {
     // Only a regular file: a pipe or device named Info.plist could block or never end.
     QFile file;
     FileRefusal refusal = FileRefusal::None;
-    if (!OpenRegularFile(file, path, maxSize, LinkPolicy::Follow, &refusal)) {
+    if (!OpenRegularFile(file, path, maxSize, links, &refusal)) {
         if (refusal == FileRefusal::TooLarge)
             return Refused(why, FileTooLargeText(maxSize));
         return Refused(why, FileRefusalText(refusal));

@@ -1,6 +1,8 @@
 // Reading a property-list file (binary or XML) into Qt values with libplist.
 #pragma once
 
+#include "platform/RegularFile.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -17,9 +19,10 @@ inline constexpr qint64 kMaxPropertyListSize = 64 * 1024 * 1024;
 // to too many values, one larger than `maxSize` bytes, or anything but a
 // regular file (a pipe or device is never waited on) gives an invalid
 // QVariant, and, when `why` is given, a short sentence saying why ("it is
-// larger than 64 MiB").
+// larger than 64 MiB"). With LinkPolicy::Refuse a symbolic link is not
+// followed either (a list in a backup folder).
 QVariant ReadPropertyListFile(const QString& path, qint64 maxSize = kMaxPropertyListSize,
-                              QString* why = nullptr);
+                              QString* why = nullptr, LinkPolicy links = LinkPolicy::Follow);
 
 // The values of a property list held in `content`, checked and converted as
 // ReadPropertyListFile does; invalid (with `why`) for a damaged, too deeply

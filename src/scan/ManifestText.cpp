@@ -5,7 +5,6 @@
 #include "platform/RegularFile.h"
 #include "scan/state/ScanResultState.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -136,11 +135,13 @@ bool IsOneOf(const QString& text, std::initializer_list<const char*> words,
 
 QString ManifestFilePath(const QString& folder, const QString& name)
 {
+    // One step in the scan's listing of the folder: an entry whose file the
+    // backup lacks is dropped here, as it is read, so a manifest that names
+    // millions of absent files costs no memory for them and no call to the
+    // file system.
     const QString found = LocateBackupFile(folder, name);
-    if (found.isEmpty()) {
-        const QFileInfo missing(QDir(folder).filePath(name.toLower()));
-        return missing.exists() || missing.isSymLink() ? QString() : missing.filePath();
-    }
+    if (found.isEmpty())
+        return QString();
     const QFileInfo info(found);
     if (info.isSymLink() || !info.isFile()) {
         NoteSkippedFile(

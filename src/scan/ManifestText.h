@@ -103,7 +103,7 @@ struct ManifestEntry
 
 // The file a manifest record names: its backup file name in folder (or in
 // the folder's two-character sub-folder), found whatever the case of its
-// name; the lower-case name in folder when the backup lacks it. "" when the
-// backup holds a symbolic link or anything but a regular file under that
-// name: such a file is never read, and is noted among the scan's skipped files.
+// name. "" when the backup lacks it, and when it holds a symbolic link or
+// anything but a regular file under that name: such a file is never read,
+// and is noted among the scan's skipped files.
 QString ManifestFilePath(const QString& folder, const QString& backupFileName);

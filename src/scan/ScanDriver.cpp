@@ -163,6 +163,17 @@ QString LogFilePath(const char* cloudPath, const char* domainPath)
                             BackupFileName(QLatin1String(domainPath) + QStringLiteral("-wal")));
 }
 
+// Names in gSkippedFiles each table of the file at path whose rows the walk
+// could not read.
+void NoteUnreadTables(const QString& path, const QStringList& tables)
+{
+    for (const QString& table : tables)
+        NoteSkippedFile(SkippedFileName(path),
+                        QStringLiteral("its table %1 is declared WITHOUT ROWID, a form no device "
+                                       "writes, and its rows were not read")
+                            .arg(table));
+}
+
 } // namespace
 
 bool QThreadIPhoneRecovery::ScanDatabaseFile(const QString& path, uint8_t kind,
@@ -181,6 +192,7 @@ bool QThreadIPhoneRecovery::ScanDatabaseFile(const QString& path, uint8_t kind,
     if (!fileDamage.isEmpty())
         NoteDamagedFile(SkippedFileName(path), fileDamage);
     gDatabaseFile.Close();
+    NoteUnreadTables(path, unreadTables);
     SendProgress(6);
     return true;
 }

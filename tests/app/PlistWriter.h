@@ -33,15 +33,25 @@ inline plist_t toPlist(const QVariant& value)
 }
 
 // format: "xml", "binary", "garbage" (not a property list), "truncated" (half
-// of the binary form) or "none" (no file).
+// of the binary form), "nested" (200,000 arrays deep, their closing tags
+// hidden in comments), "link" (a symbolic link to the binary form written
+// beside it, as path + ".elsewhere") or "none" (no file).
 inline bool writePropertyList(const QString& path, const QVariantMap& content,
                               const QString& format)
 {
     if (format == QLatin1String("none"))
         return true;
+    if (format == QLatin1String("link")) {
+        const QString target = path + QStringLiteral(".elsewhere");
+        return writePropertyList(target, content, QStringLiteral("binary")) &&
+               QFile::link(target, path);
+    }
     QByteArray bytes;
     if (format == QLatin1String("garbage")) {
         bytes = QByteArray("\x00\x01garbage<<not a plist", 22);
+    } else if (format == QLatin1String("nested")) {
+        bytes = "<?xml version=\"1.0\"?><plist version=\"1.0\">" +
+                QByteArray("<array><!-- </array> -->").repeated(200000) + "</plist>";
     } else {
         plist_t root = toPlist(content);
         char* data = nullptr;

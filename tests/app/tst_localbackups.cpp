@@ -123,6 +123,10 @@ private slots:
         QTest::newRow("both damaged")
             << "garbage" << QVariantMap{} << "truncated" << fullManifest()
             << QStringList{"Unknown", "Unknown", "Unknown", "", "Unknown", "Unknown"} << false;
+        QTest::newRow("Manifest.plist nested 200000 levels deep, good Info.plist")
+            << "xml" << fullInfo() << "nested" << QVariantMap{} << fromInfo << false;
+        QTest::newRow("Info.plist a link to a list outside the backup, good manifest")
+            << "link" << fullInfo() << "binary" << fullManifest() << fromManifest << false;
         QTest::newRow("number where text is expected reads as text")
             << "binary" << with(fullInfo(), "Serial Number", 12345) << "none" << QVariantMap{}
             << QStringList{"Anna's iPhone", "iPhone99,9", "9.3.1", "March 05 2016,02:07:09 pm",

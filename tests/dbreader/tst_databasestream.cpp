@@ -104,19 +104,19 @@ private slots:
     }
 
     // Whatever lies under the name, Open returns at once: a pipe or a device
-    // is never read, a file over the limit never mapped.
+    // is never read, a file over the limit never mapped, a symbolic link
+    // never followed (in a backup it could lead anywhere).
     void opensOnlyRegularFilesWithinTheLimit_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<qint64>("maxSize");
         QTest::addColumn<int>("refusal");
         QTest::newRow("regular file") << "file" << kAnyFileSize << int(FileRefusal::None);
-        QTest::newRow("link to a regular file") << "link" << kAnyFileSize << int(FileRefusal::None);
+        QTest::newRow("link to a regular file") << "link" << kAnyFileSize << int(FileRefusal::Link);
         QTest::newRow("at the limit") << "file" << qint64(4) << int(FileRefusal::None);
         QTest::newRow("over the limit") << "file" << qint64(3) << int(FileRefusal::TooLarge);
         QTest::newRow("named pipe") << "pipe" << kAnyFileSize << int(FileRefusal::NotRegular);
-        QTest::newRow("link to a device")
-            << "device" << kAnyFileSize << int(FileRefusal::NotRegular);
+        QTest::newRow("link to a device") << "device" << kAnyFileSize << int(FileRefusal::Link);
         QTest::newRow("folder") << "folder" << kAnyFileSize << int(FileRefusal::NotRegular);
         QTest::newRow("missing") << "missing" << kAnyFileSize << int(FileRefusal::Missing);
     }

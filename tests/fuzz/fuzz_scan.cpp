@@ -5,10 +5,11 @@
 // Input: one byte that chooses the file (its value modulo the number of files
 // of the backup, in name order), then the bytes that stand in its place.
 //
-// The backup is a folder of links to the generated one's files, so that
-// replacing a file costs one write; the files larger than kLargestLinkedFile
-// (the sparse movie that tests long copies) are left out, because copying
-// them would take most of each run and they are no input the fuzzer varies.
+// The backup is a folder of copies of the generated one's files (the scan
+// never follows a link), made once; each run replaces one file and puts the
+// copy back afterwards. The files larger than kLargestCopiedFile (the sparse
+// movie that tests long copies) are left out, because copying them would
+// take most of each run and they are no input the fuzzer varies.
 #include "FuzzSupport.h"
 
 #include "app/state/AppState.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr qint64 kLargestLinkedFile = 8 * 1024 * 1024;
+constexpr qint64 kLargestCopiedFile = 8 * 1024 * 1024;
 
 // The scan thread's job run on the calling thread, with nothing started.
 class ScanOnThisThread : public QThreadIPhoneRecovery
@@ -33,7 +34,9 @@ public:
     void Run() { run(); }
 };
 
-QString gLinkedBackup;
+QString gCopiedBackup;
+// Where each file of the generated backup lies.
+QString gGeneratedBackup;
 QStringList gBackupFileNames;
 
 } // namespace
@@ -42,19 +45,20 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     SetUpFuzzProcess(argc, argv);
     static QTemporaryDir backupRoot;
-    gLinkedBackup = backupRoot.path();
-    const QDir generated(QStringLiteral(KESTRUNE_FUZZ_BACKUP_DIR));
+    gCopiedBackup = backupRoot.path();
+    gGeneratedBackup = QStringLiteral(KESTRUNE_FUZZ_BACKUP_DIR);
+    const QDir generated(gGeneratedBackup);
     // In plain code-unit order of the names, as the corpus script numbers them.
     QFileInfoList files = generated.entryInfoList(QDir::Files, QDir::Unsorted);
     std::sort(files.begin(), files.end(),
               [](const QFileInfo& a, const QFileInfo& b) { return a.fileName() < b.fileName(); });
     for (const QFileInfo& file : files) {
-        if (file.size() > kLargestLinkedFile)
+        if (file.size() > kLargestCopiedFile)
             continue;
-        QFile::link(file.absoluteFilePath(), gLinkedBackup + QLatin1Char('/') + file.fileName());
+        QFile::copy(file.absoluteFilePath(), gCopiedBackup + QLatin1Char('/') + file.fileName());
         gBackupFileNames.append(file.fileName());
     }
-    gBackupFolder = gLinkedBackup;
+    gBackupFolder = gCopiedBackup;
     gCloudMode = false;
     gBackupEncrypted = false;
     return 0;
@@ -66,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const FuzzInput input(data, size);
     const QString name = gBackupFileNames.at(input.choice % gBackupFileNames.size());
-    const QString path = gLinkedBackup + QLatin1Char('/') + name;
-    const QString original = QFile::symLinkTarget(path);
+    const QString path = gCopiedBackup + QLatin1Char('/') + name;
     QFile::remove(path);
     QFile damaged(path);
     if (damaged.open(QIODevice::WriteOnly)) {
@@ -81,6 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     ClearResultLists();
     QFile::remove(path);
-    QFile::link(original, path);
+    QFile::copy(gGeneratedBackup + QLatin1Char('/') + name, path);
     return 0;
 }

@@ -1,7 +1,9 @@
 // Whole scans of backups damaged in one hostile way each: a named pipe, a
-// link to a device or a huge sparse file where a database, the manifest or a
-// thumbnail cache should be. Every scan ends (a pipe never blocks it), skips
-// the file and names it in gSkippedFiles with the reason.
+// symbolic link (to a device, or to a file or folder outside the backup) or a
+// huge sparse file where a database, the manifest or a thumbnail cache
+// should be, and a table stored in a form the reader does not read. Every
+// scan ends (a pipe never blocks it), skips the file and names it in
+// gSkippedFiles with the reason.
 #include "app/state/AppState.h"
 #include "dbreader/BackupFileName.h"
 #include "dbreader/ResultLists.h"
@@ -15,12 +17,14 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
 
 constexpr char kMessagesDatabase[] = "3d0d7e5fb2ce288813306e4d4636395e047a3d28";
 constexpr char kFirstThumbnailCache[] = "f0116083c2a8782f2943258c466acfb2b446844b";
+constexpr char kAddressBook[] = "31bb7ba8914766d4ba40d6dfb6113c8b614be442";
 
 enum class Damage
 {
@@ -28,10 +32,22 @@ enum class Damage
     DeviceLink, // a symbolic link to /dev/zero
     SparseHuge, // a sparse regular file one byte over the limit of its kind
     Folder,     // a folder of that name (it is no file: simply not there)
+    FileLink,   // a symbolic link to a regular file outside the backup
+    FolderLink, // the file in a sub-folder that is a link to a folder outside
 };
 
-bool MakeDamagedFile(const QString& path, Damage damage, qint64 hugeSize)
+// Makes the damage at path; `elsewhere` is a folder outside the backup that
+// links may lead to.
+bool MakeDamagedFile(const QString& path, Damage damage, qint64 hugeSize,
+                     const QString& elsewhere = QString())
 {
+    if (damage == Damage::FolderLink) {
+        const QString folder = QFileInfo(path).path();
+        const QString target = elsewhere + QLatin1Char('/') + QFileInfo(folder).fileName();
+        QFile outside(target + QLatin1Char('/') + QFileInfo(path).fileName());
+        return QDir().mkpath(target) && outside.open(QIODevice::WriteOnly) &&
+               outside.write("SQLite format 3") > 0 && QFile::link(target, folder);
+    }
     if (!QDir().mkpath(QFileInfo(path).path()))
         return false;
     switch (damage) {
@@ -45,8 +61,29 @@ bool MakeDamagedFile(const QString& path, Damage damage, qint64 hugeSize)
     }
     case Damage::Folder:
         return QDir().mkpath(path);
+    case Damage::FileLink: {
+        QFile outside(elsewhere + QStringLiteral("/outside"));
+        return outside.open(QIODevice::WriteOnly) && outside.write("SQLite format 3") > 0 &&
+               QFile::link(outside.fileName(), path);
+    }
+    case Damage::FolderLink:
+        break;
     }
     return false;
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Scans the backup folder on the scan thread; false when the scan did not end.
+bool ScanBackupFolder(const QString& folder)
+{
+    gBackupFolder = folder;
+    QThreadIPhoneRecovery scan;
+    return scan.StartScanThread(1) && scan.wait(60000);
 }
 
 // One manifest record as a device writes it: domain, path, three empty texts,
@@ -95,6 +132,7 @@ private slots:
         const qint64 overManifest = 256 * 1024 * 1024 + 1;
         const qint64 overCache = QThreadIPhoneRecovery::MaxThumbnailCacheBytes(0) + 1;
         const QString notRegular = QStringLiteral("it is not a regular file");
+        const QString link = QStringLiteral("it is a symbolic link");
         QTest::newRow("database is a pipe")
             << false << database << int(Damage::Pipe) << qint64(0) << database << notRegular;
         QTest::newRow("database in a sub-folder is a pipe")
@@ -104,18 +142,27 @@ private slots:
             << false << database.toUpper() << int(Damage::Pipe) << qint64(0) << database.toUpper()
             << notRegular;
         QTest::newRow("database links to a device")
-            << false << database << int(Damage::DeviceLink) << qint64(0) << database << notRegular;
+            << false << database << int(Damage::DeviceLink) << qint64(0) << database << link;
+        QTest::newRow("database links to a file outside the backup")
+            << false << database << int(Damage::FileLink) << qint64(0) << database << link;
+        QTest::newRow("database's sub-folder links to a folder outside the backup")
+            << false << "3d/" + database << int(Damage::FolderLink) << qint64(0) << "3d" << link;
         QTest::newRow("manifest is a pipe") << false << "Manifest.mbdb" << int(Damage::Pipe)
                                             << qint64(0) << "Manifest.mbdb" << notRegular;
         QTest::newRow("manifest links to a device")
             << false << "Manifest.mbdb" << int(Damage::DeviceLink) << qint64(0) << "Manifest.mbdb"
-            << notRegular;
+            << link;
+        QTest::newRow("manifest links to a file outside the backup")
+            << false << "Manifest.mbdb" << int(Damage::FileLink) << qint64(0) << "Manifest.mbdb"
+            << link;
         QTest::newRow("manifest over 256 MiB")
             << false << "Manifest.mbdb" << int(Damage::SparseHuge) << overManifest
             << "Manifest.mbdb"
             << "it is larger than 256 MiB";
         QTest::newRow("thumbnail cache is a pipe")
             << false << cache << int(Damage::Pipe) << qint64(0) << cache << notRegular;
+        QTest::newRow("thumbnail cache links to a file outside the backup")
+            << false << cache << int(Damage::FileLink) << qint64(0) << cache << link;
         QTest::newRow("thumbnail cache over the record limit")
             << false << cache << int(Damage::SparseHuge) << overCache << cache
             << "it holds more than 50000 pictures";
@@ -124,7 +171,7 @@ private slots:
             << "Library/SMS/sms.db" << notRegular;
         QTest::newRow("cloud thumbnail cache links to a device")
             << true << "Media/PhotoData/Thumbnails/3319.ithmb" << int(Damage::DeviceLink)
-            << qint64(0) << "Media/PhotoData/Thumbnails/3319.ithmb" << notRegular;
+            << qint64(0) << "Media/PhotoData/Thumbnails/3319.ithmb" << link;
         QTest::newRow("cloud photo library is a pipe")
             << true << "Media/PhotoData/Photos.sqlite" << int(Damage::Pipe) << qint64(0)
             << "Media/PhotoData/Photos.sqlite" << notRegular;
@@ -142,8 +189,10 @@ private slots:
         QFETCH(QString, reasonStart);
 
         QTemporaryDir backup;
-        QVERIFY(backup.isValid());
-        QVERIFY(MakeDamagedFile(backup.filePath(relativePath), Damage(damage), hugeSize));
+        QTemporaryDir elsewhere;
+        QVERIFY(backup.isValid() && elsewhere.isValid());
+        QVERIFY(MakeDamagedFile(backup.filePath(relativePath), Damage(damage), hugeSize,
+                                elsewhere.path()));
         gCloudMode = cloud;
         (cloud ? gCloudBackupFolder : gBackupFolder) = backup.path();
 
@@ -189,6 +238,69 @@ private slots:
         QCOMPARE(gSkippedFiles.last().name, QString::number(kMaxListedSkippedFiles - 1));
     }
 
+    // A table declared WITHOUT ROWID is an index b-tree on disk, which the
+    // table decoders do not read: the file's entry in the notice names the
+    // table, so that its list is never silently short.
+    void tableWithoutRowIdIsNamedAsNotRead_data()
+    {
+        QTest::addColumn<QString>("tableForm");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("ordinary table") << "" << false;
+        QTest::newRow("declared WITHOUT ROWID") << " WITHOUT ROWID" << true;
+    }
+
+    void tableWithoutRowIdIsNamedAsNotRead()
+    {
+        QFETCH(QString, tableForm);
+        QFETCH(bool, named);
+        QTemporaryDir backup;
+        QVERIFY(backup.isValid());
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(backup.filePath(kAddressBook)).constData(), &db),
+                 SQLITE_OK);
+        // Enough persons for the table to need interior pages.
+        QString sql = "CREATE TABLE ABPerson (ROWID INTEGER NOT NULL, First TEXT, Last TEXT, "
+                      "PRIMARY KEY (ROWID))" +
+                      tableForm + ";";
+        for (int person = 1; person <= 233; ++person)
+            sql += QStringLiteral("INSERT INTO ABPerson VALUES (%1, 'First %1', 'Last %1');")
+                       .arg(person);
+        QCOMPARE(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        QVERIFY(ScanBackupFolder(backup.path()));
+        if (!named) {
+            QVERIFY(gSkippedFiles.isEmpty());
+            return;
+        }
+        QCOMPARE(gSkippedFiles.size(), 1);
+        QCOMPARE(gSkippedFiles.first().name, QLatin1String(kAddressBook));
+        QCOMPARE(gSkippedFiles.first().reason,
+                 QStringLiteral("its table ABPerson is declared WITHOUT ROWID, a form no device "
+                                "writes, and its rows were not read"));
+    }
+
+    // A manifest that names thousands of files the backup lacks: each entry
+    // is dropped as it is read, so only the file that is there is listed.
+    void manifestEntriesOfAbsentFilesAreDropped()
+    {
+        QTemporaryDir backup;
+        QVERIFY(backup.isValid());
+        QByteArray manifest("mbdb\x05\x00", 6);
+        for (int photo = 0; photo < 20000; ++photo)
+            manifest += ManifestRecord("CameraRollDomain", QByteArray("Media/DCIM/100APPLE/IMG_") +
+                                                               QByteArray::number(photo) + ".JPG");
+        QVERIFY(WriteBytes(backup.filePath("Manifest.mbdb"), manifest));
+        const QString present = backup.filePath(
+            BackupFileName("CameraRollDomain-Media/DCIM/100APPLE/IMG_7.JPG").toLower());
+        QVERIFY(WriteBytes(present, "jpeg"));
+
+        QVERIFY(ScanBackupFolder(backup.path()));
+        QCOMPARE(gCameraRollFiles.size(), 1);
+        QCOMPARE(gCameraRollFiles.first().filePath, present);
+        QVERIFY(gSkippedFiles.isEmpty());
+    }
+
     // Media the manifest names that are pipes or links: never copied or
     // listed, each named among the skipped files, and the scan goes on.
     void manifestMediaThatAreNoFilesAreSkipped()
@@ -201,25 +313,16 @@ private slots:
         QByteArray manifest("mbdb\x05\x00", 6);
         for (const QByteArray& path : {photo, video, kept})
             manifest += ManifestRecord("CameraRollDomain", path);
-        QFile file(backup.filePath("Manifest.mbdb"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(manifest);
-        file.close();
+        QVERIFY(WriteBytes(backup.filePath("Manifest.mbdb"), manifest));
         const auto nameOf = [&](const QByteArray& path) {
             return BackupFileName(QStringLiteral("CameraRollDomain-") + QString::fromLatin1(path))
                 .toLower();
         };
         QVERIFY(MakeDamagedFile(backup.filePath(nameOf(photo)), Damage::Pipe, 0));
         QVERIFY(MakeDamagedFile(backup.filePath(nameOf(video)), Damage::DeviceLink, 0));
-        QFile keptFile(backup.filePath(nameOf(kept)));
-        QVERIFY(keptFile.open(QIODevice::WriteOnly));
-        keptFile.write("jpeg");
-        keptFile.close();
-        gBackupFolder = backup.path();
+        QVERIFY(WriteBytes(backup.filePath(nameOf(kept)), "jpeg"));
 
-        QThreadIPhoneRecovery scan;
-        QVERIFY(scan.StartScanThread(1));
-        QVERIFY(scan.wait(60000));
+        QVERIFY(ScanBackupFolder(backup.path()));
         QCOMPARE(gSkippedFileCount, 2);
         QCOMPARE(gSkippedFiles.at(0).name, nameOf(photo));
         QCOMPARE(gSkippedFiles.at(0).reason, QStringLiteral("it is not a regular file"));

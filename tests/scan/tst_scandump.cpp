@@ -1,11 +1,16 @@
 // The scan dump tool on the generated backup and its download: every list is
 // printed as JSON Lines, paths stand for their folders, and the exit status
-// tells a completed scan from a missing folder and from bad arguments.
+// tells a completed scan from a missing folder and from bad arguments. In the
+// sanitizer build the dump also ends with the leak check, which must find
+// every block of record texts still held.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -101,6 +106,42 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(FileList(run, "gCameraRollFiles").size(), 2);
         QCOMPARE(FileList(run, "gDeletedThumbnails").size(), 2);
+    }
+
+    // An address book of thousands of persons whose dates become texts of
+    // more than 15 bytes: whole blocks of texts are then held only by the
+    // persons' fields. The leak check finds a block only through a reference
+    // at an aligned place; one it cannot find it reports as a leak, and the
+    // dump ends with status 1.
+    void everyHeldTextBlockIsFoundByTheLeakCheck()
+    {
+        QTemporaryDir backup;
+        QVERIFY(backup.isValid());
+        sqlite3* db = nullptr;
+        const QString addressBook = backup.filePath("31bb7ba8914766d4ba40d6dfb6113c8b614be442");
+        QCOMPARE(sqlite3_open(QFile::encodeName(addressBook).constData(), &db), SQLITE_OK);
+        QString sql = "CREATE TABLE ABPerson (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, First TEXT, "
+                      "Last TEXT, Note TEXT, Birthday TEXT, CreationDate INTEGER);";
+        sql += "BEGIN;";
+        for (int person = 1; person <= 4000; ++person)
+            sql +=
+                QStringLiteral("INSERT INTO ABPerson (First, Last, Note, Birthday, CreationDate) "
+                               "VALUES ('First name %1', 'Family name %1', 'A note about "
+                               "person %1', '%2', %3);")
+                    .arg(person)
+                    .arg(300000000 + person)
+                    .arg(400000000 + person * 100);
+        sql += "COMMIT;";
+        QCOMPARE(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        const DumpRun run = RunDump({backup.path()});
+        QVERIFY2(!run.errors.contains("LeakSanitizer"), run.errors.right(2000).constData());
+        QCOMPARE(run.exitCode, 0);
+        int persons = 0;
+        for (const QJsonObject& line : run.lines)
+            persons += line.value("list").toString() == "gABPersonList" ? 1 : 0;
+        QCOMPARE(persons, 4000);
     }
 
     void exitStatus_data()
