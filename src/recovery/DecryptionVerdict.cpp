@@ -2,10 +2,13 @@
 #include "recovery/DecryptionVerdict.h"
 
 #include "platform/RegularFile.h"
+#include "scan/ToolArguments.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 // The helper's exit status for a backup it decrypted with some files missing
@@ -28,6 +31,24 @@ DecryptionVerdict Failure(const QString& why, const QString& details = {})
     verdict.details = details.left(kMaxDetailCharacters);
     return verdict;
 }
+
+// The number of files the helper's answer after a decryption in part names;
+// nothing when no line gives one.
+std::optional<int> FilesNotDecryptedOf(const QStringList& answerLines)
+{
+    for (const QString& line : answerLines) {
+        if (!line.startsWith(QLatin1String(kDecryptedInPartAnswer)))
+            continue;
+        bool isNumber = false;
+        const int count = line.mid(qsizetype(qstrlen(kDecryptedInPartAnswer)))
+                              .simplified()
+                              .section(QLatin1Char(' '), 0, 0)
+                              .toInt(&isNumber);
+        if (isNumber && count > 0)
+            return count;
+    }
+    return std::nullopt;
+}
 } // namespace
 
 DecryptionVerdict JudgeDecryption(bool answerExists, const QStringList& answerLines,
@@ -46,6 +67,19 @@ DecryptionVerdict JudgeDecryption(bool answerExists, const QStringList& answerLi
         verdict.kind = DecryptionVerdict::Kind::Stopped;
         return verdict;
     }
+    const bool inPart =
+        outcome.started && !outcome.crashed && outcome.exitCode == kHelperExitDecryptedInPart;
+    const std::optional<int> notDecrypted =
+        answerExists ? FilesNotDecryptedOf(answerLines) : std::nullopt;
+    if (inPart && (notDecrypted || !answerExists)) {
+        if (!decryptedFilesPresent)
+            return Failure(QStringLiteral("The decryption helper left no decrypted files."));
+        // What could be decrypted is worth scanning; the user is told how
+        // much was left out.
+        verdict.kind = DecryptionVerdict::Kind::Decrypted;
+        verdict.filesNotDecrypted = notDecrypted.value_or(-1);
+        return verdict;
+    }
     if (answerExists) {
         // Any other answer is an error of the helper's; its words say which.
         const QString said = answerLines.join(QLatin1Char(' ')).simplified();
@@ -56,13 +90,27 @@ DecryptionVerdict JudgeDecryption(bool answerExists, const QStringList& answerLi
                        outcome.errorText);
     if (outcome.crashed)
         return Failure(QStringLiteral("The decryption helper ended abnormally."));
-    if (outcome.exitCode != 0 && outcome.exitCode != kHelperExitDecryptedInPart)
+    if (outcome.exitCode != 0)
         return Failure(QStringLiteral("The decryption helper ended without a result."),
                        outcome.errorText);
     if (!decryptedFilesPresent)
         return Failure(QStringLiteral("The decryption helper left no decrypted files."));
     verdict.kind = DecryptionVerdict::Kind::Decrypted;
     return verdict;
+}
+
+QString FilesNotDecryptedText(int filesNotDecrypted)
+{
+    if (filesNotDecrypted == 0)
+        return QString();
+    const QString rest = QStringLiteral(" (damaged, missing or not regular files); the scan shows "
+                                        "the rest of the backup.");
+    if (filesNotDecrypted < 0)
+        return QStringLiteral("Some files of the backup could not be decrypted") + rest;
+    if (filesNotDecrypted == 1)
+        return QStringLiteral("1 file of the backup could not be decrypted") + rest;
+    return QStringLiteral("%1 files of the backup could not be decrypted").arg(filesNotDecrypted) +
+           rest;
 }
 
 DecryptionVerdict DecryptionNotStarted(const QString& why)

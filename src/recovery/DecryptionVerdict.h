@@ -21,6 +21,9 @@ struct DecryptionVerdict
     // For Failed: the message box's text and, where the helper said more, its words.
     QString message;
     QString details;
+    // For Decrypted: how many files of the backup could not be decrypted
+    // (the helper's count after a decryption in part; -1 when it gave none).
+    int filesNotDecrypted = 0;
 };
 
 // The answer the helper writes when the password does not open the backup.
@@ -28,10 +31,16 @@ inline constexpr char kWrongPasswordAnswer[] = "Wrong password";
 
 // Judges a run from the lines of its answer file (`answerExists` false when
 // it left none), the way its process ended and whether the decryption folder
-// holds anything. Only a run that ended by itself with a success status, left
-// no answer and left files counts as a decryption.
+// holds anything. Only a run that ended by itself and left files counts as a
+// decryption: with a success status and no answer, or with the status of a
+// decryption in part and the answer that counts the files left out.
 DecryptionVerdict JudgeDecryption(bool answerExists, const QStringList& answerLines,
                                   const ToolOutcome& outcome, bool decryptedFilesPresent);
+
+// The line of the scan's end notice for files an encryption left out
+// ("" for none): how many could not be decrypted, and that the scan shows
+// the rest.
+QString FilesNotDecryptedText(int filesNotDecrypted);
 
 // The verdict for a decryption that could not be started, and why.
 DecryptionVerdict DecryptionNotStarted(const QString& why);

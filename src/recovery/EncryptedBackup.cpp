@@ -174,6 +174,7 @@ void QScanIPhoneRecovery::FinishDecryption()
     case DecryptionVerdict::Kind::Decrypted:
         break;
     }
+    gFilesNotDecrypted = verdict.filesNotDecrypted;
 
     CopyManifestFiles(gBackupFolder, gDecryptFolder);
     ShowResultPageScanning();
@@ -190,7 +191,6 @@ void QScanIPhoneRecovery::ReturnToBackupSelection()
     StartScanButton->setEnabled(backupSelected);
     NextButton->setEnabled(backupSelected);
 }
-
 
 void QScanIPhoneRecovery::RemoveDecryptedBackup()
 {

@@ -13,6 +13,11 @@
 // The word every helper command line ends with.
 inline constexpr char kHelperMarkerWord[] = "BRONTAL";
 
+// The start of the helper's answer line after a decryption that left some
+// files out (damaged, missing or not regular files), followed by their
+// number: "Decrypted in part: 3 files could not be decrypted."
+inline constexpr char kDecryptedInPartAnswer[] = "Decrypted in part:";
+
 // Program run for a device backup when no other is configured.
 inline constexpr char kDefaultBackupTool[] = "idevicebackup2";
 

@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -406,6 +407,9 @@ void TestLocalBackupSource::decryptionOutcomes_data()
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("details");
+    // For a scanned backup: the line of the scan's end notice about files
+    // the decryption left out ("" when there is none).
+    QTest::addColumn<QString>("notDecryptedLine");
 
     const QString decrypting =
         "if [ \"$PASSWORD\" != '" + kPassword +
@@ -414,41 +418,67 @@ void TestLocalBackupSource::decryptionOutcomes_data()
     QTest::newRow("right password: the decrypted backup is scanned") << decrypting + "exit 0"
                                                                      << "scan"
                                                                      << ""
+                                                                     << ""
                                                                      << "";
-    QTest::newRow("decrypted with some files damaged: scanned") << decrypting + "exit 3"
-                                                                << "scan"
-                                                                << ""
-                                                                << "";
+    QTest::newRow("decrypted in part: scanned, and the notice counts what is left out")
+        << decrypting +
+               "printf 'Decrypted in part: 2 files could not be decrypted.\\n1 damaged\\n' > "
+               "\"$ANSWERS/Enc.txt\"; exit 3"
+        << "scan"
+        << ""
+        << ""
+        << "2 files of the backup could not be decrypted (damaged, missing or not regular "
+           "files); the scan shows the rest of the backup.";
+    QTest::newRow("decrypted in part without the count: scanned, and the notice says so")
+        << decrypting + "exit 3"
+        << "scan"
+        << ""
+        << ""
+        << "Some files of the backup could not be decrypted";
+    QTest::newRow("a count of files left out with a success status")
+        << decrypting +
+               "echo 'Decrypted in part: 2 files could not be decrypted.' > \"$ANSWERS/Enc.txt\"; "
+               "exit 0"
+        << "error"
+        << "The backup could not be decrypted.\nThe decryption helper reported an error."
+        << "Decrypted in part: 2 files"
+        << "";
     QTest::newRow("helper crashes")
         << "kill -SEGV $$"
         << "error"
         << "The backup could not be decrypted.\nThe decryption helper ended abnormally."
+        << ""
         << "";
     QTest::newRow("helper fails and leaves no answer")
         << "exit 2"
         << "error"
         << "The backup could not be decrypted.\nThe decryption helper ended without a result."
-        << "The program ended with status 2.";
+        << "The program ended with status 2."
+        << "";
     QTest::newRow("helper succeeds but leaves nothing")
         << "exit 0"
         << "error"
         << "The backup could not be decrypted.\nThe decryption helper left no decrypted files."
+        << ""
         << "";
     QTest::newRow("unknown answer")
         << "echo 'Error: no room left on the disk' > \"$ANSWERS/Enc.txt\"; exit 2"
         << "error"
         << "The backup could not be decrypted.\nThe decryption helper reported an error."
-        << "Error: no room left on the disk";
+        << "Error: no room left on the disk"
+        << "";
     QTest::newRow("wrong-password answer despite a success status")
         << "echo 'Wrong password' > \"$ANSWERS/Enc.txt\"; exit 0"
         << "wrong"
+        << ""
         << ""
         << "";
     QTest::newRow("helper missing")
         << ""
         << "error"
         << "The backup could not be decrypted.\nThe decryption helper could "
-        << "The program could not be started.";
+        << "The program could not be started."
+        << "";
 }
 
 void TestLocalBackupSource::decryptionOutcomes()
@@ -457,6 +487,7 @@ void TestLocalBackupSource::decryptionOutcomes()
     QFETCH(QString, outcome);
     QFETCH(QString, message);
     QFETCH(QString, details);
+    QFETCH(QString, notDecryptedLine);
 
     gHelperToolPath =
         helper.isEmpty()
@@ -505,6 +536,22 @@ void TestLocalBackupSource::decryptionOutcomes()
         QVERIFY(QFile::exists(gDecryptFolder + QStringLiteral("Info.plist")));
         QVERIFY(QFile::exists(gDecryptFolder + QStringLiteral("Manifest.mbdb")));
         QTRY_VERIFY_WITH_TIMEOUT(!window->scanThread.isRunning(), 60000);
+        QTRY_VERIFY(!gJobRunning);
+        // The counts came from the answer file; the notice over the results tells them.
+        QPointer<QMessageBox> notice =
+            window->findChild<QMessageBox*>(QStringLiteral("skippedFilesNotice"));
+        // Closed when checked, so that no later test meets it.
+        const auto closeNotice = qScopeGuard([&notice] {
+            if (notice)
+                notice->close();
+        });
+        if (notDecryptedLine.isEmpty()) {
+            QVERIFY(!notice || !notice->informativeText().contains(QStringLiteral("decrypted")));
+        } else {
+            QVERIFY(notice);
+            QVERIFY2(notice->informativeText().startsWith(notDecryptedLine),
+                     qPrintable(notice->informativeText()));
+        }
         return;
     }
     QCOMPARE(scanStarts.count(), 0);

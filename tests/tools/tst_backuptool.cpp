@@ -7,6 +7,7 @@
 #include "backup_tool/MbdbManifest.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -147,9 +148,11 @@ private:
     // Writes the encrypted backup into backupFolder: Manifest.plist with the
     // keybag, Info.plist, Manifest.mbdb (with a directory record too) and
     // every file encrypted under its backup file name.
-    // declaredIterations, when given, is written as the keybag's ITER in
-    // place of the count the keys were made with.
-    EncryptedBackup WriteEncryptedBackup(bool newerKeyDerivation, quint32 declaredIterations = 0)
+    // declaredIterations and declaredPasswordRounds, when given, are written
+    // as the keybag's ITER and DPIC in place of the counts the keys were made
+    // with.
+    EncryptedBackup WriteEncryptedBackup(bool newerKeyDerivation, quint32 declaredIterations = 0,
+                                         quint32 declaredPasswordRounds = 0)
     {
         QDir(backupFolder).removeRecursively();
         QDir().mkpath(backupFolder);
@@ -162,8 +165,10 @@ private:
             Item("ITER", BigEndian32(declaredIterations ? declaredIterations : kTestIterations));
         if (newerKeyDerivation) {
             const QByteArray passwordSalt = RandomBytes(20);
-            keyBag += Item("DPWT", BigEndian32(1)) + Item("DPIC", BigEndian32(7)) +
-                      Item("DPSL", passwordSalt);
+            keyBag +=
+                Item("DPWT", BigEndian32(1)) +
+                Item("DPIC", BigEndian32(declaredPasswordRounds ? declaredPasswordRounds : 7)) +
+                Item("DPSL", passwordSalt);
             passwordKeyInput = Pbkdf2(password, passwordSalt, 7, EVP_sha256());
         }
         const QByteArray passwordKey = Pbkdf2(passwordKeyInput, salt, kTestIterations, EVP_sha1());
@@ -450,12 +455,20 @@ private slots:
             << "mbdb pipe" << 2 << "Manifest.mbdb cannot be read: it is not a regular file.";
         QTest::newRow("Manifest.mbdb is a sparse file over 256 MiB")
             << "mbdb huge" << 2 << "Manifest.mbdb cannot be read: it is larger than 256 MiB.";
-        QTest::newRow("keybag ITER of 2147483647")
-            << "iterations" << 2 << "2147483647 key derivation rounds";
+        QTest::newRow("Manifest.plist nested 200000 levels, its closing tags in comments")
+            << "plist hidden closers" << 2
+            << "Manifest.plist is refused: it nests too deeply or expands to too many values.";
+        const QString keySettings =
+            QStringLiteral("the backup's key settings are outside what devices write");
+        QTest::newRow("keybag ITER of 2147483647") << "iterations 2147483647" << 2 << keySettings;
+        QTest::newRow("keybag ITER one over 100000") << "iterations 100001" << 2 << keySettings;
+        QTest::newRow("keybag DPIC one over 20000000") << "rounds 20000001" << 2 << keySettings;
         QTest::newRow("data file links to a device") << "data device link" << 3 << "";
         QTest::newRow("data file is a pipe") << "data pipe" << 3 << "";
         QTest::newRow("data file is a sparse file of 3 GiB") << "data huge" << 3 << "";
         QTest::newRow("manifest size near 2^60") << "size 2^60" << 3 << "";
+        QTest::newRow("data file sparse to 1 GiB, manifest size 2^63 - 16")
+            << "sparse claim" << 3 << "";
         QTest::newRow("keyless file links to a device") << "keyless device link" << 3 << "";
         QTest::newRow("keyless regular file is copied") << "keyless file" << 0 << "";
     }
@@ -465,8 +478,10 @@ private slots:
         QFETCH(QString, damage);
         QFETCH(int, exitStatus);
         QFETCH(QString, answer);
-        EncryptedBackup backup =
-            WriteEncryptedBackup(false, damage == "iterations" ? 2147483647u : 0u);
+        EncryptedBackup backup = WriteEncryptedBackup(
+            damage.startsWith("rounds"),
+            damage.startsWith("iterations") ? damage.section(' ', 1).toUInt() : 0u,
+            damage.startsWith("rounds") ? damage.section(' ', 1).toUInt() : 0u);
         const QList<PlainFile> files = PlainFiles();
         // The damaged data file: the voice memo (17 bytes, 32 encrypted).
         const int damagedIndex = 3;
@@ -522,6 +537,10 @@ private slots:
             list += QByteArray(6, '\0') + char(4) + char(1) + MbdbNumber<quint64>(levels + 1) +
                     MbdbNumber<quint64>(0) + MbdbNumber<quint64>(table);
             WriteFile(plistPath, list);
+        } else if (damage == "plist hidden closers") {
+            WriteFile(plistPath, "<?xml version=\"1.0\"?><plist version=\"1.0\">" +
+                                     QByteArray("<array><!-- </array> -->").repeated(200000) +
+                                     "</plist>");
         } else if (damage == "mbdb device link") {
             replaceByDeviceLink(mbdbPath);
         } else if (damage == "mbdb pipe") {
@@ -534,12 +553,16 @@ private slots:
             replaceByPipe(damagedPath);
         } else if (damage == "data huge") {
             extendTo(damagedPath, qint64(3) << 30);
-        } else if (damage == "size 2^60") {
+        } else if (damage == "size 2^60" || damage == "sparse claim") {
             // The size field ends 25 bytes before the end of its record (class,
             // property count and one property follow it).
             const int sizeAt = backup.recordEnds.at(damagedIndex + 1) - 25 - 8;
-            qToBigEndian<quint64>((quint64(1) << 60) - 5, backup.manifestMbdb.data() + sizeAt);
+            qToBigEndian<quint64>(damage == "size 2^60" ? (quint64(1) << 60) - 5
+                                                        : (quint64(1) << 63) - 16,
+                                  backup.manifestMbdb.data() + sizeAt);
             WriteFile(mbdbPath, backup.manifestMbdb);
+            if (damage == "sparse claim")
+                extendTo(damagedPath, qint64(1) << 30);
         } else if (damage == "keyless device link") {
             replaceByDeviceLink(keylessPath);
         }
@@ -553,7 +576,12 @@ private slots:
                      qPrintable(lines.first()));
             return;
         }
-        QVERIFY(!QFile::exists(QDir(answerFolder).filePath("Enc.txt")));
+        // A decryption in part says how many files it left out.
+        if (exitStatus == 3)
+            QCOMPARE(lines.value(0), QStringLiteral("Decrypted in part: 1 file could not be "
+                                                    "decrypted."));
+        else
+            QVERIFY(!QFile::exists(QDir(answerFolder).filePath("Enc.txt")));
         // Every sound file is whole; the damaged one holds no more than the
         // backup stored of it.
         for (int index = 0; index < files.size(); ++index) {
@@ -564,7 +592,13 @@ private slots:
                 QCOMPARE(ReadFile(output), files.at(index).contents);
             else if (damage == "size 2^60")
                 QCOMPARE(ReadFile(output).left(17), files.at(index).contents);
-            else
+            else if (damage == "sparse claim") {
+                // Only what the stored file holds before its hole: one block
+                // of the file system at most, not the gigabyte it claims.
+                QVERIFY2(QFileInfo(output).size() <= 64 * 1024,
+                         qPrintable(QString::number(QFileInfo(output).size())));
+                QCOMPARE(ReadFile(output).left(17), files.at(index).contents);
+            } else
                 QVERIFY(!QFile::exists(output));
         }
         const QString keylessOutput = QDir(outputFolder).filePath(BackupName(keyless));
@@ -572,6 +606,59 @@ private slots:
             QCOMPARE(ReadFile(keylessOutput), keyless.contents);
         else if (damage == "keyless device link")
             QVERIFY(!QFile::exists(keylessOutput));
+    }
+
+    // A key derivation at the highest counts accepted takes seconds; the
+    // window's Stop ends the helper with a termination signal, which must end
+    // it at once, not after the derivation.
+    void keyDerivationEndsAtOnceWhenStopped()
+    {
+        WriteEncryptedBackup(true, 100000, 20000000);
+        QProcess process;
+        process.start(kToolPath,
+                      {"--answers", answerFolder, "--", backupFolder, outputFolder, "BRONTAL"});
+        QVERIFY(process.waitForStarted());
+        process.write(password + '\n');
+        process.closeWriteChannel();
+        // Well into the derivation.
+        QVERIFY(!process.waitForFinished(500));
+        QElapsedTimer stopping;
+        stopping.start();
+        process.terminate();
+        QVERIFY(process.waitForFinished(5000));
+        QVERIFY2(stopping.elapsed() < 1000, qPrintable(QString::number(stopping.elapsed())));
+        QVERIFY(QDir(outputFolder).entryList(QDir::Files).isEmpty());
+    }
+
+    // A disk that fills during the decryption (here a file size limit on the
+    // helper): the run stops with an answer, and the file it could not write
+    // is not left behind in part.
+    void fullDiskStopsTheDecryptionCleanly()
+    {
+        WriteEncryptedBackup(false);
+        QProcess process;
+        // 40 blocks of 512 bytes: the 70000-byte photo cannot be written.
+        process.start("/bin/sh",
+                      {"-c", "trap '' XFSZ; ulimit -f 40; exec \"$0\" \"$@\"", kToolPath,
+                       "--answers", answerFolder, "--", backupFolder, outputFolder, "BRONTAL"});
+        QVERIFY(process.waitForStarted());
+        process.write(password + '\n');
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 2);
+        const QStringList lines = AnswerLines("Enc.txt");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith("Error: The decrypted file ") &&
+                     lines.first().contains("cannot be written"),
+                 qPrintable(lines.first()));
+        const QString photo = BackupName(PlainFiles().at(2));
+        QVERIFY(!QFile::exists(QDir(outputFolder).filePath(photo)));
+        // No temporary file is left either: only whole decrypted files remain.
+        QStringList decryptedNames;
+        for (const PlainFile& file : PlainFiles())
+            decryptedNames << BackupName(file);
+        for (const QString& name : QDir(outputFolder).entryList(QDir::Files))
+            QVERIFY2(decryptedNames.contains(name), qPrintable(name));
     }
 
     void everyPrefixOfTheManifestAndKeyBagIsReadSafely()

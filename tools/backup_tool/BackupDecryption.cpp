@@ -18,6 +18,9 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
 namespace {
 // The manifest files copied beside the decrypted files, as the window expects.
 const char* const kManifestFiles[] = {"Info.plist", "Manifest.plist", "Manifest.mbdb",
@@ -119,6 +122,36 @@ bool RemoveEarlierDecryption(const QString& outputFolder)
     return removedAll;
 }
 
+// Bytes the decrypted copies of the backup's files take at most: each file's
+// size, or for a sparse one what it holds on disk.
+qint64 DecryptedSizeEstimate(const QString& backupFolder, const QHash<QString, QString>& files)
+{
+    qint64 total = 0;
+    for (const QString& name : files) {
+        struct stat status;
+        if (::lstat(QFile::encodeName(QDir(backupFolder).filePath(name)).constData(), &status) !=
+                0 ||
+            !S_ISREG(status.st_mode))
+            continue;
+        total += std::min<qint64>(status.st_size, qint64(status.st_blocks) * 512);
+    }
+    return total;
+}
+
+// Free bytes for the running user in the folder's file system; -1 when unknown.
+qint64 FreeBytes(const QString& folder)
+{
+    struct statvfs status;
+    if (::statvfs(QFile::encodeName(folder).constData(), &status) != 0)
+        return -1;
+    return qint64(status.f_bavail) * qint64(status.f_frsize);
+}
+
+QString MegabytesText(qint64 bytes)
+{
+    return QString::number((bytes + 999999) / 1000000);
+}
+
 // Copies the backup's description files beside the decrypted files and gives
 // the run's result from its counts.
 DecryptionReport FinishDecryption(const QString& backupFolder, const QString& outputFolder,
@@ -196,6 +229,15 @@ DecryptionReport DecryptBackup(const QString& backupFolder, const QString& outpu
 
     DecryptionReport report;
     const QHash<QString, QString> backupFiles = BackupFileIndex(backupFolder);
+    // A decryption that cannot fit is not begun; one that fills the disk
+    // all the same (something else wrote meanwhile) stops at the file it
+    // could not write, which is left out whole.
+    const qint64 needed = DecryptedSizeEstimate(backupFolder, backupFiles);
+    const qint64 available = FreeBytes(outputFolder);
+    if (available >= 0 && needed > available)
+        return Failure(QStringLiteral("There is not enough free space for the decrypted backup: "
+                                      "it needs about %1 MB, and %2 MB are free.")
+                           .arg(MegabytesText(needed), MegabytesText(available)));
     QSet<QString> done;
     for (const MbdbRecord& record : manifest.records) {
         if (!record.IsRegularFile())

@@ -9,9 +9,25 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <unistd.h>
+
 namespace {
 // Class (4 bytes) and a wrapped 32-byte key (40 bytes).
 constexpr int kEncryptionKeyBytes = 44;
+
+// How many bytes of an open stored file hold data: all of them, or those
+// before its first hole. A hole is a range the file system never stored (it
+// reads as zeros); a backup writes every byte of the files it keeps, and an
+// encrypted file never holds a block of zeros, so a ciphertext ends where a
+// hole begins: a sparse file of gigabytes holds no more than its first bytes.
+qint64 StoredDataLength(QFile& file)
+{
+    const qint64 size = file.size();
+    const off_t hole = ::lseek(file.handle(), 0, SEEK_HOLE);
+    // Nothing has been read yet, so the file's reading position goes back to 0.
+    ::lseek(file.handle(), 0, SEEK_SET);
+    return hole >= 0 && hole < size ? qint64(hole) : size;
+}
 } // namespace
 
 FileResult DecryptOneFile(const QByteArray& encryptionKey, quint64 size, const QString& source,
@@ -25,8 +41,13 @@ FileResult DecryptOneFile(const QByteArray& encryptionKey, quint64 size, const Q
                    ? FileResult::Missing
                    : FileResult::Skipped;
     // The manifest's size is checked against what is stored before any
-    // arithmetic: no more than the stored bytes is ever read or written.
-    const qint64 storedSize = input.size();
+    // arithmetic: no more than the stored bytes is ever read or written, and
+    // a file that claims more than it stores is damaged. A file stored as it
+    // is may be sparse where it holds zeros (a copy of the backup can make it
+    // so), so its holes end nothing unless it is damaged anyway.
+    const qint64 storedSize = !encryptionKey.isEmpty() || size > static_cast<quint64>(input.size())
+                                  ? StoredDataLength(input)
+                                  : input.size();
     const bool sizeFits = size <= static_cast<quint64>(storedSize);
     const qint64 plainSize = sizeFits ? static_cast<qint64>(size) : storedSize;
 

@@ -8,9 +8,16 @@
 namespace {
 constexpr int kItemHeaderBytes = 8;
 constexpr int kDerivedKeyBytes = 32;
-// Devices write ITER 10,000 and DPIC 10,000,000; a count far above either
-// would keep PBKDF2 busy for hours or days, so the keybag is taken as damaged.
-constexpr quint32 kMaxKeyDerivationRounds = 50000000;
+// Devices write ITER 10,000 and DPIC 10,000,000. A keybag asking for more
+// than a small multiple of either is no device's: each round costs processor
+// time before even a wrong password can be told, so such a keybag is refused
+// at once. ITER rounds (PBKDF2-HMAC-SHA1) are cheap, a few milliseconds per
+// ten thousand, so ten times the real count costs nothing noticeable; DPIC
+// rounds (PBKDF2-HMAC-SHA256) already take seconds at the real count, so the
+// cap is twice it: room for a device that doubles it, and a wrong password is
+// still told within about twice the time a real backup takes.
+constexpr quint32 kMaxIterations = 100000;
+constexpr quint32 kMaxPasswordRounds = 20000000;
 
 bool ReadNumber(const QByteArray& value, quint32* number)
 {
@@ -84,11 +91,12 @@ KeyBag ParseKeyBag(const QByteArray& bytes)
         return Damaged(keyBag, QStringLiteral("The backup keybag has no password salt."));
     if (!keyBag.passwordSalt.isEmpty() && keyBag.passwordRounds == 0)
         return Damaged(keyBag, QStringLiteral("The backup keybag has no password rounds."));
-    if (keyBag.iterations > kMaxKeyDerivationRounds ||
-        keyBag.passwordRounds > kMaxKeyDerivationRounds)
-        return Damaged(keyBag, QStringLiteral("The backup keybag asks for %1 key derivation "
-                                              "rounds, more than any device uses.")
-                                   .arg(qMax(keyBag.iterations, keyBag.passwordRounds)));
+    if (keyBag.iterations > kMaxIterations || keyBag.passwordRounds > kMaxPasswordRounds)
+        return Damaged(keyBag, QStringLiteral("The backup keybag asks for %1 and %2 key "
+                                              "derivation rounds: the backup's key settings are "
+                                              "outside what devices write.")
+                                   .arg(keyBag.iterations)
+                                   .arg(keyBag.passwordRounds));
     if (keyBag.classKeys.isEmpty())
         return Damaged(keyBag, QStringLiteral("The backup keybag holds no class keys."));
     keyBag.valid = true;

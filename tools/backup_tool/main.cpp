@@ -13,7 +13,8 @@
 //          --service FOLDER   the stand-in cloud service (else $KESTRUNE_CLOUD_SERVICE)
 //
 // Exit status: 0 done, 1 wrong command line, 2 refused or failed (the answer
-// file says why), 3 decrypted, but some files were missing or damaged.
+// file says why), 3 decrypted, but some files were missing or damaged (the
+// answer file says how many).
 #include "app/state/AppState.h"
 #include "backup_tool/BackupDecryption.h"
 #include "backup_tool/CloudJobs.h"
@@ -115,23 +116,35 @@ int RunDecryption(const CommandLine& line, QByteArray& password)
         WriteAnswerFile(line.answerFolder, QLatin1String(kDecryptAnswerFile),
                         {QStringLiteral("Error: ") + report.errorText});
         return kExitFailed;
-    case DecryptionReport::Result::DecryptedInPart:
-        Complain(QStringLiteral("%1 files decrypted, %2 damaged, %3 missing, %4 skipped (not "
-                                "regular files).")
-                     .arg(report.filesDecrypted)
-                     .arg(report.filesDamaged)
-                     .arg(report.filesMissing)
-                     .arg(report.filesSkipped));
+    case DecryptionReport::Result::DecryptedInPart: {
+        // The window tells the user how many files are left out; the counts
+        // go into the answer file, which it reads.
+        const int notDecrypted = report.filesDamaged + report.filesMissing + report.filesSkipped;
+        const QString counts = QStringLiteral("%1 files decrypted, %2 damaged, %3 missing, %4 "
+                                              "skipped (not regular files).")
+                                   .arg(report.filesDecrypted)
+                                   .arg(report.filesDamaged)
+                                   .arg(report.filesMissing)
+                                   .arg(report.filesSkipped);
+        Complain(counts);
         if (!report.damagedFileNames.isEmpty())
             Complain(QStringLiteral("Damaged: %1.")
                          .arg(report.damagedFileNames.join(QStringLiteral(", "))));
-        break;
+        WriteAnswerFile(line.answerFolder, QLatin1String(kDecryptAnswerFile),
+                        {QStringLiteral("%1 %2 %3 not be decrypted.")
+                             .arg(QLatin1String(kDecryptedInPartAnswer))
+                             .arg(notDecrypted)
+                             .arg(notDecrypted == 1 ? QStringLiteral("file could")
+                                                    : QStringLiteral("files could")),
+                         counts});
+        return kExitPartial;
+    }
     case DecryptionReport::Result::Decrypted:
         break;
     }
     // No answer file means a decryption that succeeded.
     RemoveAnswerFile(line.answerFolder, QLatin1String(kDecryptAnswerFile));
-    return report.result == DecryptionReport::Result::Decrypted ? kExitDone : kExitPartial;
+    return kExitDone;
 }
 
 // `input` holds the Apple ID up to the first line feed, then the password.

@@ -7,6 +7,7 @@ bool gJobRunning = false;
 bool gCompletingScan = false;
 bool gRecoverFromDevice = false;
 bool gDisconnectHandled = false;
+int gFilesNotDecrypted = 0;
 
 void ResetRecoveryState()
 {
@@ -20,5 +21,6 @@ void ResetRecoveryState()
     gCompletingScan = false;
     gRecoverFromDevice = false;
     gDisconnectHandled = false;
+    gFilesNotDecrypted = 0;
     ResetMediaGroups();
 }

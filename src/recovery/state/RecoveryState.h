@@ -28,6 +28,10 @@ extern bool gRecoverFromDevice;
 // Set by the recovery window once it has handled a device removal; cleared by
 // the home window's device start.
 extern bool gDisconnectHandled;
+// How many files of the encrypted backup being scanned its decryption left
+// out (-1: some, uncounted); written by the recovery window when a
+// decryption ends, read by the notice at the end of that backup's scan.
+extern int gFilesNotDecrypted;
 
 // Restores every value above to its program-start state.
 void ResetRecoveryState();
