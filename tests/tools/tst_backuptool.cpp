@@ -459,7 +459,7 @@ private slots:
             << "plist hidden closers" << 2
             << "Manifest.plist is refused: it nests too deeply or expands to too many values.";
         const QString keySettings =
-            QStringLiteral("the backup's key settings are outside what devices write");
+            QStringLiteral("The backup's key settings are outside what devices write");
         QTest::newRow("keybag ITER of 2147483647") << "iterations 2147483647" << 2 << keySettings;
         QTest::newRow("keybag ITER one over 100000") << "iterations 100001" << 2 << keySettings;
         QTest::newRow("keybag DPIC one over 20000000") << "rounds 20000001" << 2 << keySettings;

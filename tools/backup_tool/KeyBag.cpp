@@ -92,9 +92,8 @@ KeyBag ParseKeyBag(const QByteArray& bytes)
     if (!keyBag.passwordSalt.isEmpty() && keyBag.passwordRounds == 0)
         return Damaged(keyBag, QStringLiteral("The backup keybag has no password rounds."));
     if (keyBag.iterations > kMaxIterations || keyBag.passwordRounds > kMaxPasswordRounds)
-        return Damaged(keyBag, QStringLiteral("The backup keybag asks for %1 and %2 key "
-                                              "derivation rounds: the backup's key settings are "
-                                              "outside what devices write.")
+        return Damaged(keyBag, QStringLiteral("The backup's key settings are outside what "
+                                              "devices write (ITER %1, DPIC %2).")
                                    .arg(keyBag.iterations)
                                    .arg(keyBag.passwordRounds));
     if (keyBag.classKeys.isEmpty())
