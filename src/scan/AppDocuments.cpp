@@ -178,10 +178,13 @@ void QThreadIPhoneRecovery::TakeAppDocument(const ManifestEntry& entry, bool lis
 
 void QThreadIPhoneRecovery::TakePresentationFile(const ManifestEntry& entry)
 {
-    const QString filePath = ManifestFilePath(ManifestFileFolder(), entry.backupFileName);
-    // Every file of the app is taken. A package is a folder on the device:
-    // its own entry has no backup file but is listed all the same, and the
-    // files inside it go to gKeynoteFiles, from which a saved package is rebuilt.
+    QString filePath = ManifestFilePath(ManifestFileFolder(), entry.backupFileName);
+    // Every file of the app that the backup holds is taken. A package is a
+    // folder on the device: its own entry has no backup file but is listed
+    // all the same (when nothing else lies under its name), and the files
+    // inside it go to gKeynoteFiles, from which a saved package is rebuilt.
+    if (filePath.isEmpty() && IsOneOf(PathExtension(entry.path), {"key"}))
+        filePath = AbsentManifestFilePath(ManifestFileFolder(), entry.backupFileName);
     if (filePath.isEmpty())
         return;
     const StructAppsLibrary document = AppDocument(filePath, entry);

@@ -5,6 +5,7 @@
 #include "platform/RegularFile.h"
 #include "scan/state/ScanResultState.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -131,6 +132,12 @@ bool IsOneOf(const QString& text, std::initializer_list<const char*> words,
             return true;
     }
     return false;
+}
+
+QString AbsentManifestFilePath(const QString& folder, const QString& backupFileName)
+{
+    const QFileInfo absent(QDir(folder).filePath(backupFileName.toLower()));
+    return absent.exists() || absent.isSymLink() ? QString() : absent.filePath();
 }
 
 QString ManifestFilePath(const QString& folder, const QString& name)

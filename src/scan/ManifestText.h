@@ -107,3 +107,8 @@ struct ManifestEntry
 // anything but a regular file under that name: such a file is never read,
 // and is noted among the scan's skipped files.
 QString ManifestFilePath(const QString& folder, const QString& backupFileName);
+// The path the file of a manifest record would have in folder (its
+// lower-case backup file name) when nothing at all lies under its name, as
+// for a package, which is a folder on the device and has no backup file;
+// "" when something does.
+QString AbsentManifestFilePath(const QString& folder, const QString& backupFileName);
