@@ -7,6 +7,7 @@
 #include "dbreader/LiveRecordTexts.h"
 #include "dbreader/LookedUpColumns.h"
 #include "dbreader/ResultLists.h"
+#include "dbreader/TypedStreamText.h"
 
 namespace CarvedRecordDecoding {
 
@@ -57,10 +58,20 @@ int32_t DecodeCarvedMessage(DatabaseReader& reader)
     int32_t handleId = 0;
     QString address;
     int32_t flags = 0;
+    Utf8Text archivedText;
     WalkColumns(reader, 1, types, 0, [&](int column, int64_t type) {
         switch (column) {
         case MessageText:
             message.text = ReadTextAsUtf8(reader, type);
+            break;
+        case AttributedBody:
+            // An archive cut by the page end gives no text.
+            if (message.text.isEmpty() && type >= 12 && type % 2 == 0)
+                archivedText =
+                    ColumnBytesToUtf8Text(AttributedBodyString(ReadColumnBytes(reader, type)),
+                                          LineBreaks::CrAndLfToBlank);
+            else
+                reader.SkipColumn(type);
             break;
         case HandleId:
             handleId = ReadInt32(reader, type);
@@ -95,6 +106,8 @@ int32_t DecodeCarvedMessage(DatabaseReader& reader)
         }
         return true;
     });
+    if (message.text.isEmpty())
+        message.text = std::move(archivedText);
     // Without a handle table the address names the conversation, also one
     // that no live message has.
     const bool byAddress = reader.MessagesByAddress();

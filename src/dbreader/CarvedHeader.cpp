@@ -57,7 +57,8 @@ constexpr int kWidestSerialType = 3;
 std::array<QList<CarvedColumnKind>, kLastTableCode + 1> BuildKinds()
 {
     std::array<QList<CarvedColumnKind>, kLastTableCode + 1> kinds;
-    kinds[1] = {Text, Number, Text, Number, Number, Number, Number, Text, Text, Text, Number};
+    kinds[1] = {Text,   Number, Text, Number, Number, Number,
+                Number, Text,   Text, Text,   Number, Bytes};
     kinds[5] = {Text,   Text, Text, Text, Text, Text,   Text,   Text, Text, Text, Text, Bytes,
                 Number, Text, Text, Text, Text, Number, Number, Text, Text, Text, Text};
     kinds[6] = {Number, Number, Number, Text, Text};
@@ -260,7 +261,7 @@ bool IsCoreDataTable(uint8_t code)
 bool HoldsSomethingToShow(const DatabaseReader& reader, uint8_t code, const CarvedRecord& record)
 {
     using namespace LookedUpColumn;
-    static constexpr int kMessage[] = {MessageText, Subject, LookedUpColumn::Date};
+    static constexpr int kMessage[] = {MessageText, Subject, LookedUpColumn::Date, AttributedBody};
     static constexpr int kMultiValue[] = {Value};
     static constexpr int kNoteBody[] = {BodyContent};
     std::span<const int> wanted;

@@ -2,6 +2,7 @@
 #include "dbreader/LiveColumns.h"
 
 #include "dbreader/DatabaseStream.h"
+#include "dbreader/TypedStreamText.h"
 
 namespace {
 
@@ -33,6 +34,18 @@ Utf8Text ReadUtf8TextColumn(DatabaseReader& reader, const DatabaseReader::LiveCe
                             uint32_t serialType, LineBreaks lineBreaks)
 {
     return ReadTextColumnWith(reader, cell, serialType, lineBreaks, ColumnBytesToUtf8Text);
+}
+
+Utf8Text ReadAttributedBodyColumn(DatabaseReader& reader, const DatabaseReader::LiveCell& cell,
+                                  uint32_t serialType)
+{
+    // The archive's string is the message text itself: line breaks follow
+    // the text column's rule, whether or not the archive spilled.
+    return ReadTextColumnWith(reader, cell, serialType, LineBreaks::CrAndLfToBlank,
+                              [](QByteArrayView archive, LineBreaks) {
+                                  return ColumnBytesToUtf8Text(AttributedBodyString(archive),
+                                                               LineBreaks::CrAndLfToBlank);
+                              });
 }
 
 int32_t ReadInt32Column(DatabaseReader& reader, uint32_t serialType)

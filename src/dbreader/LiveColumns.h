@@ -18,6 +18,10 @@ QString ReadTextColumn(DatabaseReader& reader, const DatabaseReader::LiveCell& c
 Utf8Text ReadUtf8TextColumn(DatabaseReader& reader, const DatabaseReader::LiveCell& cell,
                             uint32_t serialType,
                             LineBreaks lineBreaks = LineBreaks::CrAndLfToBlank);
+// The text of an archived attributed string (a blob column), with carriage
+// returns and line feeds turned into blanks; empty for anything else.
+Utf8Text ReadAttributedBodyColumn(DatabaseReader& reader, const DatabaseReader::LiveCell& cell,
+                                  uint32_t serialType);
 // An integer column, its low 32 bits (a REAL stored there: its whole part).
 int32_t ReadInt32Column(DatabaseReader& reader, uint32_t serialType);
 // A date column as its date text.

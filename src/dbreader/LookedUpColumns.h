@@ -23,7 +23,9 @@ enum MessageColumn
     // The layout of iOS 5, without a handle table: the other side's number
     // and the message's flags.
     MessageAddress,
-    MessageFlags
+    MessageFlags,
+    // The text archived as an attributed string: where text is empty.
+    AttributedBody
 };
 // ABPerson (5).
 enum PersonColumn

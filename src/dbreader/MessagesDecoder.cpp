@@ -182,8 +182,17 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
         QString roomName;
         QString address;
         int32_t flags = 0;
+        Utf8Text archivedText;
         ForEachColumn(code, cell, [&](int column, uint32_t type) {
             switch (column) {
+            case AttributedBody:
+                // Newer devices leave text empty for some messages (edited
+                // ones, among others) and keep it only in the archive.
+                if (message.text.isEmpty() && type >= 12 && type % 2 == 0)
+                    archivedText = ReadAttributedBodyColumn(*this, cell, type);
+                else
+                    SkipColumn(type);
+                break;
             case MessageText:
                 message.text = ReadUtf8TextColumn(*this, cell, type);
                 break;
@@ -222,6 +231,8 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
                 break;
             }
         });
+        if (message.text.isEmpty())
+            message.text = std::move(archivedText);
         if (MessagesByAddress()) {
             handleId = HandleOfAddress(address);
             SetDirectionFromFlags(message, flags);

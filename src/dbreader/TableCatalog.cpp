@@ -32,9 +32,10 @@ std::array<TableCatalogEntry, kLastTableCode + 1> BuildCatalog()
 {
     using namespace DatabaseKind;
     std::array<TableCatalogEntry, kLastTableCode + 1> catalog;
-    catalog[1] = Entry({"Message"}, Messages,
-                       Columns({"TEXT", "handle_id", "subject", "date", "is_delivered", "is_sent",
-                                "is_from_me", "cache_roomnames", "guid", "address", "flags"}));
+    catalog[1] = Entry(
+        {"Message"}, Messages,
+        Columns({"TEXT", "handle_id", "subject", "date", "is_delivered", "is_sent", "is_from_me",
+                 "cache_roomnames", "guid", "address", "flags", "attributedBody"}));
     catalog[2] = Entry({"handle"}, Messages, Columns({"id"}));
     catalog[3] = Entry({"attachment"}, Messages, Columns({"created_date", "filename"}));
     catalog[4] =
