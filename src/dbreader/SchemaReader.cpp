@@ -120,16 +120,28 @@ void DatabaseReader::ReadSchema(uint8_t mode, uint8_t kind)
             SchemaRow row;
             if (!ReadSchemaRow(pageOffset, cellOffset, row) || row.type != "table")
                 continue;
-            const uint8_t code = MatchTableName(QString::fromLatin1(row.tableName), kind);
+            const QString tableName = QString::fromLatin1(row.tableName);
+            const uint8_t code = MatchTableName(tableName, kind);
             if (code == 0)
                 continue;
-            tableRootPages[code] = row.rootPage;
+            // Of the tables that may be the album-asset join, the first one
+            // that has its two columns is.
+            const bool joinByColumns =
+                code == TableCode::AlbumAssetJoin && !IsListedTableName(tableName, code);
+            if (joinByColumns && tableRootPages[code] != 0)
+                continue;
             gDatabaseFile.Seek(row.sqlOffset);
             LiveCell cell;
             cell.pageOffset = pageOffset;
             cell.inPageBound = row.inPageBound;
             // Line breaks stay: they end "--" comments.
             ParseCreateTable(ReadLongText(row.sqlSerialType, cell, LineBreaks::Keep), code);
+            if (joinByColumns && (ColumnOrdinal(code, 0) < 0 || ColumnOrdinal(code, 1) < 0)) {
+                columnOrdinals[code].fill(-1);
+                columnCounts[code] = 0;
+                continue;
+            }
+            tableRootPages[code] = row.rootPage;
             if (++found >= wanted)
                 return;
         }

@@ -4,6 +4,7 @@
 
 #include "dbreader/CreateTableColumns.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -79,8 +80,11 @@ std::array<TableCatalogEntry, kLastTableCode + 1> BuildCatalog()
     catalog[13] = Entry({"Calendar"}, Calendar, Columns({"title"}));
     catalog[14] = Entry({"Alarm"}, Calendar, Columns({"calendaritem_owner_id", "location_id"}));
     catalog[15] = Entry({"Location"}, Calendar, Columns({"title"}));
+    // Recordings.db, and CloudRecordings.db from iOS 12 on (where a memo
+    // without a label of its own keeps its title in ZENCRYPTEDTITLE).
     catalog[16] =
-        Entry({"ZRECORDING"}, VoiceMemos, Columns({"ZDATE", "ZDURATION", "ZCUSTOMLABEL", "ZPATH"}));
+        Entry({"ZRECORDING", "ZCLOUDRECORDING"}, VoiceMemos,
+              Columns({"ZDATE", "ZDURATION", "ZCUSTOMLABEL", "ZPATH", "ZENCRYPTEDTITLE"}));
     catalog[17] = Entry({"ABFullSizeImage"}, ContactPictures, Columns({"record_id", "data"}));
     catalog[18] = Entry({"ABPersonSearchKey"}, Contacts, Columns({"person_id", "SearchKey"}));
     catalog[19] = Entry({"chat"}, Messages, Columns({"room_name"}));
@@ -100,8 +104,9 @@ std::array<TableCatalogEntry, kLastTableCode + 1> BuildCatalog()
     catalog[24] =
         Entry({"ZWAMEDIAITEM"}, WhatsApp,
               Columns({"ZXMPPTHUMBPATH", "ZVCARDNAME", "ZVCARDSTRING", "ZTITLE"}), SecondWhatsApp);
+    // The asset table is ZASSET from iOS 14 on.
     catalog[25] = Entry(
-        {"ZGENERICASSET"}, PhotoLibrary,
+        {"ZGENERICASSET", "ZASSET"}, PhotoLibrary,
         Columns({"ZDATECREATED", "ZMODIFICATIONDATE", "ZDIRECTORY", "ZFILENAME", "ZKINDSUBTYPE",
                  "ZTRASHEDSTATE", "ZDURATION", "ZFAVORITE", "ZAVALANCHEUUID", "ZTHUMBNAILINDEX"}));
     catalog[26] = Entry(
@@ -135,6 +140,28 @@ std::array<TableCatalogEntry, kLastTableCode + 1> BuildCatalog()
     catalog[46] = Entry({"Identity"}, Calendar, Columns({"display_name", "address"}));
     catalog[47] = Entry({"chat_message_join"}, Messages, Columns({"chat_id", "message_id"}));
     return catalog;
+}
+
+// "Z_", a number and suffix, in any letter case: the names Core Data gives
+// a many-to-many join table (Z_26ASSETS) and its columns (Z_26ALBUMS,
+// Z_3ASSETS). The numbers change between releases.
+bool IsNumberedJoinName(QStringView name, QStringView suffix)
+{
+    if (name.size() <= 2 + suffix.size() || !name.startsWith(u"Z_", Qt::CaseInsensitive) ||
+        !name.endsWith(suffix, Qt::CaseInsensitive))
+        return false;
+    const QStringView number = name.sliced(2, name.size() - 2 - suffix.size());
+    return std::all_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// The album-asset join's columns by their form: its album column
+// Z_<n>ALBUMS and its asset column Z_<m>ASSETS (not Z_FOK_<m>ASSETS, the
+// order key beside it in later releases).
+bool IsJoinColumnOf(uint8_t code, qsizetype column, const QString& name)
+{
+    if (code != TableCode::AlbumAssetJoin)
+        return false;
+    return IsNumberedJoinName(name, column == 0 ? u"ALBUMS" : u"ASSETS");
 }
 
 const std::array<TableCatalogEntry, kLastTableCode + 1>& Catalog()
@@ -229,8 +256,15 @@ uint8_t MatchTableName(const QString& name, uint8_t kind)
             if (name.compare(tableName, Qt::CaseInsensitive) == 0)
                 return code;
         }
+        if (code == TableCode::AlbumAssetJoin && IsNumberedJoinName(name, u"ASSETS"))
+            return code;
     }
     return 0;
+}
+
+bool IsListedTableName(const QString& name, uint8_t code)
+{
+    return CatalogEntry(code).tableNames.contains(name, Qt::CaseInsensitive);
 }
 
 ColumnOrdinalTable AbsentColumnOrdinals()
@@ -257,7 +291,8 @@ bool ParseColumnList(const QString& statement, uint8_t code, ColumnMap& map)
     for (qsizetype position = 0; position < names.size(); ++position) {
         for (qsizetype column = 0; column < entry.columns.size(); ++column) {
             if (map.ordinals[column] < 0 &&
-                entry.columns[column].contains(names[position], Qt::CaseInsensitive)) {
+                (entry.columns[column].contains(names[position], Qt::CaseInsensitive) ||
+                 IsJoinColumnOf(code, column, names[position]))) {
                 map.ordinals[column] = int(position);
                 break;
             }

@@ -47,6 +47,7 @@ constexpr uint8_t Chat = 19;
 constexpr uint8_t ChatHandleJoin = 20;
 constexpr uint8_t ChatMessageJoin = 47;
 constexpr uint8_t GenericAsset = 25;
+constexpr uint8_t AlbumAssetJoin = 27;
 } // namespace TableCode
 
 // One known table.
@@ -83,8 +84,11 @@ QList<uint8_t> SchemaTableCodes(uint8_t kind);
 int KnownTableCount(uint8_t kind);
 
 // The code whose table name equals name (any letter case) in a database of
-// the kind, or 0.
+// the kind, or 0. Any table named Z_<n>ASSETS may be the album-asset join
+// (its name changes between releases); its columns tell.
 uint8_t MatchTableName(const QString& name, uint8_t kind);
+// Whether name is one of the names the catalogue lists for code.
+bool IsListedTableName(const QString& name, uint8_t code);
 
 // The column map of one CREATE TABLE statement.
 struct ColumnMap

@@ -4,6 +4,7 @@
 #include "GeneratedDatabase.h"
 #include "dbreader/LiveRecordTexts.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <ctime>
@@ -220,6 +221,99 @@ private slots:
                      ExpectedInt(attributeRows[i], QStringLiteral("ZCAMERACAPTUREDEVICE")));
             QCOMPARE(attributes[i]->placeName,
                      placeNames[QString::number(attributeRows[i].rowid)].toString());
+        }
+    }
+
+    // The asset table under either name, and the album join found by its
+    // columns whatever its numbers, past tables named like it that are not it.
+    void photoLibraryOfEveryRelease_data()
+    {
+        QTest::addColumn<QString>("assetTable");
+        QTest::addColumn<QStringList>("joinTables");
+        QTest::addColumn<QString>("filledJoin");
+        QTest::addColumn<int>("members");
+        QTest::newRow("iOS 14: ZASSET, Z_26ASSETS after a keyword join")
+            << "ZASSET"
+            << QStringList{"Z_1ASSETS (Z_1KEYWORDS INTEGER, Z_3ASSETS INTEGER)",
+                           "Z_26ASSETS (Z_26ALBUMS INTEGER, Z_3ASSETS INTEGER, Z_FOK_3ASSETS "
+                           "INTEGER)"}
+            << "Z_26ASSETS" << 3;
+        QTest::newRow("older release: ZGENERICASSET, Z_16ASSETS")
+            << "ZGENERICASSET" << QStringList{"Z_16ASSETS (Z_16ALBUMS INTEGER, Z_23ASSETS INTEGER)"}
+            << "Z_16ASSETS" << 3;
+        QTest::newRow("album column last, order key first")
+            << "ZASSET"
+            << QStringList{"Z_30ASSETS (Z_FOK_3ASSETS INTEGER, Z_3ASSETS INTEGER, Z_30ALBUMS "
+                           "INTEGER)"}
+            << "Z_30ASSETS" << 3;
+        QTest::newRow("a join named so without an album column")
+            << "ZASSET" << QStringList{"Z_28ASSETS (Z_28THINGS INTEGER, Z_3ASSETS INTEGER)"}
+            << "Z_28ASSETS" << 0;
+        QTest::newRow("no join table") << "ZASSET" << QStringList() << QString() << 0;
+    }
+
+    void photoLibraryOfEveryRelease()
+    {
+        QFETCH(QString, assetTable);
+        QFETCH(QStringList, joinTables);
+        QFETCH(QString, filledJoin);
+        QFETCH(int, members);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Photos.sqlite"));
+        {
+            SqliteFixture db(path, 4096);
+            QVERIFY(db.Exec(QStringLiteral("CREATE TABLE %1 (Z_PK INTEGER PRIMARY KEY, ZDIRECTORY "
+                                           "VARCHAR, ZFILENAME VARCHAR, ZTRASHEDSTATE INTEGER)")
+                                .arg(assetTable)));
+            QVERIFY(db.Exec("CREATE TABLE ZGENERICALBUM (Z_PK INTEGER PRIMARY KEY, ZKIND INTEGER, "
+                            "ZTITLE VARCHAR)"));
+            for (const QString& join : joinTables)
+                QVERIFY(db.Exec(QStringLiteral("CREATE TABLE ") + join));
+            for (int asset = 1; asset <= 4; ++asset)
+                QVERIFY(db.Exec(QStringLiteral("INSERT INTO %1 VALUES (%2, 'DCIM/100APPLE', "
+                                               "'IMG_000%2.HEIC', %3)")
+                                    .arg(assetTable)
+                                    .arg(asset)
+                                    .arg(asset == 2 ? 1 : 0)));
+            QVERIFY(db.Exec("INSERT INTO ZGENERICALBUM VALUES (7, 2, 'Trip'), (8, 2, 'Pets')"));
+            // The album column holds 7 or 8, the asset column 1 to 3, the
+            // order key 1024; every other column 99.
+            if (!filledJoin.isEmpty()) {
+                // The filled join's columns as its statement names them.
+                const QString statement = joinTables.last();
+                const QStringList columns =
+                    statement.section(QLatin1Char('('), 1).split(QLatin1Char(','));
+                for (int asset = 1; asset <= 3; ++asset) {
+                    QStringList values;
+                    for (const QString& declared : columns) {
+                        const QString column = declared.trimmed().section(QLatin1Char(' '), 0, 0);
+                        values.append(
+                            column.endsWith(QLatin1String("ALBUMS"))
+                                ? QString::number(6 + asset % 2 + 1)
+                            : column.startsWith(QLatin1String("Z_FOK")) ? QStringLiteral("1024")
+                            : column.endsWith(QLatin1String("ASSETS"))  ? QString::number(asset)
+                                                                        : QStringLiteral("99"));
+                    }
+                    QVERIFY(db.Exec(QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                                        .arg(filledJoin, values.join(QLatin1Char(',')))));
+                }
+            }
+        }
+        QVERIFY(gDatabaseFile.Open(path));
+        LiveOnlyReader reader;
+        reader.WalkDatabaseFile(10);
+        gDatabaseFile.Close();
+
+        const auto assets = ListNodes(gAssetList);
+        QCOMPARE(assets.size(), 4);
+        QCOMPARE(assets[1]->ZFILENAME, QStringLiteral("IMG_0002.HEIC"));
+        QCOMPARE(assets[1]->ZTRASHEDSTATE, 1);
+        QCOMPARE(ListNodes(gAlbumList).size(), 2);
+        const auto joined = ListNodes(gAlbumAssetList);
+        QCOMPARE(joined.size(), members);
+        for (const StructAlbumAsset* member : joined) {
+            QCOMPARE(member->albumId, 6 + member->assetId % 2 + 1);
+            QVERIFY(member->assetId >= 1 && member->assetId <= 3);
         }
     }
 
