@@ -56,7 +56,8 @@ enum RecordingColumn
     RecordingDate,
     RecordingDuration,
     RecordingLabel,
-    RecordingPath
+    RecordingPath,
+    RecordingTitle
 };
 
 } // namespace
@@ -279,8 +280,9 @@ void DatabaseReader::DecodeNotesCalendarCell(uint8_t code, const LiveCell& cell)
         });
         break;
     }
-    case 16: { // ZRECORDING: every row is read, whatever its row number
+    case 16: { // ZRECORDING or ZCLOUDRECORDING: every row is read, whatever its row number
         ZRECORDING* recording = AppendZRECORDING();
+        QString title;
         ForEachColumn(code, cell, [&](int column, uint32_t type) {
             switch (column) {
             case RecordingDate:
@@ -292,11 +294,16 @@ void DatabaseReader::DecodeNotesCalendarCell(uint8_t code, const LiveCell& cell)
             case RecordingLabel:
                 recording->ZCUSTOMLABEL = ReadTextColumn(*this, cell, type);
                 break;
-            default:
+            case RecordingPath:
                 recording->ZPATH = ReadTextColumn(*this, cell, type);
+                break;
+            default:
+                title = ReadTextColumn(*this, cell, type);
                 break;
             }
         });
+        if (recording->ZCUSTOMLABEL.isEmpty())
+            recording->ZCUSTOMLABEL = title;
         break;
     }
     default:

@@ -133,3 +133,12 @@ QString PhotoFileName(const QString& directory, const QString& fileName)
         return QStringLiteral("SYNC_") + fileName;
     return fileName;
 }
+
+QString RecordingFileName(const QString& devicePath)
+{
+    const QList<QStringView> parts = QStringView(devicePath).split(u'/');
+    if (parts.contains(u".."))
+        return {};
+    const QStringView name = parts.last();
+    return name == u"." ? QString() : name.toString();
+}

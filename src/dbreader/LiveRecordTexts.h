@@ -1,6 +1,6 @@
 // Conversions the table decoders apply to column values: travel times,
 // event day spans, WhatsApp numbers, multi-value labels, search-text tokens
-// and photo names. Plain functions of their arguments.
+// photo names and recording file names. Plain functions of their arguments.
 #pragma once
 
 #include <QList>
@@ -48,3 +48,8 @@ bool IsUnknownCallLocation(const QString& location);
 QString PhotoCreationDay(const QString& dateText);
 // The file name of a photo, "SYNC_" in front for a photo synced from a computer.
 QString PhotoFileName(const QString& directory, const QString& fileName);
+
+// The file name of a voice memo's recording: the last part of its path on
+// the device (the older store keeps the full path, the newer one often the
+// name alone). "" for a path with a ".." part, which names no recording.
+QString RecordingFileName(const QString& devicePath);

@@ -2,6 +2,7 @@
 // choice of a category's rows.
 #include "results/RecordRows.h"
 
+#include "dbreader/LiveRecordTexts.h"
 #include "dbreader/ResultLists.h"
 #include "results/CodedValueTexts.h"
 #include "results/NoteBodyFormatting.h"
@@ -171,9 +172,8 @@ void CollectBookmarkRows(const RecordRowSink& sink)
 void CollectVoiceMemoRows(const RecordRowSink& sink)
 {
     for (const ZRECORDING* memo = gRecordingList; memo; memo = memo->next) {
-        const QString fileName = memo->ZPATH.mid(memo->ZPATH.lastIndexOf(QLatin1Char('/')) + 1);
-        sink({QStringLiteral("N"), fileName, DurationText(memo->ZDURATION), memo->ZDATE,
-              memo->ZCUSTOMLABEL, QString::number(memo->recordNumber)});
+        sink({QStringLiteral("N"), RecordingFileName(memo->ZPATH), DurationText(memo->ZDURATION),
+              memo->ZDATE, memo->ZCUSTOMLABEL, QString::number(memo->recordNumber)});
     }
 }
 

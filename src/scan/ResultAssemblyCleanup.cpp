@@ -8,10 +8,12 @@
 // those a comparison of every pair would leave.
 #include "scan/ResultAssemblyCleanup.h"
 
+#include "dbreader/LiveRecordTexts.h"
 #include "dbreader/ResultLists.h"
 #include "scan/RecordKeys.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <unordered_map>
@@ -125,6 +127,27 @@ void RemoveNoteDuplicates()
                         [](const ZNOTE& note) { return note.Z_PK; });
 }
 
+// A device that moved to iOS 12 may list a recording in both voice memo
+// stores (Recordings.db, read first, and CloudRecordings.db), by its full
+// path in one and its name alone in the other: one file is one recording,
+// so a memo whose recording file an earlier memo names goes.
+void RemoveRecordingsListedTwice()
+{
+    QSet<QString> named;
+    ZRECORDING* previous = nullptr;
+    for (ZRECORDING* memo = gRecordingList; memo != nullptr;) {
+        const QString name = RecordingFileName(memo->ZPATH);
+        if (!name.isEmpty() && named.contains(name)) {
+            memo = UnlinkAndFree(gRecordingList, gRecordingListTail, previous, memo);
+            continue;
+        }
+        if (!name.isEmpty())
+            named.insert(name);
+        previous = memo;
+        memo = memo->next;
+    }
+}
+
 } // namespace
 
 void SortChatMessages()
@@ -148,6 +171,7 @@ void RemoveDuplicateRecords()
         return std::tuple<int32_t, const QString&, const QString&, const QString&>(
             int32_t(memo.ZDURATION), memo.ZDATE, memo.ZCUSTOMLABEL, memo.ZPATH);
     });
+    RemoveRecordingsListedTwice();
     RemoveRepeats(gBookmarkList, gBookmarkListTail, [](const StructBookmark& bookmark) {
         return std::tie(bookmark.type, bookmark.title, bookmark.url, bookmark.DeletedFlag);
     });

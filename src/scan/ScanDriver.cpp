@@ -61,6 +61,9 @@ constexpr DatabaseStep kDatabaseSteps[] = {
      "AppDomain-com.apple.mobilesafari-Library/Safari/History.db"},
     {DatabaseKind::VoiceMemos, "303e04f2a5b473c5ca2127d65365db4c3e055c05",
      "Media/Recordings/Recordings.db", "MediaDomain-Media/Recordings/Recordings.db"},
+    // The voice memos of iOS 12 and later, read into the same list.
+    {DatabaseKind::VoiceMemos, "d772584b01fa324f5e88f2775869130f56a46e02",
+     "Media/Recordings/CloudRecordings.db", "MediaDomain-Media/Recordings/CloudRecordings.db"},
     {DatabaseKind::ContactPictures, "cd6702cea29fe89cf280a76794405adb17f9a0ee",
      "Library/AddressBook/AddressBookImages.sqlitedb",
      "HomeDomain-Library/AddressBook/AddressBookImages.sqlitedb"},

@@ -4,6 +4,7 @@
 #include "recovery/QScanIPhoneRecovery.h"
 
 #include "app/state/AppState.h"
+#include "dbreader/LiveRecordTexts.h"
 #include "dbreader/ResultLists.h"
 #include "export/BookmarkPage.h"
 #include "export/RecordPageSave.h"
@@ -83,7 +84,8 @@ void QScanIPhoneRecovery::SaveNotesPage(SaveRunContext& run)
 void QScanIPhoneRecovery::SaveVoiceMemos(SaveRunContext& run)
 {
     // A row names its recording by number; the file is the last part of the
-    // recording's path on the device (the row may show "--" for it).
+    // recording's path on the device (the row may show "--" for it), none
+    // for a path that climbs out with "..".
     QHash<QString, const ZRECORDING*> recordings;
     for (const ZRECORDING* memo = gRecordingList; memo; memo = memo->next)
         recordings.insert(QString::number(memo->recordNumber), memo);
@@ -95,7 +97,7 @@ void QScanIPhoneRecovery::SaveVoiceMemos(SaveRunContext& run)
         const ZRECORDING* memo = recordings.value(row->text(kVoiceMemoNumberColumn));
         if (!memo)
             return;
-        const QString name = memo->ZPATH.section(QLatin1Char('/'), -1);
+        const QString name = RecordingFileName(memo->ZPATH);
         if (folder.isEmpty())
             folder = run.MakeFolder({QLatin1String(VoiceMemosPageStyle().folder)});
         if (folder.isEmpty() || name.isEmpty())
