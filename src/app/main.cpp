@@ -8,6 +8,7 @@
 #include "app/ToolPaths.h"
 #include "app/state/AppSettings.h"
 #include "app/state/AppState.h"
+#include "platform/HeifPictureFormat.h"
 #include "platform/ResourceFolder.h"
 
 #include <QApplication>
@@ -54,6 +55,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Kestrune"));
     Q_INIT_RESOURCE(startup);
     ApplyApplicationStyle();
+    RegisterHeifPictureFormat();
 
     // One instance per user. A lock left by a crashed instance names a process
     // that no longer runs, and QLockFile takes it over.

@@ -1,6 +1,7 @@
 // The Messages page of a save.
 #include "export/MessagesPage.h"
 
+#include "dbreader/MediaExtensions.h"
 #include "dbreader/ResultLists.h"
 #include "export/ChatPage.h"
 #include "export/ExportFiles.h"
@@ -162,7 +163,7 @@ QString AttachmentPicture(const QString& fileName)
         return QStringLiteral("vcf.png");
     if (is("m4a"))
         return QStringLiteral("audio.png");
-    if (is("mov") || is("mp4"))
+    if (is("mov") || is("mp4") || IsNewerVideoExtension(extension))
         return QStringLiteral("video.png");
     return fileName;
 }

@@ -1,5 +1,6 @@
 // The icon of a file for the media lists.
 #include "platform/FileIcon.h"
+#include "platform/HeifPictureFormat.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -32,6 +33,7 @@ QIcon FileIconForPath(const QString& path)
 
     // A thumbnail read at its small size: large pictures are never decoded whole
     // where the format allows it.
+    RegisterHeifPictureFormat();
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize size = ThumbnailSizeFor(reader.size());

@@ -1,5 +1,6 @@
 // The preview copy and the preview of one file.
 #include "platform/FilePreview.h"
+#include "platform/HeifPictureFormat.h"
 
 #include "platform/PreviewState.h"
 #include "platform/PreviewWindow.h"
@@ -51,6 +52,7 @@ bool IsPlainDocumentType(const QString& type)
 
 PreviewKind PreviewKindForFile(const QString& path)
 {
+    RegisterHeifPictureFormat();
     if (QImageReader(path).canRead())
         return PreviewKind::Picture;
     const QString type = QMimeDatabase().mimeTypeForFile(path).name();

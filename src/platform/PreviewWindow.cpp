@@ -1,6 +1,8 @@
 // The preview window.
 #include "platform/PreviewWindow.h"
 
+#include "platform/HeifPictureFormat.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
@@ -38,6 +40,7 @@ QPreviewWindow::QPreviewWindow(const QString& path, QWidget* parent) : QDialog(p
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    RegisterHeifPictureFormat();
     if (QImageReader(path).canRead())
         showPicture(path);
     else

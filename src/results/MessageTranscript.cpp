@@ -2,6 +2,7 @@
 #include "results/PreviewSections.h"
 
 #include "contacts/ContactLookups.h"
+#include "dbreader/MediaExtensions.h"
 #include "dbreader/ResultLists.h"
 #include "results/NoteAttachments.h"
 #include "results/NoteBodyFormatting.h"
@@ -129,7 +130,7 @@ private:
         writer.Left();
         writer.Break();
         if (extension == QLatin1String("jpeg") || extension == QLatin1String("jpg") ||
-            extension == QLatin1String("png")) {
+            extension == QLatin1String("png") || IsNewerPictureExtension(extension)) {
             // The scan found the file (in a cloud backup it has no backup name).
             const QString file = attachment && !attachment->filePath.isEmpty()
                                      ? attachment->filePath
@@ -140,7 +141,8 @@ private:
             QString icon = QStringLiteral(":/images/photoUnKnown.png");
             if (extension == QLatin1String("vcf"))
                 icon = QStringLiteral(":/images/img_vcf.png");
-            else if (extension == QLatin1String("mp4") || extension == QLatin1String("mov"))
+            else if (extension == QLatin1String("mp4") || extension == QLatin1String("mov") ||
+                     IsNewerVideoExtension(extension))
                 icon = QStringLiteral(":/images/img_video.png");
             else if (extension == QLatin1String("m4a"))
                 icon = QStringLiteral(":/images/img_audio.png");

@@ -10,6 +10,7 @@
 #include "scan/QThreadIPhoneRecovery.h"
 
 #include "dbreader/DateText.h"
+#include "dbreader/MediaExtensions.h"
 #include "dbreader/ResultLists.h"
 #include "dbreader/state/ScanInputs.h"
 #include "scan/ManifestText.h"
@@ -80,9 +81,9 @@ WhatsAppFileKind WhatsAppKindOf(const QString& path)
     const QString extension = PathExtension(path);
     const bool inMediaFolder =
         path.left(14).compare(QLatin1String("Library/Media/"), Qt::CaseInsensitive) == 0;
-    if (IsOneOf(extension, {"mp4", "mov", "aac"}))
+    if (IsOneOf(extension, {"mp4", "mov", "aac"}) || IsNewerVideoExtension(extension))
         return WhatsAppFileKind::Copied;
-    if (IsOneOf(extension, {"jpeg", "png", "thumb"}) ||
+    if (IsOneOf(extension, {"jpeg", "png", "thumb"}) || IsNewerPictureExtension(extension) ||
         (inMediaFolder && IsOneOf(extension, {"jpg"})))
         return WhatsAppFileKind::Image;
     if (IsOneOf(extension, {"pdf"}))

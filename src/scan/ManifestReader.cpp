@@ -10,6 +10,7 @@
 
 #include "dbreader/BackupFileName.h"
 #include "dbreader/DateText.h"
+#include "dbreader/MediaExtensions.h"
 #include "dbreader/ResultLists.h"
 #include "dbreader/state/ScanInputs.h"
 #include "scan/ManifestText.h"
@@ -24,14 +25,17 @@ qint64 TimeOffsetAfterPath()
     return gBackupEncrypted ? 76 : 32;
 }
 
-bool IsImageEnding(const QString& ending)
+// A picture: its last four characters, or a newer device's format (".heic"
+// has five).
+bool IsImagePath(const QString& path)
 {
-    return IsOneOf(ending, {".jpg", ".png", ".thm"});
+    return IsOneOf(path.right(4), {".jpg", ".png", ".thm"}) ||
+           IsNewerPictureExtension(PathExtension(path));
 }
 
-bool IsVideoEnding(const QString& ending)
+bool IsVideoPath(const QString& path)
 {
-    return IsOneOf(ending, {".mov", ".mp4"});
+    return IsOneOf(path.right(4), {".mov", ".mp4"}) || IsNewerVideoExtension(PathExtension(path));
 }
 
 // A path with a dot after its first character: only those can name media.
@@ -156,7 +160,8 @@ void QThreadIPhoneRecovery::TakeMediaDomainFile(const ManifestEntry& entry)
     if (!HasDotAfterFirst(path) ||
         ManifestPrefix(path, 17).compare(QLatin1String("Media/PhotoStream"), Qt::CaseInsensitive) !=
             0 ||
-        path.right(4).compare(QLatin1String(".jpg"), Qt::CaseInsensitive) != 0)
+        (path.right(4).compare(QLatin1String(".jpg"), Qt::CaseInsensitive) != 0 &&
+         !IsNewerPictureExtension(PathExtension(path))))
         return;
     const QString dateText = FormatLocalTime(entry.time, "%m-%d-%Y");
     const QString domainPath = QStringLiteral("MediaDomain-") + path;
@@ -177,7 +182,7 @@ void QThreadIPhoneRecovery::TakeCameraRollFile(const ManifestEntry& entry)
     const bool inPhoto = prefix.compare(QLatin1String("Media/Photo"), Qt::CaseInsensitive) == 0;
     const QString domainPath = QStringLiteral("CameraRollDomain-") + path;
 
-    if ((inDcim || inPhoto) && IsImageEnding(ending)) {
+    if ((inDcim || inPhoto) && IsImagePath(path)) {
         const QString filePath = ManifestFilePath(ManifestFileFolder(), entry.backupFileName);
         if (filePath.isEmpty())
             return;
@@ -189,9 +194,8 @@ void QThreadIPhoneRecovery::TakeCameraRollFile(const ManifestEntry& entry)
             // A thumbnail of a photo synced from a computer lies in a folder
             // named after the photo itself.
             const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')));
-            if (IsImageEnding(folder.right(4)) &&
-                folder.indexOf(QLatin1String("PhotoData/Sync/100SYNCD"), 1, Qt::CaseInsensitive) >=
-                    1) {
+            if (IsImagePath(folder) && folder.indexOf(QLatin1String("PhotoData/Sync/100SYNCD"), 1,
+                                                      Qt::CaseInsensitive) >= 1) {
                 StructFile synced = PhotoEntry(filePath, domainPath, dateText);
                 synced.fileName = LastPathComponent(folder);
                 gSyncedPhotos.append(synced);
@@ -199,7 +203,7 @@ void QThreadIPhoneRecovery::TakeCameraRollFile(const ManifestEntry& entry)
         }
         return;
     }
-    if ((inDcim || inPhoto) && IsVideoEnding(ending)) {
+    if ((inDcim || inPhoto) && IsVideoPath(path)) {
         // Videos are copied whole, however large: a cut copy would lose
         // recovered data.
         const QString filePath = ManifestFilePath(ManifestFileFolder(), entry.backupFileName);

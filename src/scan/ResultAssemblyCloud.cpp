@@ -2,6 +2,7 @@
 // and the WhatsApp media items and checked against the files of the download.
 #include "scan/ResultAssemblyCloud.h"
 
+#include "dbreader/MediaExtensions.h"
 #include "dbreader/ResultLists.h"
 #include "scan/CaseFoldKey.h"
 #include "scan/QThreadIPhoneRecovery.h"
@@ -84,9 +85,10 @@ void CollectCloudPhotoFiles()
         file.fileName = asset->ZFILENAME;
         file.dateText = asset->ZDATECREATED;
         const QString extension = FileNameExtension(asset->ZFILENAME);
-        if (HasExtension(extension, {"jpg", "jpeg", "png"})) {
+        if (HasExtension(extension, {"jpg", "jpeg", "png"}) || IsNewerPictureExtension(extension)) {
             gCameraRollFiles.append(file);
-        } else if (HasExtension(extension, {"mp4", "m4a", "mov"})) {
+        } else if (HasExtension(extension, {"mp4", "m4a", "mov"}) ||
+                   IsNewerVideoExtension(extension)) {
             file.sourcePath = path;
             gCameraRollVideos.append(file);
         }
@@ -108,9 +110,10 @@ void CollectCloudWhatsAppMedia()
         const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
         const QString extension = dot >= 0 ? path.mid(dot + 1) : QString();
         QList<StructFile>* list = nullptr;
-        if (HasExtension(extension, {"jpg", "jpeg", "png", "bmp", "thumb"}))
+        if (HasExtension(extension, {"jpg", "jpeg", "png", "bmp", "thumb"}) ||
+            IsNewerPictureExtension(extension))
             list = &gWhatsAppMediaFiles;
-        else if (HasExtension(extension, {"mp4", "m4a", "mov"}))
+        else if (HasExtension(extension, {"mp4", "m4a", "mov"}) || IsNewerVideoExtension(extension))
             list = &gWhatsAppCopiedFiles;
         else
             continue;

@@ -1,6 +1,8 @@
 // What each media view shows, worked out before any widget is made.
 #include "views/MediaViewPlans.h"
 
+#include "dbreader/MediaExtensions.h"
+
 #include <QDate>
 #include <QFileInfo>
 #include <QHash>
@@ -64,7 +66,8 @@ MediaEntry TypeEntry(const QString& text, const QString& path, MediaIconKind kin
 MediaEntry CameraRollGroupEntry(const QString& path, const QString& name)
 {
     const bool isVideo = ContainsNoCase(name, ".mov") || ContainsNoCase(path, ".mp4") ||
-                         ContainsNoCase(path, ".aac");
+                         ContainsNoCase(path, ".aac") ||
+                         IsNewerVideoExtension(QFileInfo(name).suffix());
     if (isVideo)
         return TypeEntry(name, path, MediaIconKind::Video);
     return PictureEntry(name, path, name);
@@ -79,7 +82,7 @@ MediaEntry AttachmentEntry(const QString& name, const QString& path, const QStri
         return TypeEntry(name, path, MediaIconKind::VCard);
     if (IsOneOf(extension, {"m4a", "aac"}))
         return TypeEntry(name, path, MediaIconKind::Audio);
-    if (IsOneOf(extension, {"mov", "mp4"}))
+    if (IsOneOf(extension, {"mov", "mp4"}) || IsNewerVideoExtension(extension))
         return TypeEntry(name, path, MediaIconKind::Video);
     return PictureEntry(name, path, name);
 }
@@ -128,10 +131,10 @@ MediaIconKind IconKindForName(const QString& name)
 {
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     const QString extension = dot < 0 ? QString() : name.mid(dot + 1);
-    if (IsOneOf(extension, {"jpg", "jpeg", "png", "gif", "bmp", "tif", "tiff", "heic", "thm",
-                            "thumb", "ithmb"}))
+    if (IsOneOf(extension, {"jpg", "jpeg", "png", "bmp", "tif", "tiff", "thm", "thumb", "ithmb"}) ||
+        IsNewerPictureExtension(extension))
         return MediaIconKind::Picture;
-    if (IsOneOf(extension, {"mov", "mp4", "m4v", "3gp"}))
+    if (IsOneOf(extension, {"mov", "mp4"}) || IsNewerVideoExtension(extension))
         return MediaIconKind::Video;
     if (IsOneOf(extension, {"aac", "m4a", "mp3", "wav", "caf", "amr", "opus"}))
         return MediaIconKind::Audio;
@@ -257,11 +260,11 @@ MediaViewPlan PlanAppsView(const QMultiHash<QString, QString>& groups,
                 exact != index.constEnd() ? exact.value() : foldedIndex.value(path.toCaseFolded());
             const QString extension = AppsExtension(name);
             MediaEntry entry;
-            if (IsOneOf(extension, {"jpg", "jpeg", "png"})) {
+            if (IsOneOf(extension, {"jpg", "jpeg", "png"}) || IsNewerPictureExtension(extension)) {
                 entry = PictureEntry(name, path, name);
             } else {
                 MediaIconKind kind = MediaIconKind::Other;
-                if (IsOneOf(extension, {"mov", "mp4"}))
+                if (IsOneOf(extension, {"mov", "mp4"}) || IsNewerVideoExtension(extension))
                     kind = MediaIconKind::Video;
                 else if (IsOneOf(extension, {"pdf"}))
                     kind = MediaIconKind::Pdf;

@@ -1,6 +1,8 @@
 // Reading one picture at the media views' icon size.
 #include "views/ThumbnailDecode.h"
 
+#include "platform/HeifPictureFormat.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -8,6 +10,7 @@ QImage DecodeThumbnail(const QString& path, QSize size)
 {
     if (path.isEmpty())
         return {};
+    RegisterHeifPictureFormat();
     // isFile follows links and is true only for a regular file.
     const QFileInfo info(path);
     if (!info.isFile() || info.size() <= 0 || info.size() > kMaxDecodedFileBytes)

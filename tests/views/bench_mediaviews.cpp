@@ -13,8 +13,12 @@
 // click and projected).
 //   bench_mediaviews [N...]       default 4000 40000
 //   bench_mediaviews --small      400 pictures from 4 distinct JPEGs (CTest)
+//   bench_mediaviews --heic [N...]  the same with 12-megapixel HEIC pictures,
+//                                 each with its own 320-pixel thumbnail as a
+//                                 phone writes it (made by heif-enc)
 #include "app/state/AppState.h"
 #include "dbreader/ResultLists.h"
+#include "platform/HeifPictureFormat.h"
 #include "recovery/QIPhonePreviewWdgt.h"
 #include "recovery/QProgressWait.h"
 #include "recovery/QScanIPhoneRecovery.h"
@@ -33,6 +37,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QListWidget>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -43,6 +48,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -126,6 +132,9 @@ void ScrollTwice(QScrollBar* bar)
     }
 }
 
+// Pictures are HEIC (--heic) rather than JPEG.
+bool gHeicPictures = false;
+
 QStringList MakePictures(const QString& folder, int distinct)
 {
     QStringList paths;
@@ -133,8 +142,24 @@ QStringList MakePictures(const QString& folder, int distinct)
         QImage image(4000, 3000, QImage::Format_RGB32);
         image.fill(QColor::fromHsv((picture * 37) % 360, 160, 200));
         const QString path = folder + QStringLiteral("/source%1.jpg").arg(picture);
-        image.save(path, "JPEG", 80);
-        paths << path;
+        if (!gHeicPictures) {
+            image.save(path, "JPEG", 80);
+            paths << path;
+            continue;
+        }
+        const QString png = folder + QStringLiteral("/source%1.png").arg(picture);
+        const QString heic = folder + QStringLiteral("/source%1.heic").arg(picture);
+        image.save(png);
+        QProcess encoder;
+        encoder.start(QStringLiteral("heif-enc"),
+                      {QStringLiteral("-q"), QStringLiteral("50"), QStringLiteral("-t"),
+                       QStringLiteral("320"), png, QStringLiteral("-o"), heic});
+        if (!encoder.waitForFinished(600000) || encoder.exitCode() != 0) {
+            std::printf("heif-enc failed: %s\n", encoder.readAllStandardError().constData());
+            std::exit(1);
+        }
+        QFile::remove(png);
+        paths << heic;
     }
     return paths;
 }
@@ -149,7 +174,9 @@ void FillScanLists(const QString& folder, const QStringList& sources, int pictur
                    QFile::encodeName(path).constData());
         StructFile file;
         file.filePath = path;
-        file.fileName = QStringLiteral("IMG_%1.JPG").arg(index % 10000, 4, 10, QLatin1Char('0'));
+        file.fileName = QStringLiteral("IMG_%1.%2")
+                            .arg(index % 10000, 4, 10, QLatin1Char('0'))
+                            .arg(gHeicPictures ? QStringLiteral("HEIC") : QStringLiteral("JPG"));
         const QDate date = QDate(2014, 1, 1).addDays(index % 2000);
         file.dateText = date.toString(QStringLiteral("MM-dd-yyyy"));
         gCameraRollFiles.append(file);
@@ -388,12 +415,16 @@ void TimeOldWay(const QStringList& sources, int sample, const QList<int>& counts
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    RegisterHeifPictureFormat();
     QList<int> counts;
     int distinct = 100;
     for (int index = 1; index < argc; ++index) {
         if (QByteArray(argv[index]) == "--small") {
             counts = {400};
             distinct = 4;
+        } else if (QByteArray(argv[index]) == "--heic") {
+            gHeicPictures = true;
+            distinct = 2;
         } else {
             counts << QByteArray(argv[index]).toInt();
         }
