@@ -58,10 +58,11 @@ inline QList<QByteArray> ManifestSha1s(const QString& what, const QString& pathE
     return sums;
 }
 
-// Scans the generated device backup with the work folders under
-// `workFolder`, leaving its results in the process-wide lists as a window
-// finds them. False when the scan did not end in time.
-inline bool ScanGeneratedBackup(const QString& workFolder)
+// Scans the generated device backup (or another backup folder of the test
+// data) with the work folders under `workFolder`, leaving its results in the process-wide lists as
+// a window finds them. False when the scan did not end in time.
+inline bool ScanGeneratedBackup(const QString& workFolder,
+                                const QString& backup = QStringLiteral("backup"))
 {
     Quandrel::setSingleton(new Quandrel(new FakeDeviceBackend));
     ResetAppState();
@@ -69,7 +70,7 @@ inline bool ScanGeneratedBackup(const QString& workFolder)
     InitWorkFolderPaths(workFolder);
     // The scan writes contact pictures there; start-up makes it in the program.
     QDir().mkpath(gDeviceWorkFolder);
-    gBackupFolder = GeneratedTestData() + QStringLiteral("/backup");
+    gBackupFolder = GeneratedTestData() + QLatin1Char('/') + backup;
     QThreadIPhoneRecovery scan;
     return scan.StartScanThread(1) && scan.wait(300000);
 }

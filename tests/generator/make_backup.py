@@ -21,6 +21,7 @@ import db_whatsapp_photos  # noqa: E402
 import hostile  # noqa: E402
 import manifest_db  # noqa: E402
 import media  # noqa: E402
+import newer  # noqa: E402
 import realdevice  # noqa: E402
 from dbwriter import DatabaseWriter  # noqa: E402
 from schema_forms import SchemaForms  # noqa: E402
@@ -498,6 +499,8 @@ def main():
                                  FILE_TIME)
     realdevice.write_real_layouts_backup(out, expected_dir, write_database, backup_name, write_json,
                                          write_backup_descriptions, DEVICE, FILE_TIME)
+    newer.write_newer_backup(out, expected_dir, write_database, backup_name, write_json, DEVICE, BACKUP_DATE,
+                             FILE_TIME)
     with open(os.path.join(out, "stamp"), "w") as f:
         f.write("generated\n")
     return 0

@@ -15,3 +15,4 @@ cmake --build "$build_dir" --target kestrune-scan-dump kestrune_testdata -j 4
 tool=$build_dir/tests/kestrune-scan-dump
 python3 "$here/golden_dump.py" --write "$tool" "$build_dir/testdata/backup" "$here/backup.dump.jsonl"
 python3 "$here/golden_dump.py" --write --cloud "$tool" "$build_dir/testdata/cloud" "$here/cloud.dump.jsonl"
+python3 "$here/golden_dump.py" --write "$tool" "$build_dir/testdata/newer" "$here/newer.dump.jsonl"
