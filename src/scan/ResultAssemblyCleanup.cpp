@@ -13,7 +13,7 @@
 #include "scan/RecordKeys.h"
 
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 
 #include <algorithm>
 #include <unordered_map>
@@ -128,21 +128,23 @@ void RemoveNoteDuplicates()
 }
 
 // A device that moved to iOS 12 may list a recording in both voice memo
-// stores (Recordings.db, read first, and CloudRecordings.db), by its full
-// path in one and its name alone in the other: one file is one recording,
-// so a memo whose recording file an earlier memo names goes.
+// stores (Recordings.db, read first, and CloudRecordings.db): by its full path
+// in one and its name alone in the other. One file is one recording, so a
+// memo goes when an earlier memo names the same recording file by another
+// path text (memos of one path text are left to the repeat rule).
 void RemoveRecordingsListedTwice()
 {
-    QSet<QString> named;
+    QHash<QString, QString> pathOfName;
     ZRECORDING* previous = nullptr;
     for (ZRECORDING* memo = gRecordingList; memo != nullptr;) {
         const QString name = RecordingFileName(memo->ZPATH);
-        if (!name.isEmpty() && named.contains(name)) {
+        const auto earlier = name.isEmpty() ? pathOfName.constEnd() : pathOfName.constFind(name);
+        if (earlier != pathOfName.constEnd() && earlier.value() != memo->ZPATH) {
             memo = UnlinkAndFree(gRecordingList, gRecordingListTail, previous, memo);
             continue;
         }
-        if (!name.isEmpty())
-            named.insert(name);
+        if (!name.isEmpty() && earlier == pathOfName.constEnd())
+            pathOfName.insert(name, memo->ZPATH);
         previous = memo;
         memo = memo->next;
     }

@@ -365,7 +365,7 @@ private slots:
         QTemporaryDir download;
         QVERIFY(download.isValid());
         gCloudBackupFolder = download.path();
-        for (const char* name : {"a.jpg", "b.PNG", "c.MOV", "d", "e.gif", "f.m4a", ".jpg"})
+        for (const char* name : {"a.jpg", "b.PNG", "c.MOV", "d", "e.gif", "f.m4a", ".jpg", "g.txt"})
             Touch(download.filePath(mediaFolder + QStringLiteral("/DCIM/100APPLE/") +
                                     QLatin1String(name)));
         Touch(download.filePath(QStringLiteral("outside.jpg")));
@@ -376,7 +376,8 @@ private slots:
             {"DCIM/100APPLE", "c.MOV"}, {"DCIM/100APPLE", "d"},
             {"DCIM/100APPLE", "e.gif"}, {"DCIM/100APPLE", "b.PNG"},
             {"DCIM/100APPLE", "f.m4a"}, {"DCIM/100APPLE", ".jpg"},
-            {"..", "outside.jpg"},      {"DCIM/100APPLE", ""}};
+            {"..", "outside.jpg"},      {"DCIM/100APPLE", ""},
+            {"DCIM/100APPLE", "g.txt"}};
         int rowId = 0;
         for (const auto& [folder, name] : assets) {
             AddAsset(++rowId, name, QStringLiteral("02-02-2016"))->ZDIRECTORY = folder;
@@ -385,13 +386,15 @@ private slots:
         CollectCloudPhotoFiles();
 
         QVERIFY(gDeletedThumbnails.isEmpty());
-        QCOMPARE(gCameraRollFiles.size(), 2);
+        // A GIF is a picture too; a text file is nothing of the camera roll.
+        QCOMPARE(gCameraRollFiles.size(), 3);
         QCOMPARE(gCameraRollFiles[0].fileName, QStringLiteral("a.jpg"));
         QCOMPARE(gCameraRollFiles[0].filePath, download.path() + QLatin1Char('/') + mediaFolder +
                                                    QStringLiteral("/DCIM/100APPLE/a.jpg"));
         QCOMPARE(gCameraRollFiles[0].dateText, QStringLiteral("02-02-2016"));
         QVERIFY(gCameraRollFiles[0].sourcePath.isEmpty());
-        QCOMPARE(gCameraRollFiles[1].fileName, QStringLiteral("b.PNG"));
+        QCOMPARE(gCameraRollFiles[1].fileName, QStringLiteral("e.gif"));
+        QCOMPARE(gCameraRollFiles[2].fileName, QStringLiteral("b.PNG"));
         QCOMPARE(gCameraRollVideos.size(), 2);
         QCOMPARE(gCameraRollVideos[0].fileName, QStringLiteral("c.MOV"));
         QCOMPARE(gCameraRollVideos[0].sourcePath, gCameraRollVideos[0].filePath);
