@@ -46,6 +46,8 @@ struct HelperRun
 HelperRun Decrypt(const QString& backup, const QString& output, const QString& answers,
                   const QByteArray& password)
 {
+    // An answer left by an earlier run must not be read as this run's.
+    QFile::remove(answers + "/Enc.txt");
     QProcess helper;
     helper.start(kToolPath, {"--answers", answers, backup, output, "BRONTAL"});
     helper.write(password);
@@ -227,13 +229,15 @@ private slots:
     {
         const QString output = work.filePath("damaged-key");
         const HelperRun run =
-            Decrypt(TestData() + "backup-db-damaged-key", output, work.filePath("answers"),
+            Decrypt(TestData() + "backup-db-damaged-key", output, work.filePath("answers-damaged"),
                     ReadJson(TestData() + "expected/backup-db-encrypted.json")["password"]
                         .toString()
                         .toUtf8());
-        // Decrypted in part: no answer file, so the window scans what there is.
+        // Decrypted in part: the answer tells the window how many files are
+        // left out, and it scans what there is.
         QCOMPARE(run.exitCode, 3);
-        QVERIFY(run.answer.isEmpty());
+        QVERIFY2(run.answer.startsWith("Decrypted in part: 1 file could not be decrypted."),
+                 run.answer.constData());
         // The generator damaged the key of the address book (the second file).
         const QString damaged = QStringLiteral("31bb7ba8914766d4ba40d6dfb6113c8b614be442");
         QVERIFY2(run.errors.contains(damaged.toUtf8()), run.errors.constData());
