@@ -28,6 +28,9 @@ struct Calendaritem
     // The travel time in words.
     QString travelTime;
     bool DeletedFlag = false;
+    // A carved record of which only the part in its page survived (its
+    // overflow pages were used again): shown as "(partly recovered)".
+    bool partlyRecovered = false;
     int32_t recordNumber = 0;
     int32_t organizer_id = 0;
     int32_t self_attendee_id = 0;
@@ -75,6 +78,9 @@ struct StructBookmark
     QString title;
     QString url;
     bool DeletedFlag = false;
+    // A carved record of which only the part in its page survived (its
+    // overflow pages were used again): shown as "(partly recovered)".
+    bool partlyRecovered = false;
     int32_t recordNumber = 0;
     StructBookmark* next = nullptr;
 };

@@ -108,6 +108,7 @@ int32_t DecodeCarvedMessage(DatabaseReader& reader)
     });
     if (message.text.isEmpty())
         message.text = std::move(archivedText);
+    message.partlyRecovered = reader.carvedRecord.cut;
     // Without a handle table the address names the conversation, also one
     // that no live message has.
     const bool byAddress = reader.MessagesByAddress();
@@ -127,6 +128,7 @@ int32_t DecodeCarvedPerson(DatabaseReader& reader)
     ABPerson* person = reader.AppendABPerson();
     person->ROWID = reader.carvedRowId;
     person->DeletedFlag = true;
+    person->partlyRecovered = reader.carvedRecord.cut;
     Utf8Text* const texts[] = {&person->first,        &person->last,       &person->middle,
                                &person->Organization, &person->Department, &person->Note};
     WalkColumns(reader, 5, types, 0, [&](int column, int64_t type) {
@@ -162,6 +164,7 @@ int32_t DecodeCarvedMultiValue(DatabaseReader& reader)
     const QList<int64_t>& types = CheckedRecordTypes(reader);
     ABMultiValueData* value = reader.AppendABMultiValueData();
     value->DeletedFlag = true;
+    value->partlyRecovered = reader.carvedRecord.cut;
     WalkColumns(reader, 6, types, 0, [&](int column, int64_t type) {
         switch (column) {
         case RecordId:
@@ -195,6 +198,7 @@ int32_t DecodeCarvedCall(DatabaseReader& reader)
     const QList<int64_t>& types = CheckedRecordTypes(reader);
     StructCall* call = reader.AppendCall();
     call->DeletedFlag = true;
+    call->partlyRecovered = reader.carvedRecord.cut;
     WalkColumns(reader, 8, types, 0, [&](int column, int64_t type) {
         switch (column) {
         case CallAddress:
@@ -283,6 +287,7 @@ int32_t DecodeCarvedCallRecord(DatabaseReader& reader)
     const QList<int64_t>& types = CheckedRecordTypes(reader);
     StructCall* call = reader.AppendCall();
     call->DeletedFlag = true;
+    call->partlyRecovered = reader.carvedRecord.cut;
     WalkColumns(reader, 31, types, 0, [&](int column, int64_t type) {
         switch (column) {
         case RecordOriginated:

@@ -32,6 +32,7 @@
 // (another column order puts the anchor elsewhere in the header).
 #include "dbreader/CarvedHeader.h"
 
+#include "dbreader/CarvedOverflow.h"
 #include "dbreader/DatabaseReader.h"
 #include "dbreader/DatabaseStream.h"
 #include "dbreader/DateText.h"
@@ -290,6 +291,78 @@ bool HoldsSomethingToShow(const DatabaseReader& reader, uint8_t code, const Carv
     return false;
 }
 
+// What the column checks of one record know: which columns hold texts a
+// person wrote, and the value rule of each stored column.
+struct ColumnChecks
+{
+    const QVarLengthArray<bool, 64>& written;
+    const QVarLengthArray<ValueRule, 64>& ruleAt;
+};
+
+// Checks a record's columns against its contents, the available bytes at
+// bytes: every text well-formed UTF-8 (without control characters where a
+// person wrote it, or where it lies from strictFrom on), every number by its
+// value rule. Returns how many columns lie whole in the bytes and pass, or
+// -1 when one fails. The column the end cuts is checked as far as it goes.
+int CheckColumns(const CarvedRecord& record, const ColumnChecks& checks, const uint8_t* bytes,
+                 qint64 available, qint64 strictFrom)
+{
+    qint64 position = 0;
+    for (int column = 0; column < int(record.types.size()); ++column) {
+        const int64_t type = record.types[column];
+        const int64_t length = SerialTypeContentLength(type);
+        const bool text = type >= 13 && type % 2 == 1;
+        const bool whole = position + length <= available;
+        const qint64 checked =
+            whole ? length : WholeUtf8Prefix(bytes + position, available - position);
+        if (text && (!IsValidUtf8(bytes + position, checked) ||
+                     ((checks.written[column] || position + length > strictFrom) &&
+                      HasControlBytes(bytes + position, checked))))
+            return -1;
+        if (!whole)
+            return column;
+        if (type <= 9 && checks.ruleAt[column] != ValueRule::None &&
+            (!Follows(checks.ruleAt[column], type, ColumnNumber(type, bytes + position)) ||
+             (type == 7 && !IsPlausibleReal(checks.ruleAt[column], bytes + position))))
+            return -1;
+        position += length;
+    }
+    return int(record.types.size());
+}
+
+// A record whose payload ran on into overflow pages: its in-page part must
+// lie in the region, with its columns (the cut one as far as it goes); the
+// rest comes from the chain named behind it when every page of the chain
+// can be trusted and the whole record then passes, else the record is cut.
+bool CheckSpilledRecord(const DatabaseReader& reader, CarvedRecord& record,
+                        const ColumnChecks& checks, qint64 inPageEnd, int64_t overflowLength)
+{
+    // A payload larger than the file cannot be one the file held, and
+    // neither can a header that runs past the in-page part.
+    if (overflowLength > gDatabaseFile.Size() || inPageEnd <= record.contentStart ||
+        inPageEnd + 4 > reader.carveRegionEnd)
+        return false;
+    const uint8_t* data = gDatabaseFile.Data();
+    const qint64 inPageLength = inPageEnd - record.contentStart;
+    const int wholeColumns =
+        CheckColumns(record, checks, data + record.contentStart, inPageLength, inPageLength);
+    if (wholeColumns < 0)
+        return false;
+    record.end = inPageEnd + 4;
+    const QByteArrayView inPage(data + record.contentStart, inPageLength);
+    QByteArray contents(inPage.data(), inPageLength);
+    if (GatherDeletedOverflow(reader, DecodeBigEndian(data + inPageEnd, 4), overflowLength,
+                              contents) &&
+        CheckColumns(record, checks, reinterpret_cast<const uint8_t*>(contents.constData()),
+                     contents.size(), inPageLength) == record.types.size()) {
+        record.spilled = true;
+        record.spilledContents = std::move(contents);
+        return true;
+    }
+    CutSpilledRecord(record, inPage, wholeColumns);
+    return true;
+}
+
 bool CheckRecord(const DatabaseReader& reader, uint8_t code, CarvedRecord& record)
 {
     if (IsCoreDataTable(code) &&
@@ -319,25 +392,28 @@ bool CheckRecord(const DatabaseReader& reader, uint8_t code, CarvedRecord& recor
         if (ordinal >= 0 && ordinal < record.types.size() && ruleAt[ordinal] == ValueRule::None)
             ruleAt[ordinal] = rule;
     }
+    const ColumnChecks checks{written, ruleAt};
     const uint8_t* data = gDatabaseFile.Data();
-    qint64 position = record.contentStart;
-    for (int column = 0; column < int(record.types.size()); ++column) {
-        const int64_t type = record.types[column];
-        const int64_t length = SerialTypeContentLength(type);
-        if (position + length > reader.carveRegionEnd)
+    record.spilled = false;
+    record.cut = false;
+    record.spilledContents.clear();
+    int64_t contentsLength = 0;
+    for (const int64_t type : std::as_const(record.types))
+        contentsLength += SerialTypeContentLength(type);
+    // The header length counts its own varint: one byte up to 127.
+    const qint64 headerTail = 1 + record.contentStart - record.typesStart;
+    const qint64 payloadStart = record.typesStart - 1 - (headerTail + 1 <= 127 ? 1 : 2);
+    const int64_t payload = record.contentStart - payloadStart + contentsLength;
+    const int64_t local = int64_t(LocalPayloadSize(reader.pageSize, uint64_t(payload)));
+    if (local == payload) {
+        const qint64 available = reader.carveRegionEnd - record.contentStart;
+        if (CheckColumns(record, checks, data + record.contentStart, available, available) !=
+            record.types.size())
             return false;
-        if (type >= 13 && type % 2 == 1 &&
-            (!IsValidUtf8(data + position, length) ||
-             (written[column] && HasControlBytes(data + position, length))))
-            return false;
-        if (type <= 9 && ruleAt[column] != ValueRule::None &&
-            (!Follows(ruleAt[column], type, ColumnNumber(type, data + position)) ||
-             (type == 7 && !IsPlausibleReal(ruleAt[column], data + position))))
-            return false;
-        position += length;
+        record.end = record.contentStart + contentsLength;
+        return true;
     }
-    record.end = position;
-    return true;
+    return CheckSpilledRecord(reader, record, checks, payloadStart + local, payload - local);
 }
 
 // The few bytes in front of a start that every header the check can pass

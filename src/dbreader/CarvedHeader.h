@@ -3,6 +3,7 @@
 // where its contents lie.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QtGlobal>
 
@@ -18,6 +19,16 @@ struct CarvedRecord
     qint64 end = 0;
     // Every column the record stores, the row id's NULL first.
     QList<int64_t> types;
+    // The payload ran on into overflow pages: the decoders read the contents
+    // from spilledContents (the in-page part and the chain's bytes, or the
+    // record cut where its in-page part ends) instead of the file, and end
+    // is the end of the cell's in-page part, its overflow page number
+    // included.
+    bool spilled = false;
+    QByteArray spilledContents;
+    // Only the columns before the cut are the record's: the cut text ends in
+    // " …", the columns after it are NULL (types says so).
+    bool cut = false;
 };
 
 // The serial types a looked-up column of a table may hold.

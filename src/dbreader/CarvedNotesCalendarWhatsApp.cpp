@@ -33,6 +33,7 @@ int32_t DecodeCarvedNote(DatabaseReader& reader, uint8_t code)
     if (code == 9) {
         ZNOTE* note = reader.AppendZNOTE();
         note->DeletedFlag = true;
+        note->partlyRecovered = reader.carvedRecord.cut;
         WalkColumns(reader, code, types, 0, [&](int column, int64_t type) {
             if (column == NoteBody)
                 note->ZBODY = ReadInt32(reader, type);
@@ -45,6 +46,7 @@ int32_t DecodeCarvedNote(DatabaseReader& reader, uint8_t code)
     } else if (code == 10) {
         ZNOTEBODY* body = reader.AppendZNOTEBODY();
         body->DeletedFlag = true;
+        body->partlyRecovered = reader.carvedRecord.cut;
         WalkColumns(reader, code, types, 0, [&](int column, int64_t type) {
             if (column == BodyOwner)
                 body->ZOWNER = ReadInt32(reader, type);
@@ -55,6 +57,7 @@ int32_t DecodeCarvedNote(DatabaseReader& reader, uint8_t code)
     } else {
         ZNOTEIOS9* note = reader.AppendZNOTEIOS9();
         note->DeletedFlag = true;
+        note->partlyRecovered = reader.carvedRecord.cut;
         WalkColumns(reader, code, types, 0, [&](int column, int64_t type) {
             if (column == NoteDataKey)
                 note->Z_PK = ReadInt32(reader, type); // the row-id alias: NULL, so 0
@@ -74,6 +77,7 @@ int32_t DecodeCarvedCalendarItem(DatabaseReader& reader)
     const QList<int64_t>& types = CheckedRecordTypes(reader);
     Calendaritem* item = reader.AppendCalendaritem();
     item->DeletedFlag = true;
+    item->partlyRecovered = reader.carvedRecord.cut;
     const bool finished = WalkColumns(reader, 11, types, 0, [&](int column, int64_t type) {
         switch (column) {
         case Summary:
@@ -135,6 +139,7 @@ int32_t DecodeCarvedBookmark(DatabaseReader& reader)
     const QList<int64_t>& types = CheckedRecordTypes(reader);
     StructBookmark* bookmark = reader.AppendBookmark();
     bookmark->DeletedFlag = true;
+    bookmark->partlyRecovered = reader.carvedRecord.cut;
     // Every column of the checked record is read, in whatever order the
     // table stores them (a layout may keep url before title).
     WalkColumns(reader, 12, types, 0, [&](int column, int64_t type) {
@@ -220,6 +225,7 @@ int32_t DecodeCarvedWhatsApp(DatabaseReader& reader, uint8_t code)
     const QList<int64_t>& types = CheckedRecordTypes(reader);
     ZWAMESSAGE* message = reader.AppendZWAMESSAGE();
     message->DeletedFlag = true;
+    message->partlyRecovered = reader.carvedRecord.cut;
     int32_t* const numbers[] = {&message->ZCHATSESSION, &message->ZGROUPEVENTTYPE,
                                 &message->ZGROUPMEMBER, &message->ZISFROMME, &message->ZMEDIAITEM};
     WalkColumns(reader, code, types, 0, [&](int column, int64_t type) {

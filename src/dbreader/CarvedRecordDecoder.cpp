@@ -7,8 +7,10 @@
 // (CarvedHeader.cpp): they are read by the serial types it found, so every
 // column is placed exactly. The other tables read their serial types from
 // the carver's position, each one byte, or two when the first is 0x80 or
-// above ((first - 128) x 128 + second). Carved texts never follow overflow
-// pages, and no carved text takes bytes past its page.
+// above ((first - 128) x 128 + second). No carved text takes bytes past its
+// page, except the columns of a checked record that ran on into overflow
+// pages: the header check gathered them from the chain (CarvedOverflow.h),
+// and they are read from that copy.
 #include "dbreader/CarvedRecordDecoding.h"
 
 #include "dbreader/DatabaseStream.h"
@@ -103,8 +105,10 @@ QVarLengthArray<int8_t, 64> LookedUpColumnsAt(const DatabaseReader& reader, uint
 
 const QList<int64_t>& CheckedRecordTypes(const DatabaseReader& reader)
 {
-    gDatabaseFile.Seek(reader.carvedRecord.contentStart);
-    return reader.carvedRecord.types;
+    const CarvedRecord& record = reader.carvedRecord;
+    gDatabaseFile.Seek(record.spilled ? gDatabaseFile.Serve(record.spilledContents)
+                                      : record.contentStart);
+    return record.types;
 }
 
 int32_t LengthFrom(qint64 start)

@@ -54,7 +54,8 @@ bool WalkColumns(DatabaseReader& reader, uint8_t code, const QList<int64_t>& typ
     return true;
 }
 // The serial types of the record the header check passed; moves to its
-// contents.
+// contents (served from memory, until the carver stops serving them, when
+// the record ran on into overflow pages).
 const QList<int64_t>& CheckedRecordTypes(const DatabaseReader& reader);
 // How far the decoder read from start: the length it returns.
 int32_t LengthFrom(qint64 start);

@@ -41,6 +41,9 @@ struct ABPerson
     int32_t PersonLink = 0;
     int32_t IsPreferredName = 0;
     bool DeletedFlag = false;
+    // A carved record of which only the part in its page survived (its
+    // overflow pages were used again): shown as "(partly recovered)".
+    bool partlyRecovered = false;
     int32_t recordNumber = 0;
     ABPerson* next = nullptr;
 };
@@ -65,6 +68,9 @@ struct ABMultiValueData
     // For property 12 (a date) the address-book date text, else the column's text.
     Utf8Text value;
     bool DeletedFlag = false;
+    // A carved record of which only the part in its page survived (its
+    // overflow pages were used again): shown as "(partly recovered)".
+    bool partlyRecovered = false;
     // Owned by this node; freed with it.
     RecordChain<StructMultiValueEntry> entries;
     // Continues after the persons' numbers.
@@ -147,6 +153,9 @@ struct StructCall
     // Newer store only; stays kCallNoValue for a call of the older store.
     int32_t ZORIGINATED = kCallNoValue;
     bool DeletedFlag = false;
+    // A carved record of which only the part in its page survived (its
+    // overflow pages were used again): shown as "(partly recovered)".
+    bool partlyRecovered = false;
     int32_t recordNumber = 0;
     // Newer store only; empty when the device found no location.
     QString ZLOCATION;

@@ -171,8 +171,10 @@ public:
     QList<qint64> leafPageOffsets;
     QList<qint64> pendingInteriorPageOffsets;
     QList<qint64> visitedInteriorPageOffsets;
-    // Every freelist trunk and leaf page of the open file.
+    // Every freelist trunk and leaf page of the open file, and the trunks
+    // alone (whose bytes were rewritten as page lists).
     QList<qint64> freelistPageOffsets;
+    QSet<qint64> freelistTrunkOffsets;
     // Bookmarks database: table and index pages outside the schema's tree.
     QList<qint64> orphanPageOffsets;
     // The same three roles for an index b-tree (the chat index).

@@ -249,6 +249,7 @@ static void ListFreelistPages(DatabaseReader& reader)
             break;
         listed.insert(trunkOffset);
         reader.freelistPageOffsets.append(trunkOffset);
+        reader.freelistTrunkOffsets.insert(trunkOffset);
         const uint64_t leafCount = reader.ReadFieldAt(trunkOffset + 4, 4);
         if (leafCount <= leafCapacity) {
             for (uint64_t leaf = 0; leaf < leafCount; ++leaf) {
@@ -352,6 +353,7 @@ void DatabaseReader::WalkTables(uint8_t kind)
 {
     ClearTablePageLists();
     freelistPageOffsets.clear();
+    freelistTrunkOffsets.clear();
     orphanPageOffsets.clear();
     conversationIndex.Reset();
     addressHandles.clear();

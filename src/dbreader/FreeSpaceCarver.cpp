@@ -111,6 +111,23 @@ static qint64 NextAnchorByte(const uint8_t* data, qint64 position, qint64 limit,
                                          : FirstByteAt(data, position, first, anchor.second);
 }
 
+// How many bytes must be left in a region for its next byte to be read as
+// an anchor: the code's minimum, the size of the smallest record of the
+// table. A record that ran on into overflow pages keeps only its first bytes
+// in the page (as few as the page size's smallest local part) and its
+// overflow page number: where that is less than the minimum (the calendar
+// and the bookmarks on 1024-byte pages, more tables on 512-byte ones), the
+// tables whose records are checked by their header are searched up to the
+// region's last overflow page number.
+static int64_t ScanMinimum(const DatabaseReader& reader, uint8_t code, const CarveRule& rule)
+{
+    constexpr int64_t kOverflowPageNumber = 4;
+    if (!IsHeaderChecked(code) || !IsReadablePageSize(reader.pageSize) ||
+        int64_t(MinimumLocalPayload(reader.pageSize)) + kOverflowPageNumber >= rule.minimum)
+        return rule.minimum;
+    return kOverflowPageNumber;
+}
+
 // The rounds shared by both carvers over one region: read a byte, test it as
 // an anchor, decode a match and resume. inRanges selects the range rules
 // (URL segments of bookmarks, the ABPerson row id, the Location test).
@@ -121,10 +138,11 @@ static void ScanRegion(DatabaseReader& reader, uint8_t code, CarveScan scan, boo
     const uint8_t* data = gDatabaseFile.Data();
     const bool carvesUrls = inRanges && code == 12;
     qint64 segmentStart = -1;
+    const int64_t minimum = ScanMinimum(reader, code, rule);
     // The first position the scan no longer reads: where no more than the
     // minimum is left, or the region's end.
-    const qint64 limit = std::min(scan.end, scan.end + scan.counted - rule.minimum);
-    while (scan.BytesLeft() > rule.minimum && scan.position < scan.end) {
+    const qint64 limit = std::min(scan.end, scan.end + scan.counted - minimum);
+    while (scan.BytesLeft() > minimum && scan.position < scan.end) {
         if (carvesUrls && segmentStart < 0)
             segmentStart = scan.position;
         if (anchor.kind == AnchorKind::Bytes) {
@@ -180,6 +198,8 @@ static void ScanRegion(DatabaseReader& reader, uint8_t code, CarveScan scan, boo
         const qint64 decodeStart = DecodePosition(code, afterAnchor, recordStart);
         gDatabaseFile.Seek(decodeStart);
         reader.DecodeCarvedRecord(code);
+        if (headerChecked && reader.carvedRecord.spilled)
+            gDatabaseFile.StopServing();
         if (code == 5)
             reader.carvedRowId = 0;
         if (StopRequested())
@@ -219,7 +239,7 @@ void DatabaseReader::CarveFreeRange(qint64 pageOffset, uint8_t code, uint32_t st
     if (anchor.kind == AnchorKind::None || !anchor.inRanges.carved || pageSize == 0 ||
         pageOffset < 0)
         return;
-    if (int64_t(length) <= anchor.inRanges.minimum)
+    if (int64_t(length) <= ScanMinimum(*this, code, anchor.inRanges))
         return;
     // The region ends with its page and with the file.
     carvePageEnd = std::min(pageOffset + qint64(pageSize), gDatabaseFile.Size());

@@ -55,16 +55,9 @@ void SkipRestOfLongVarint(const DatabaseReader& reader)
 
 uint32_t DatabaseReader::SpilledCellEnd(uint32_t payloadStart, uint64_t payloadLength) const
 {
-    if (pageSize < 512)
+    const uint64_t local = LocalPayloadSize(pageSize, payloadLength);
+    if (pageSize < 512 || local == payloadLength)
         return 0;
-    const uint64_t usable = pageSize;
-    const uint64_t maxLocal = usable - 35;
-    if (payloadLength <= maxLocal)
-        return 0;
-    const uint64_t minLocal = (usable - 12) * 32 / 255 - 23;
-    uint64_t local = minLocal + (payloadLength - minLocal) % (usable - 4);
-    if (local > maxLocal)
-        local = minLocal;
     return uint32_t(std::min<uint64_t>(payloadStart + local + 4, pageSize));
 }
 

@@ -27,6 +27,9 @@ struct StructMessage
     bool hasAttachment = false;
     Utf8Text attachmentDate;
     Utf8Text attachmentDomainPath;
+    // A carved record of which only the part in its page survived (its
+    // overflow pages were used again): shown as "(partly recovered)".
+    bool partlyRecovered = false;
 };
 // Texts and numbers only: a message moves by its bytes, so a conversation's
 // list grows by reallocation instead of element by element.

@@ -18,6 +18,9 @@ struct ZNOTE
     QString ZCREATIONDATE;
     QString ZTITLE;
     bool DeletedFlag = false;
+    // A carved record of which only the part in its page survived (its
+    // overflow pages were used again): shown as "(partly recovered)".
+    bool partlyRecovered = false;
     int32_t recordNumber = 0;
     ZNOTE* next = nullptr;
 };
@@ -29,6 +32,9 @@ struct ZNOTEBODY
     int32_t ZOWNER = 0;
     QString ZCONTENT;
     bool DeletedFlag = false;
+    // A carved record of which only the part in its page survived (its
+    // overflow pages were used again): shown as "(partly recovered)".
+    bool partlyRecovered = false;
     // Continues after the ZNOTE numbers.
     int32_t recordNumber = 0;
     ZNOTEBODY* next = nullptr;
@@ -71,6 +77,9 @@ struct ZNOTEIOS9
     // Text of the first part of type "Text".
     Utf8Text noteText;
     bool DeletedFlag = false;
+    // A carved record of which only the part in its page survived (its
+    // overflow pages were used again): shown as "(partly recovered)".
+    bool partlyRecovered = false;
     // A carved body whose compressed stream was damaged or cut: its last
     // text may end in bytes the damage made.
     bool bodyDamaged = false;

@@ -85,6 +85,30 @@ private:
 // in 64 signed bits, for infinities and for NaN.
 int64_t TruncateRealToInt64(long double value);
 
+// How many bytes of a table cell's payload lie in its page: the whole
+// payload when it fits, else the engine's local part (the rest runs on
+// overflow pages, each holding pageSize - 4 payload bytes behind its 4-byte
+// next-page number). With X = pageSize - 35 and M = (pageSize - 12) x 32 /
+// 255 - 23, a payload P above X keeps K = M + (P - M) mod (pageSize - 4) in
+// its page when K is at most X, else M.
+inline uint64_t MinimumLocalPayload(uint32_t pageSize)
+{
+    return (uint64_t(pageSize) - 12) * 32 / 255 - 23;
+}
+
+inline uint64_t LocalPayloadSize(uint32_t pageSize, uint64_t payloadLength)
+{
+    if (pageSize < 512)
+        return payloadLength;
+    const uint64_t usable = pageSize;
+    const uint64_t maxLocal = usable - 35;
+    if (payloadLength <= maxLocal)
+        return payloadLength;
+    const uint64_t minLocal = MinimumLocalPayload(pageSize);
+    const uint64_t local = minLocal + (payloadLength - minLocal) % (usable - 4);
+    return local <= maxLocal ? local : minLocal;
+}
+
 // Page size from the header's 2-byte field: the stored 1 means 65536.
 uint32_t PageSizeFromHeaderField(uint16_t stored);
 // A page size the reader can use: a power of two from 512 to 65536. Any

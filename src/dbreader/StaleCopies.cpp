@@ -16,6 +16,7 @@
 // subject is blank or the live one's (an earlier version of that message).
 #include "dbreader/StaleCopies.h"
 
+#include "dbreader/CarvedOverflow.h"
 #include "dbreader/ResultLists.h"
 #include "dbreader/Utf8Text.h"
 
@@ -55,9 +56,12 @@ bool CopyOf(const ShapeTexts& texts, const ShapeTexts& live)
         ++index;
     if (index == texts.size())
         return true;
-    // A text cut short, or the texts a carved record does not read.
+    // A text cut short (with or without the mark of a record cut where its
+    // overflow pages were lost), or the texts a carved record does not read.
     if (!texts[index].isEmpty()) {
-        const QString cut = texts[index].toString();
+        QString cut = texts[index].toString();
+        if (cut.endsWith(QString::fromUtf8(kCutTextMark)))
+            cut.chop(QString::fromUtf8(kCutTextMark).size());
         if (cut.size() < kShortestCut || !live[index].toString().startsWith(cut))
             return false;
     }

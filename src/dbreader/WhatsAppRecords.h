@@ -40,6 +40,9 @@ struct ZWAGROUPMEMBER
 struct ZWAMESSAGE
 {
     bool DeletedFlag = false;
+    // A carved record of which only the part in its page survived (its
+    // overflow pages were used again): shown as "(partly recovered)".
+    bool partlyRecovered = false;
     int32_t ZGROUPEVENTTYPE = 0;
     int32_t ZISFROMME = 0;
     int32_t ZMESSAGETYPE = 0;

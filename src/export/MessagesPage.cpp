@@ -2,6 +2,7 @@
 #include "export/MessagesPage.h"
 
 #include "dbreader/MediaExtensions.h"
+#include "dbreader/PartlyRecovered.h"
 #include "dbreader/ResultLists.h"
 #include "export/ChatPage.h"
 #include "export/ExportFiles.h"
@@ -21,9 +22,11 @@ constexpr char16_t kAttachmentPlaceholder = 0xFFFC;
 
 QString ShownText(const StructMessage& message)
 {
-    return message.subject.isEmpty()
-               ? message.text.toString()
-               : message.subject.toString() + QLatin1Char('-') + message.text.toString();
+    return WithPartlyRecoveredLabel(message.subject.isEmpty()
+                                        ? message.text.toString()
+                                        : message.subject.toString() + QLatin1Char('-') +
+                                              message.text.toString(),
+                                    message.partlyRecovered);
 }
 
 bool IsSent(const StructMessage& message)

@@ -1,6 +1,7 @@
 // The WhatsApp page of a save.
 #include "export/WhatsAppPage.h"
 
+#include "dbreader/PartlyRecovered.h"
 #include "dbreader/ResultLists.h"
 #include "export/ChatPage.h"
 #include "export/HtmlPage.h"
@@ -45,7 +46,8 @@ QString PictureWithTitle(const QString& fileName, const QString& title)
 QString BubbleContent(const WhatsAppChatMessage& message, WhatsAppKind kind,
                       const QString& pictureName)
 {
-    const QString text = HtmlEscape(message.record->ZTEXT);
+    const QString text = HtmlEscape(WithPartlyRecoveredLabel(message.record->ZTEXT.toString(),
+                                                             message.record->partlyRecovered));
     const WhatsAppMedia& media = message.Media();
     switch (kind) {
     case WhatsAppKind::Picture:

@@ -3,6 +3,7 @@
 
 #include "contacts/ContactLookups.h"
 #include "dbreader/MediaExtensions.h"
+#include "dbreader/PartlyRecovered.h"
 #include "dbreader/ResultLists.h"
 #include "results/NoteAttachments.h"
 #include "results/NoteBodyFormatting.h"
@@ -84,7 +85,8 @@ private:
     void Write(PreviewWriter& writer, const RecordPreviewIndex& index,
                const StructMessage& message) override
     {
-        QString body = WrapText(message.text);
+        QString body =
+            WrapText(WithPartlyRecoveredLabel(message.text.toString(), message.partlyRecovered));
         if (!message.subject.isEmpty())
             body = message.subject + QStringLiteral(" \n") + body;
         writer.Centre();

@@ -1,6 +1,7 @@
 // The note, reminder and event sheets.
 #include "results/PreviewSections.h"
 
+#include "dbreader/PartlyRecovered.h"
 #include "dbreader/ResultLists.h"
 #include "results/NoteAttachments.h"
 #include "results/NoteBodyFormatting.h"
@@ -45,6 +46,16 @@ void WriteNoteLabels(PreviewWriter& writer, const SheetFormats& formats, const Q
 {
     WriteLabelledStart(writer, formats, QStringLiteral("Title:     "), title,
                        QStringLiteral("Note:     "));
+}
+
+// The line under a note body cut where its overflow pages were lost.
+void WritePartlyRecoveredLine(PreviewWriter& writer, const SheetFormats& formats,
+                              bool partlyRecovered)
+{
+    if (!partlyRecovered)
+        return;
+    writer.Text(PartlyRecoveredLabel(), formats.text);
+    writer.Break();
 }
 
 // The old store's note body: its paragraphs and pictures, at most
@@ -95,17 +106,21 @@ void WriteOldStoreNote(PreviewWriter& writer, const SheetFormats& formats, int s
                        const RecordPreviewIndex& index)
 {
     QString content;
+    bool partlyRecovered = false;
     if (const ZNOTE* note = index.noteBySerial.value(serial)) {
         // A note carved without its row id (0) has no body of its own.
         const ZNOTEBODY* body =
             note->Z_PK != 0 ? index.firstNoteBodyByOwner.value(note->Z_PK) : nullptr;
         content = body ? body->ZCONTENT : QString();
+        partlyRecovered = body && body->partlyRecovered;
         if (content.isEmpty())
             content = note->ZTITLE;
     }
     if (content.isEmpty()) {
-        if (const ZNOTEBODY* body = index.noteBodyBySerial.value(serial))
+        if (const ZNOTEBODY* body = index.noteBodyBySerial.value(serial)) {
             content = body->ZCONTENT;
+            partlyRecovered = body->partlyRecovered;
+        }
     }
     if (content.isEmpty())
         return;
@@ -120,6 +135,7 @@ void WriteOldStoreNote(PreviewWriter& writer, const SheetFormats& formats, int s
         writer.Centre();
     }
     WriteOldStoreBody(writer, formats, content, index);
+    WritePartlyRecoveredLine(writer, formats, partlyRecovered);
 }
 
 void WriteNewStoreNote(PreviewWriter& writer, const SheetFormats& formats, int serial,
@@ -154,6 +170,7 @@ void WriteNewStoreNote(PreviewWriter& writer, const SheetFormats& formats, int s
             writer.Image(NoteAttachmentIOS9Path(index, part.partText), 125, 155);
         writer.Break(2);
     }
+    WritePartlyRecoveredLine(writer, formats, note->partlyRecovered);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "results/RecordRows.h"
 
 #include "dbreader/LiveRecordTexts.h"
+#include "dbreader/PartlyRecovered.h"
 #include "dbreader/ResultLists.h"
 #include "results/CodedValueTexts.h"
 #include "results/NoteBodyFormatting.h"
@@ -26,7 +27,7 @@ QStringList CalendarRow(const Calendaritem& item)
             item.locationTitle,
             item.start_date,
             item.end_date,
-            item.description,
+            WithPartlyRecoveredLabel(item.description, item.partlyRecovered),
             item.url,
             item.travelTime,
             item.invitees,
@@ -102,7 +103,8 @@ void CollectReminderRows(const RecordRowSink& sink)
                 continue;
             sink({Marker(deleted), item->summary, item->calendarTitle,
                   ReminderStatusText(item->completion_date), item->start_date, item->locationTitle,
-                  ReminderPriorityText(item->priority), item->description,
+                  ReminderPriorityText(item->priority),
+                  WithPartlyRecoveredLabel(item->description, item->partlyRecovered),
                   QString::number(item->recordNumber)});
         }
     }
@@ -142,7 +144,8 @@ void CollectNoteRows(const RecordRowSink& sink)
         if (!body->DeletedFlag || body->ZCONTENT.isEmpty())
             continue;
         sink({QStringLiteral("Y"), StripHtmlFromText(NoteFirstLine(body->ZCONTENT)), QString(),
-              StripHtmlFromText(body->ZCONTENT), QString::number(body->recordNumber)});
+              WithPartlyRecoveredLabel(StripHtmlFromText(body->ZCONTENT), body->partlyRecovered),
+              QString::number(body->recordNumber)});
     }
     for (bool deleted : {false, true}) {
         for (ZNOTEIOS9* note = gNoteDataIOS9List; note; note = note->next) {
@@ -151,7 +154,8 @@ void CollectNoteRows(const RecordRowSink& sink)
             // A note of pictures only has no title; the preview and the save read this one.
             if (note->noteText.isEmpty() && HasPictureAttachment(*note))
                 note->noteText = QStringLiteral("New Note");
-            sink({Marker(deleted), note->noteText, note->modificationDate, NoteIos9Body(*note),
+            sink({Marker(deleted), note->noteText, note->modificationDate,
+                  WithPartlyRecoveredLabel(NoteIos9Body(*note), note->partlyRecovered),
                   QString::number(note->recordNumber)});
         }
     }

@@ -1,6 +1,7 @@
 // The transcript of a WhatsApp chat.
 #include "results/PreviewSections.h"
 
+#include "dbreader/PartlyRecovered.h"
 #include "dbreader/ResultLists.h"
 #include "results/NoteBodyFormatting.h"
 #include "results/RecordPreviewIndex.h"
@@ -80,7 +81,8 @@ private:
     {
         const ZWAMESSAGE& message = *chatMessage.record;
         const WhatsAppMedia& media = chatMessage.Media();
-        const QString text = WrapText(message.ZTEXT);
+        const QString text =
+            WrapText(WithPartlyRecoveredLabel(message.ZTEXT.toString(), message.partlyRecovered));
         writer.Centre();
         writer.Text(message.ZMESSAGEDATE, formats.date);
         writer.Break(2);

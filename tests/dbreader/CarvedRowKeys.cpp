@@ -361,6 +361,23 @@ bool IsCarvable(const QString& table, const QJsonObject& row)
            areaEnd - headerLength + 4 > kSearchKeyFreeblockMinimum;
 }
 
+QJsonObject SpilledRowCut(const QJsonObject& row)
+{
+    if (!row[QStringLiteral("spilled")].toBool() || !row[QStringLiteral("inPageIntact")].toBool())
+        return {};
+    QJsonObject cut = row;
+    cut[QStringLiteral("types")] = row[QStringLiteral("cutTypes")];
+    cut[QStringLiteral("values")] = row[QStringLiteral("cutValues")];
+    return cut;
+}
+
+QJsonObject SpilledRowAsRecovered(const QJsonObject& row)
+{
+    if (!row[QStringLiteral("spilled")].toBool() || !row[QStringLiteral("inPageIntact")].toBool())
+        return {};
+    return row[QStringLiteral("chainIntact")].toBool() ? row : SpilledRowCut(row);
+}
+
 QList<QPair<int, QString>> CarvedTables()
 {
     return {

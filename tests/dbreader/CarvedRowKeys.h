@@ -24,5 +24,12 @@ QString FieldKey(const QStringList& fields);
 QSet<QString> CarvedKeys(int kind, const QString& table);
 // Whether the carvers can see a deleted row of the expected JSON at all.
 bool IsCarvable(const QString& table, const QJsonObject& row);
+// A deleted row whose record ran on into overflow pages and whose in-page
+// part survived, as the reader must give it back: whole where its chain
+// survived, else cut after its in-page part (the generator's cutTypes and
+// cutValues). An empty object for any other row.
+QJsonObject SpilledRowAsRecovered(const QJsonObject& row);
+// The same row cut after its in-page part, whether or not its chain survived.
+QJsonObject SpilledRowCut(const QJsonObject& row);
 // The carved tables of each database kind the reader marks deleted records in.
 QList<QPair<int, QString>> CarvedTables();

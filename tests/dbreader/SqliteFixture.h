@@ -5,6 +5,8 @@
 #include "dbreader/DatabaseReader.h"
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 #include <QVariant>
 
@@ -93,6 +95,30 @@ public:
 private:
     sqlite3* m_db = nullptr;
 };
+
+// The engine's row as the generator's JSON holds it.
+inline QJsonObject EngineRow(SqliteFixture& db, const QString& table, const QStringList& columns,
+                             int rowid)
+{
+    QJsonArray types;
+    QJsonArray values;
+    for (const QString& column : columns) {
+        const QString where = QStringLiteral(" FROM \"%1\" WHERE rowid=%2").arg(table).arg(rowid);
+        const QString type =
+            db.Query(QStringLiteral("SELECT typeof(\"%1\")").arg(column) + where).toString();
+        types.append(type);
+        const QVariant value = db.Query(QStringLiteral("SELECT \"%1\"").arg(column) + where);
+        if (type == QLatin1String("text"))
+            values.append(QString::fromUtf8(value.toByteArray()));
+        else if (type == QLatin1String("integer"))
+            values.append(value.toLongLong());
+        else if (type == QLatin1String("real"))
+            values.append(value.toDouble());
+        else
+            values.append(QJsonValue());
+    }
+    return {{QStringLiteral("types"), types}, {QStringLiteral("values"), values}};
+}
 
 // One cell of a table leaf page, decoded up to its first column's content.
 struct LeafCell

@@ -84,6 +84,8 @@ class TestCarving : public QObject
 private slots:
     void intactDeletedRowsComeBack_data();
     void intactDeletedRowsComeBack();
+    void spilledDeletedRowsComeBack_data();
+    void spilledDeletedRowsComeBack();
     void liveRowsOfOtherLayouts_data();
     void liveRowsOfOtherLayouts();
     void liveColumnsBehindSpilledValues_data();
@@ -164,6 +166,73 @@ void TestCarving::intactDeletedRowsComeBack()
             qInfo("  carved %s", qPrintable(key.left(200)));
     }
     QVERIFY(intact > 0);
+    QVERIFY(missing.isEmpty());
+}
+
+void TestCarving::spilledDeletedRowsComeBack_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("index");
+    const QStringList longTables = {QStringLiteral("message"),      QStringLiteral("ABPerson"),
+                                    QStringLiteral("ABMultiValue"), QStringLiteral("ZNOTEBODY"),
+                                    QStringLiteral("CalendarItem"), QStringLiteral("bookmarks"),
+                                    QStringLiteral("ZWAMESSAGE")};
+    for (const QString& index :
+         {QStringLiteral("spilled.json"), QStringLiteral("spilled_1024.json")}) {
+        for (const auto& [kind, table] : CarvedTables()) {
+            if (longTables.contains(table))
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1 %2, %3").arg(table).arg(kind).arg(index)))
+                    << kind << table << index;
+        }
+    }
+}
+
+// Deleted rows that ran on into overflow pages: each one whose in-page
+// part survived comes back, whole where its chain survived, else cut after
+// its in-page part. One limit is known: where the pages of a chain were
+// taken by another long row, deleted in its turn, with as many pages, the
+// pages pass every check and the row comes back with that row's tail; such
+// rows are listed, not failed.
+void TestCarving::spilledDeletedRowsComeBack()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, table);
+    QFETCH(QString, index);
+    QStringList columns;
+    const QJsonObject tableInfo = ScanTable(uint8_t(kind), index, table, columns);
+    const QSet<QString> carved = CarvedKeys(kind, table);
+    int spilled = 0;
+    int whole = 0;
+    int cut = 0;
+    QStringList missing;
+    QStringList otherTail;
+    for (const QJsonValue& value : tableInfo[QStringLiteral("rows")].toArray()) {
+        spilled += value.toObject()[QStringLiteral("spilled")].toBool() ? 1 : 0;
+        const QJsonObject recovered = SpilledRowAsRecovered(value.toObject());
+        if (recovered.isEmpty())
+            continue;
+        (recovered[QStringLiteral("chainIntact")].toBool() ? whole : cut) += 1;
+        const QString key = FieldKey(ExpectedCarvedFields(kind, table, recovered, columns));
+        if (carved.contains(key))
+            continue;
+        // The in-page text (without the cut mark) followed by another tail.
+        const QString start = key.left(key.indexOf(QStringLiteral(" …")));
+        const bool glued = !recovered[QStringLiteral("chainIntact")].toBool() &&
+                           std::any_of(carved.cbegin(), carved.cend(),
+                                       [&](const QString& got) { return got.startsWith(start); });
+        (glued ? otherTail : missing).append(key);
+    }
+    qInfo("%s: %d spilled rows, to recover whole %d, cut %d; %lld missing, %lld with another "
+          "row's tail",
+          qPrintable(table), spilled, whole, cut, qsizetype(missing.size()),
+          qsizetype(otherTail.size()));
+    for (const QString& key : missing)
+        qInfo("  missing %s", qPrintable(key.left(200)));
+    for (const QString& key : otherTail)
+        qInfo("  another row's tail behind %s", qPrintable(key.left(200)));
+    QVERIFY(spilled > 0);
     QVERIFY(missing.isEmpty());
 }
 
@@ -259,30 +328,6 @@ qsizetype RecordHeaderOffset(const QByteArray& file, int pageSize, int rootPage,
             return pointer + lengthWidth + rowidWidth;
     }
     return -1;
-}
-
-// The engine's row as the generator's JSON holds it.
-QJsonObject EngineRow(SqliteFixture& db, const QString& table, const QStringList& columns,
-                      int rowid)
-{
-    QJsonArray types;
-    QJsonArray values;
-    for (const QString& column : columns) {
-        const QString where = QStringLiteral(" FROM \"%1\" WHERE rowid=%2").arg(table).arg(rowid);
-        const QString type =
-            db.Query(QStringLiteral("SELECT typeof(\"%1\")").arg(column) + where).toString();
-        types.append(type);
-        const QVariant value = db.Query(QStringLiteral("SELECT \"%1\"").arg(column) + where);
-        if (type == QLatin1String("text"))
-            values.append(QString::fromUtf8(value.toByteArray()));
-        else if (type == QLatin1String("integer"))
-            values.append(value.toLongLong());
-        else if (type == QLatin1String("real"))
-            values.append(value.toDouble());
-        else
-            values.append(QJsonValue());
-    }
-    return {{QStringLiteral("types"), types}, {QStringLiteral("values"), values}};
 }
 
 } // namespace

@@ -41,6 +41,44 @@ def plausible_date(i):
     return PLAUSIBLE_DATES[i % len(PLAUSIBLE_DATES)]
 
 
+def cut_row(record, row):
+    """The types and values of a row cut where its in-page record bytes end:
+    the columns before the cut as they are, a text cut to its last whole
+    character followed by " …", a blob's bytes up to the cut, a number cut
+    NULL, and every later column NULL."""
+    header_length, width = sqlite_pages.read_varint(record, 0)
+    serial_types = []
+    position = width
+    while position < header_length:
+        serial_type, width = sqlite_pages.read_varint(record, position)
+        serial_types.append(serial_type)
+        position += width
+    types, values = list(row["types"]), list(row["values"])
+    content = header_length
+    for column, serial_type in enumerate(serial_types):
+        length = sqlite_pages.content_length(serial_type)
+        if content + length <= len(record):
+            content += length
+            continue
+        kept = record[content:]
+        if serial_type >= 13 and serial_type % 2:
+            for trim in range(4):
+                try:
+                    text = kept[:len(kept) - trim].decode("utf-8")
+                    break
+                except UnicodeDecodeError:
+                    continue
+            types[column], values[column] = "text", (text + " …" if text else "…")
+        elif serial_type >= 12:
+            types[column], values[column] = "blob", kept.hex()
+        else:
+            types[column], values[column] = "null", None
+        for later in range(column + 1, len(types)):
+            types[later], values[later] = "null", None
+        break
+    return types, values
+
+
 def encode(value):
     if isinstance(value, bytes):
         return value.hex()
@@ -126,7 +164,8 @@ class DatabaseWriter:
         statement ("bulk"), after remembering their values and record bytes."""
         rowids = list(rowids)
         with open(self.path, "rb") as f:
-            cells = sqlite_pages.DatabaseBytes(f.read()).table_cells(self.root_page(table))
+            before = sqlite_pages.DatabaseBytes(f.read())
+        cells = before.table_cells(self.root_page(table))
         captured = []
         for rowid in rowids:
             found = self.rows(table, "WHERE rowid=?", (rowid,))
@@ -140,6 +179,12 @@ class DatabaseWriter:
             row["_probe"] = record[max(0, 4 - prefix):]
             row["_record"] = record
             row["_overflows"] = len(record) < payload
+            if row["_overflows"]:
+                # The first overflow page number behind the in-page part, and
+                # every page of the chain as the row left it.
+                at = (page - 1) * before.page_size + offset + prefix + len(record)
+                row["_pointer"] = before.data[at:at + 4]
+                row["_chain"] = before.overflow_chain(row["_pointer"], payload - len(record))
             captured.append(row)
         if how == "bulk":
             self.conn.execute("BEGIN")
@@ -149,11 +194,32 @@ class DatabaseWriter:
             self.conn.execute("COMMIT")
         self.deleted.setdefault(table, []).extend(captured)
 
+    @staticmethod
+    def describe_spilled(db, row, record, probe, hit, free_leaves):
+        """What a reader can make of a deleted row whose record ran on into
+        overflow pages: inPageIntact (its in-page part and the first
+        overflow page number lie in free space as they were), chainIntact
+        (besides, every page of the chain is a freelist leaf holding what it
+        held), and, when the in-page part survived, cutTypes and cutValues: the
+        row cut where its in-page part ends, as a reader gives it back when
+        the chain did not survive."""
+        pointer = row.pop("_pointer")
+        chain = row.pop("_chain")
+        row["spilled"] = True
+        end = hit[1] + len(probe) if hit else -1
+        row["inPageIntact"] = bool(hit) and db.data[end:end + 4] == pointer
+        row["chainIntact"] = row["inPageIntact"] and all(
+            number in free_leaves and db.page(number)[1] == content for number, content in chain)
+        if row["inPageIntact"]:
+            row["cutTypes"], row["cutValues"] = cut_row(record, row)
+
     def close(self):
         self.conn.close()
         with open(self.path, "rb") as f:
             db = sqlite_pages.DatabaseBytes(f.read())
         areas = db.free_areas()
+        _, free_leaves = db.freelist()
+        free_leaves = set(free_leaves)
         for rows in self.deleted.values():
             for row in rows:
                 probe = row.pop("_probe")
@@ -182,6 +248,8 @@ class DatabaseWriter:
                     if partial:
                         row["fileOffset"] = partial[1]
                 row["overwritten"] = row["location"] in ("partly-overwritten", "gone")
+                if overflows:
+                    self.describe_spilled(db, row, record, probe, hit, free_leaves)
         trunks, leaves = db.freelist()
         return {"pageSize": db.page_size, "pageCount": db.page_count,
                 "freelistTrunks": len(trunks), "freelistPages": len(trunks) + len(leaves)}

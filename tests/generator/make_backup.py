@@ -25,6 +25,7 @@ import newer  # noqa: E402
 import realdevice  # noqa: E402
 from dbwriter import DatabaseWriter  # noqa: E402
 from schema_forms import SchemaForms  # noqa: E402
+from spilled_rows import add_spilled_rows  # noqa: E402
 from table_layouts import TableLayouts  # noqa: E402
 
 DEVICE = {"name": "Test iPhone", "productType": "iPhone8,1", "productVersion": "9.3.5", "serial": "F00TESTSERIAL",
@@ -462,23 +463,49 @@ TABLE_LAYOUT_SETS = [("reordered", 4096, "layouts_reordered"), ("extended", 4096
 TABLE_LAYOUT_KINDS = [1, 2, 3, 12, 4, 14, 5, 6, 9, 13]
 
 
+def write_database_set(out, expected_dir, set_name, kinds, page_size, builder_of, schema_forms=None):
+    """Writes the databases of the kinds again into out/set_name, each built
+    by builder_of(builder), and their expected JSON, indexed by
+    expected/set_name.json."""
+    folder = os.path.join(out, set_name)
+    os.makedirs(folder, exist_ok=True)
+    index = []
+    for kind, stem, domain, path, builder in DATABASES:
+        if kind not in kinds:
+            continue
+        name = backup_name(domain, path)
+        info = write_database(os.path.join(folder, name), builder_of(builder), seed=kind, page_size=page_size,
+                              schema_forms=schema_forms)
+        info.update({"kind": kind, "domain": domain, "relativePath": path, "backupFile": name})
+        expected = "%s_%s.json" % (set_name, stem)
+        write_json(os.path.join(expected_dir, expected), info)
+        index.append({"kind": kind, "expected": expected, "backupFile": name, "folder": set_name,
+                      "domain": domain, "relativePath": path, "pageSize": page_size})
+    write_json(os.path.join(expected_dir, set_name + ".json"), index)
+
+
 def write_table_layouts(out, expected_dir):
     for layout, page_size, set_name in TABLE_LAYOUT_SETS:
-        folder = os.path.join(out, set_name)
-        os.makedirs(folder, exist_ok=True)
-        index = []
-        for kind, stem, domain, path, builder in DATABASES:
-            if kind not in TABLE_LAYOUT_KINDS:
-                continue
-            name = backup_name(domain, path)
-            info = write_database(os.path.join(folder, name), builder, seed=kind, page_size=page_size,
-                                  schema_forms=TableLayouts(layout))
-            info.update({"kind": kind, "domain": domain, "relativePath": path, "backupFile": name})
-            expected = "%s_%s.json" % (set_name, stem)
-            write_json(os.path.join(expected_dir, expected), info)
-            index.append({"kind": kind, "expected": expected, "backupFile": name, "folder": set_name,
-                          "domain": domain, "relativePath": path, "pageSize": page_size})
-        write_json(os.path.join(expected_dir, set_name + ".json"), index)
+        write_database_set(out, expected_dir, set_name, TABLE_LAYOUT_KINDS, page_size, lambda builder: builder,
+                           TableLayouts(layout))
+
+
+# The databases of every carved table that can hold a long text again, with
+# long deleted rows that ran on into overflow pages (spilled_rows), on 4096-
+# and 1024-byte pages. The main backup and its golden dumps are left alone.
+SPILLED_SETS = [(4096, "spilled"), (1024, "spilled_1024")]
+SPILLED_KINDS = [1, 2, 4, 5, 6, 9, 13]
+
+
+def write_spilled_sets(out, expected_dir):
+    for page_size, set_name in SPILLED_SETS:
+        def with_spilled_rows(builder, page_size=page_size):
+            def build(w, rng):
+                builder(w, rng)
+                add_spilled_rows(w, rng, page_size)
+            return build
+
+        write_database_set(out, expected_dir, set_name, SPILLED_KINDS, page_size, with_spilled_rows)
 
 
 def main():
@@ -493,6 +520,7 @@ def main():
     write_variants(out, expected_dir)
     write_schema_forms(out, expected_dir)
     write_table_layouts(out, expected_dir)
+    write_spilled_sets(out, expected_dir)
     write_damaged(out)
     write_media_views_backup(out)
     hostile.write_hostile_backup(out, expected_dir, write_database, backup_name, write_json, DEVICE, BACKUP_DATE,

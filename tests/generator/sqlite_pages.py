@@ -25,6 +25,13 @@ def read_varint(data, pos):
     return (value << 8) | data[pos + 8], 9
 
 
+def content_length(serial_type):
+    """Bytes of a record column's content for its serial type."""
+    if serial_type >= 12:
+        return (serial_type - 12) // 2
+    return [0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0][serial_type]
+
+
 class DatabaseBytes:
     def __init__(self, data):
         self.data = data
@@ -78,6 +85,18 @@ class DatabaseBytes:
                     record = page[cell + n1 + n2:cell + n1 + n2 + local]
                     cells[rowid] = (number, cell, n1 + n2, bytes(record), payload)
         return cells
+
+    def overflow_chain(self, pointer, remaining):
+        """[(page number, page bytes)] of the overflow chain that starts at the
+        4-byte page number pointer and holds remaining payload bytes."""
+        chain = []
+        number = struct.unpack(">I", pointer)[0]
+        while remaining > 0 and 0 < number <= self.page_count and len(chain) <= self.page_count:
+            _, page = self.page(number)
+            chain.append((number, bytes(page)))
+            remaining -= self.page_size - 4
+            number = struct.unpack(">I", page[0:4])[0]
+        return chain
 
     def local_payload(self, payload):
         usable = self.page_size

@@ -2,6 +2,7 @@
 #include "export/window/NotesPageSave.h"
 
 #include "app/state/AppState.h"
+#include "dbreader/PartlyRecovered.h"
 #include "dbreader/ResultLists.h"
 #include "export/ExportFiles.h"
 #include "export/HtmlPage.h"
@@ -83,6 +84,13 @@ QString PageFormOf(SaveRunContext& run, const QString& content, const QString& i
     });
 }
 
+// What a note body cut where its overflow pages were lost ends with.
+QString PartlyRecoveredHtml(bool partlyRecovered)
+{
+    return partlyRecovered ? QStringLiteral("<br>") + HtmlEscape(PartlyRecoveredLabel())
+                           : QString();
+}
+
 // The cell content of an iOS 9 note's parts, its attachments copied.
 QString PartsHtml(SaveRunContext& run, const ZNOTEIOS9& note, const QString& imagesFolder,
                   const NoteAttachmentPrefixIndex& attachments)
@@ -153,7 +161,8 @@ void CollectCheckedNotes(SaveRunContext& run, QTreeWidget* list, const QString& 
                               << (note->DeletedFlag ? QStringLiteral("Y") : QStringLiteral("N"));
         } else if (const ZNOTEBODY* body = records.deletedBodies.value(number)) {
             gCheckedNoteTexts << StripHtmlFromText(body->ZCONTENT) << QString()
-                              << PageFormOf(run, body->ZCONTENT, imagesFolder, attachments)
+                              << PageFormOf(run, body->ZCONTENT, imagesFolder, attachments) +
+                                     PartlyRecoveredHtml(body->partlyRecovered)
                               << QStringLiteral("Y");
         } else if (const ZNOTEIOS9* note = records.notesIos9.value(number)) {
             gCheckedNotesIOS9.append(*note);
@@ -194,7 +203,9 @@ void WriteNotesPage(SaveRunContext& run, QTreeWidget* list, const QString& saveN
         run.KeepResponsive();
         const ZNOTEIOS9& note = gCheckedNotesIOS9.at(index);
         page.Append(NoteIos9Row(note.noteText, note.modificationDate,
-                                PartsHtml(run, note, imagesFolder, attachments), note.DeletedFlag));
+                                PartsHtml(run, note, imagesFolder, attachments) +
+                                    PartlyRecoveredHtml(note.partlyRecovered),
+                                note.DeletedFlag));
         stopped = run.StopRequested();
     }
     page.Append(kRecordPageEnd);

@@ -11,6 +11,9 @@
 //   dropped   stale copies of live rows the reader dropped
 //   older     carved records kept beside a live row they differ from
 //   repeats   further carved records equal to one already counted
+//   spilled   deleted rows that ran on into overflow pages and whose part in
+//             their page survived; of those, recovered whole, recovered cut
+//             after their in-page part, and missed
 // and the reader's walk-and-carve speed in MB/s.
 #include "../CarvedRowKeys.h"
 
@@ -78,7 +81,7 @@ bool CopyOf(const QStringList& carved, const QStringList& live)
 struct TableFigures
 {
     int deleted = 0, exact = 0, wrong = 0, junk = 0, stale = 0, dropped = 0, older = 0, repeats = 0,
-        carved = 0;
+        carved = 0, spilled = 0, spilledWhole = 0, spilledCut = 0;
 };
 
 struct Totals
@@ -103,6 +106,8 @@ TableFigures Measure(int kind, const QString& table, const QJsonObject& tableInf
     QSet<QString> wanted;
     QSet<QString> anyDeleted;
     QList<QStringList> deletedRows;
+    // Keys of the spilled rows a reader can give back: whole, and cut.
+    QList<std::pair<QString, QString>> spilledRows;
     for (const QJsonValue& value : tableInfo[QStringLiteral("rows")].toArray()) {
         const QJsonObject row = value.toObject();
         if (!row[QStringLiteral("deleted")].toBool())
@@ -112,7 +117,14 @@ TableFigures Measure(int kind, const QString& table, const QJsonObject& tableInf
         anyDeleted.insert(FieldKey(fields));
         if (IsCarvable(table, row))
             wanted.insert(FieldKey(fields));
+        const QJsonObject cut = SpilledRowCut(row);
+        if (!cut.isEmpty()) {
+            spilledRows.append(
+                {FieldKey(fields), FieldKey(ExpectedCarvedFields(kind, table, cut, columns))});
+            anyDeleted.insert(spilledRows.last().second);
+        }
     }
+    figures.spilled = int(spilledRows.size());
     figures.deleted = int(wanted.size());
     const QList<QStringList> live = ReaderRecordFields(kind, table, false);
     QHash<QString, int> liveKeys;
@@ -160,6 +172,12 @@ TableFigures Measure(int kind, const QString& table, const QJsonObject& tableInf
         }
     }
     figures.exact = int(found.size());
+    for (const auto& [whole, cut] : std::as_const(spilledRows)) {
+        if (seen.contains(whole))
+            ++figures.spilledWhole;
+        else if (seen.contains(cut))
+            ++figures.spilledCut;
+    }
     // BENCH_SHOW=<table> lists that table's rows not recovered.
     if (qEnvironmentVariable("BENCH_SHOW") == table) {
         for (const QString& key : std::as_const(wanted))
@@ -174,11 +192,12 @@ TableFigures Measure(int kind, const QString& table, const QJsonObject& tableInf
 
 void Print(const char* label, const QString& table, const TableFigures& f)
 {
-    std::printf("%-12s %-31s %7d %7d %6.1f%% %6d %6d %6.2f%% %6d %7d %6d %7d %7d\n", label,
-                qPrintable(table), f.deleted, f.exact,
+    std::printf("%-12s %-31s %7d %7d %6.1f%% %6d %6d %6.2f%% %6d %7d %6d %7d %7d %7d %7d %7d %7d\n",
+                label, qPrintable(table), f.deleted, f.exact,
                 f.deleted == 0 ? 100.0 : 100.0 * f.exact / f.deleted, f.wrong, f.junk,
                 f.carved == 0 ? 0.0 : 100.0 * f.junk / f.carved, f.stale, f.dropped, f.older,
-                f.repeats, f.carved);
+                f.repeats, f.carved, f.spilled, f.spilledWhole, f.spilledCut,
+                f.spilled - f.spilledWhole - f.spilledCut);
 }
 
 // Walks one database and measures every carved table of its kind.
@@ -213,6 +232,9 @@ void MeasureDatabase(const char* label, int kind, const QString& path, const QJs
         sum.older += figures.older;
         sum.repeats += figures.repeats;
         sum.carved += figures.carved;
+        sum.spilled += figures.spilled;
+        sum.spilledWhole += figures.spilledWhole;
+        sum.spilledCut += figures.spilledCut;
     }
     ClearResultLists();
 }
@@ -226,9 +248,10 @@ int main(int argc, char** argv)
     const QString data = arguments.size() > 1 ? arguments[1]
                                               : qEnvironmentVariable("KESTRUNE_BINARY_DIR") +
                                                     QStringLiteral("/testdata");
-    std::printf("%-12s %-31s %7s %7s %7s %6s %6s %7s %6s %7s %6s %7s %7s\n", "database", "table",
-                "deleted", "exact", "recall", "wrong", "junk", "junk%", "stale", "dropped", "older",
-                "repeats", "carved");
+    std::printf("%-12s %-31s %7s %7s %7s %6s %6s %7s %6s %7s %6s %7s %7s %7s %7s %7s %7s\n",
+                "database", "table", "deleted", "exact", "recall", "wrong", "junk", "junk%",
+                "stale", "dropped", "older", "repeats", "carved", "spilled", "whole", "cut",
+                "missed");
     Totals totals;
     const QJsonArray databases =
         ReadJson(data + QStringLiteral("/expected/databases.json")).array();
@@ -253,11 +276,14 @@ int main(int argc, char** argv)
                         data + QStringLiteral("/") + variant[QStringLiteral("file")].toString(),
                         expected, totals);
     }
-    // The carved tables laid out as other releases do.
+    // The carved tables laid out as other releases do, and with long deleted
+    // rows that ran on into overflow pages.
     const QList<QPair<QString, const char*>> layouts = {
         {QStringLiteral("layouts_reordered"), "reordered"},
         {QStringLiteral("layouts_extended"), "extended"},
-        {QStringLiteral("layouts_reordered_1024"), "reord_1024"}};
+        {QStringLiteral("layouts_reordered_1024"), "reord_1024"},
+        {QStringLiteral("spilled"), "spilled"},
+        {QStringLiteral("spilled_1024"), "spilled_1024"}};
     for (const auto& [index, label] : layouts) {
         const QJsonArray databases =
             ReadJson(data + QStringLiteral("/expected/") + index + QStringLiteral(".json")).array();

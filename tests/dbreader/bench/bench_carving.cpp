@@ -9,8 +9,12 @@
 // ratio. The reader's time is split into the walk with the live decoding,
 // the carving of free space and the building of the results (the stale-copy
 // pass), each with MB/s of the file; peak memory is the process's largest
-// resident size. The last line is for machines:
+// resident size. Every 200th message is long enough to run on into
+// overflow pages; of those deleted, the share recovered whole or cut after
+// the part in their page is the spilled recall. The last line is for
+// machines:
 //   walk_ratio=<walk and live decoding / engine> carve_mb_s=<..> peak_mb=<..>
+//   spilled_recall=<percent>
 #include "dbreader/DatabaseReader.h"
 #include "dbreader/DatabaseStream.h"
 #include "dbreader/DateText.h"
@@ -121,9 +125,34 @@ QByteArray Guid(int number)
            hex.mid(20);
 }
 
+// Every this many messages one runs on into overflow pages.
+constexpr int kSpilledEvery = 200;
+
+bool IsSpilled(int number)
+{
+    return number % kSpilledEvery == 0;
+}
+
 QByteArray MessageText(int number)
 {
-    return "Benchmark message " + QByteArray::number(number) + " with some words of text";
+    QByteArray text =
+        "Benchmark message " + QByteArray::number(number) + " with some words of text";
+    if (!IsSpilled(number))
+        return text;
+    // 4 to 16 KB: one to four overflow pages.
+    const int length = 4200 + (number * 7919) % 12000;
+    for (int word = 0; text.size() < length; ++word)
+        text += " w" + QByteArray::number(number) + '-' + QByteArray::number(word);
+    return text;
+}
+
+// The message number of a text the benchmark wrote, 0 for none.
+int MessageNumber(const QString& text)
+{
+    static const QString start = QStringLiteral("Benchmark message ");
+    if (!text.startsWith(start))
+        return 0;
+    return text.mid(start.size()).section(QLatin1Char(' '), 0, 0).toInt();
 }
 
 // The fields a carved message must show: text, date, delivered, from me, sent.
@@ -276,6 +305,10 @@ int main(int argc, char** argv)
     int junk = 0;
     int stale = 0;
     QSet<QString> recovered;
+    // Long deleted messages cut after the part in their page: their text up
+    // to the cut and the mark.
+    QSet<int> recoveredCut;
+    const QString cutMark = QStringLiteral(" \u2026");
     for (const StructConversation* chat = gChatList; chat != nullptr; chat = chat->next) {
         if (!chat->DeletedFlag)
             continue;
@@ -283,8 +316,14 @@ int main(int argc, char** argv)
             ++carved;
             const QString text = message.text;
             const auto found = deleted.constFind(text);
+            const int number = MessageNumber(text);
             if (found != deleted.constEnd() && found.value() == CarvedFields(message))
                 recovered.insert(text);
+            else if (IsSpilled(number) && text.endsWith(cutMark) &&
+                     deleted.contains(QString::fromUtf8(MessageText(number))) &&
+                     QString::fromUtf8(MessageText(number))
+                         .startsWith(text.chopped(cutMark.size())))
+                recoveredCut.insert(number);
             else if (found != deleted.constEnd() || text.startsWith(QLatin1String("enchmark")) ||
                      text.mid(1).startsWith(QLatin1String("Benchmark")))
                 ++wrong;
@@ -344,8 +383,23 @@ int main(int argc, char** argv)
                 "%.1f MB\n",
                 seconds, speed(seconds), engineSeconds,
                 engineSeconds > 0 ? seconds / engineSeconds : 0.0, peakMegabytes);
-    std::printf("walk_ratio=%.2f carve_mb_s=%.1f peak_mb=%.1f\n",
+    qsizetype spilledDeleted = 0;
+    qsizetype spilledWhole = 0;
+    for (const QString& text : deleted.keys()) {
+        if (!IsSpilled(MessageNumber(text)))
+            continue;
+        ++spilledDeleted;
+        spilledWhole += recovered.contains(text) ? 1 : 0;
+    }
+    const double spilledRecall =
+        spilledDeleted == 0 ? 100.0
+                            : 100.0 * double(spilledWhole + recoveredCut.size()) / spilledDeleted;
+    std::printf("  deleted messages that ran on into overflow pages %lld: recovered whole %lld, "
+                "cut %lld, missed %lld\n",
+                spilledDeleted, spilledWhole, qsizetype(recoveredCut.size()),
+                spilledDeleted - spilledWhole - qsizetype(recoveredCut.size()));
+    std::printf("walk_ratio=%.2f carve_mb_s=%.1f peak_mb=%.1f spilled_recall=%.1f\n",
                 engineSeconds > 0 ? walkSeconds / engineSeconds : 0.0, speed(carveSeconds),
-                peakMegabytes);
+                peakMegabytes, spilledRecall);
     return live == engineRows ? 0 : 1;
 }
