@@ -89,6 +89,8 @@ private slots:
     void pageFrame();
     void messageSidesAndMarks_data();
     void messageSidesAndMarks();
+    void partlyRecoveredLabel_data();
+    void partlyRecoveredLabel();
     void attachmentPictures_data();
     void attachmentPictures();
     void hostileTextsStayText();
@@ -185,6 +187,40 @@ void ChatPagesTest::messageSidesAndMarks()
         QCOMPARE(Count(html, name + "</font><img src='Images\\" +
                                  ChatImageSource(AttachmentPicture(name)) + "'"),
                  1);
+}
+
+void ChatPagesTest::partlyRecoveredLabel_data()
+{
+    QTest::addColumn<bool>("whatsApp");
+    QTest::addColumn<bool>("partlyRecovered");
+    QTest::newRow("message, whole") << false << false;
+    QTest::newRow("message cut where its overflow pages were lost") << false << true;
+    QTest::newRow("WhatsApp message, whole") << true << false;
+    QTest::newRow("WhatsApp message cut where its overflow pages were lost") << true << true;
+}
+
+// A message recovered only in part says so behind its cut text, once.
+void ChatPagesTest::partlyRecoveredLabel()
+{
+    QFETCH(bool, whatsApp);
+    QFETCH(bool, partlyRecovered);
+    const QString cut = QStringLiteral("See you at <the> station at \u2026");
+    QString html;
+    if (whatsApp) {
+        ZWAMESSAGE message = WhatsAppMessage(0, 0, cut);
+        message.partlyRecovered = partlyRecovered;
+        StructWhatsAppChat chat;
+        chat.DeletedFlag = true;
+        html = WhatsAppMessageHtml(WithMedia(message), chat, QString());
+    } else {
+        StructMessage message = Message(0, 1, 0, cut);
+        message.partlyRecovered = partlyRecovered;
+        html = MessageHtml(message, true, {});
+    }
+    const QString escaped = QStringLiteral("See you at &lt;the&gt; station at \u2026");
+    QCOMPARE(Count(html, escaped + QStringLiteral(" (partly recovered)")), partlyRecovered ? 1 : 0);
+    QCOMPARE(Count(html, escaped), 1);
+    QCOMPARE(Count(html, QStringLiteral("partly recovered")), partlyRecovered ? 1 : 0);
 }
 
 void ChatPagesTest::attachmentPictures_data()

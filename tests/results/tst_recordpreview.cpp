@@ -117,6 +117,8 @@ private slots:
     void noteSheets_data();
     void noteSheets();
     void reminderAndEventSheets();
+    void partlyRecoveredRecords_data();
+    void partlyRecoveredRecords();
     void longTextCut();
     void rowsWithoutPreview();
 
@@ -705,6 +707,65 @@ void TestRecordPreview::reminderAndEventSheets()
     QCOMPARE(ColourOf(pane, QStringLiteral("Dentist")), QColor(Qt::black));
     QCOMPARE(AlignmentOf(pane, QStringLiteral("Title:")), Qt::AlignLeft);
     QCOMPARE(AlignmentOf(pane, QStringLiteral("Dentist")), Qt::AlignHCenter);
+}
+
+void TestRecordPreview::partlyRecoveredRecords_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<bool>("partlyRecovered");
+    for (const char* category : {"Messages", "Notes", "Calendar"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, whole").arg(QLatin1String(category))))
+            << QString::fromLatin1(category) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, cut").arg(QLatin1String(category))))
+            << QString::fromLatin1(category) << true;
+    }
+}
+
+// A deleted message, note body or event of which only the part in its page
+// survived says so in the pane, after its cut text.
+void TestRecordPreview::partlyRecoveredRecords()
+{
+    QFETCH(QString, category);
+    QFETCH(bool, partlyRecovered);
+    const QString cut = QStringLiteral("Meet at the north entrance \u2026");
+    if (category == QLatin1String("Messages")) {
+        StructConversation* chat = AppendNode(gChatList, gChatListTail);
+        chat->handleRowId = 3;
+        chat->identifier = QStringLiteral("+15551230001");
+        chat->DeletedFlag = true;
+        chat->recordNumber = 1;
+        StructMessage message = Message(cut, 0, 1, QStringLiteral("d1"));
+        message.partlyRecovered = partlyRecovered;
+        chat->messages = {message};
+    } else if (category == QLatin1String("Notes")) {
+        // The old store's bodies are shown beside its notes.
+        ZNOTE* note = AppendNode(gNoteList, gNoteListTail);
+        note->Z_PK = 9;
+        note->ZTITLE = QStringLiteral("Kept note");
+        note->recordNumber = 2;
+        ZNOTEBODY* body = AppendNode(gNoteBodyList, gNoteBodyListTail);
+        body->ZCONTENT = cut;
+        body->DeletedFlag = true;
+        body->partlyRecovered = partlyRecovered;
+        body->recordNumber = 1;
+    } else {
+        Calendaritem* event = AppendNode(gCalendarItemList, gCalendarItemListTail);
+        event->entity_type = 2;
+        event->summary = QStringLiteral("Trip");
+        event->description = cut;
+        event->DeletedFlag = true;
+        event->partlyRecovered = partlyRecovered;
+        event->recordNumber = 1;
+    }
+    ++gResultListsGeneration;
+    window->FillRecordList(category);
+    QTreeWidgetItem* row =
+        RowWith(category, category == QLatin1String("Calendar") ? 10 : 4, QStringLiteral("1"));
+    QVERIFY(row);
+    const QString text =
+        DocumentText(Preview(category, window->RecordListOf(category)->indexOfTopLevelItem(row)));
+    QVERIFY2(text.contains(QStringLiteral("Meet at the north entrance \u2026")), qPrintable(text));
+    QCOMPARE(text.count(QStringLiteral("(partly recovered)")), partlyRecovered ? 1 : 0);
 }
 
 // A text of 150,000 characters without a blank: the pane shows 100,000 in
