@@ -195,6 +195,34 @@ private:
 
 // The pass over one singly linked record list: keyOf gives a record's key
 // fields as a tuple, textsOf its texts.
+// A record cut where its overflow pages were lost holds no key fields after
+// the cut, so its key is not the live row's: it is a copy of a live row when
+// its texts are (CopyOf, the cut text a start of the live one's), whatever
+// its key. Such records are few; each is compared with every live record.
+template <typename Node, typename TextsOf>
+void DropCutCopies(const Node* head, TextsOf textsOf, std::vector<bool>& drop,
+                   StaleCopyCount& count)
+{
+    std::vector<ShapeTexts> live;
+    size_t index = 0;
+    for (const Node* node = head; node != nullptr; node = node->next, ++index) {
+        if (!node->DeletedFlag || !node->partlyRecovered || drop[index])
+            continue;
+        if (live.empty()) {
+            for (const Node* other = head; other != nullptr; other = other->next) {
+                if (!other->DeletedFlag)
+                    live.push_back(textsOf(*other));
+            }
+        }
+        const ShapeTexts texts = textsOf(*node);
+        if (std::any_of(live.cbegin(), live.cend(),
+                        [&](const ShapeTexts& liveTexts) { return CopyOf(texts, liveTexts); })) {
+            drop[index] = true;
+            ++count.dropped;
+        }
+    }
+}
+
 template <typename Node, typename KeyOf, typename TextsOf>
 StaleCopyCount DropFromList(Node*& head, Node*& tail, KeyOf keyOf, TextsOf textsOf)
 {
@@ -207,7 +235,9 @@ StaleCopyCount DropFromList(Node*& head, Node*& tail, KeyOf keyOf, TextsOf texts
         if (candidates.Wanted(index))
             candidates.Add(index, keyOf(*node), textsOf(*node));
     }
-    const std::vector<bool> drop = candidates.Drops(count);
+    std::vector<bool> drop = candidates.Drops(count);
+    if constexpr (requires(const Node& node) { node.partlyRecovered; })
+        DropCutCopies(head, textsOf, drop, count);
     Node* previous = nullptr;
     index = 0;
     for (Node* node = head; node != nullptr; ++index) {

@@ -53,6 +53,8 @@ private slots:
     void cleanup() { ClearResultLists(); }
     void notes_data();
     void notes();
+    void cutWhereOverflowPagesWereLost_data();
+    void cutWhereOverflowPagesWereLost();
     void addressOnlyBookmarks_data();
     void addressOnlyBookmarks();
     void emptiedDeletedConversationGoes();
@@ -124,6 +126,33 @@ void TestStaleCopies::notes()
     while (last->next != nullptr)
         last = last->next;
     QCOMPARE(gNoteListTail, last);
+}
+
+void TestStaleCopies::cutWhereOverflowPagesWereLost_data()
+{
+    QTest::addColumn<QString>("carvedTitle");
+    QTest::addColumn<bool>("partlyRecovered");
+    QTest::addColumn<bool>("dropped");
+    // The live note's title; the carved record lost its date with its tail.
+    QTest::newRow("cut copy of the live note") << "Meeting notes for Mon \u2026" << true << true;
+    QTest::newRow("another note cut") << "Meeting agenda for Mon \u2026" << true << false;
+    QTest::newRow("whole copy without a date: a deleted note")
+        << "Meeting notes for Monday and Tuesday" << false << false;
+}
+
+// A record cut where its overflow pages were lost has no fields after the
+// cut: it is a copy of a live record when its texts are.
+void TestStaleCopies::cutWhereOverflowPagesWereLost()
+{
+    QFETCH(QString, carvedTitle);
+    QFETCH(bool, partlyRecovered);
+    QFETCH(bool, dropped);
+    AddNote(false, 4, QStringLiteral("01-02-2016 10:00:00"),
+            QStringLiteral("Meeting notes for Monday and Tuesday"));
+    AddNote(true, 4, QString(), carvedTitle)->partlyRecovered = partlyRecovered;
+    const StaleCopyCount count = DropStaleCarvedCopies().value(QStringLiteral("ZNOTE"));
+    QCOMPARE(count.dropped, dropped ? 1 : 0);
+    QCOMPARE(DeletedTitles().size(), dropped ? 0 : 1);
 }
 
 void TestStaleCopies::addressOnlyBookmarks_data()
