@@ -70,7 +70,6 @@ public:
     ZWAMESSAGE* AppendZWAMESSAGE();
     ZWAMEDIAITEM* AppendZWAMEDIAITEM();
     ZWAGROUPINFO* AppendZWAGROUPINFO();
-    StructWhatsAppChat* AppendWhatsAppChat();
     ZGENERICASSET* AppendZGENERICASSET();
     ZGENERICALBUM* AppendZGENERICALBUM();
     StructAlbumAsset* AppendAlbumAsset();
@@ -127,15 +126,9 @@ public:
     // count. Each ends at the first zero byte and is decoded as UTF-8.
     QString ReadUtf8Text(uint8_t byType, int64_t lengthOrType);
     QString ReadTextLineBreaksToBlank(uint8_t byType, int64_t lengthOrType);
-    QString ReadTextCrToBlank(uint8_t byType, int64_t lengthOrType);
-    // count raw bytes (fewer at the file's end).
-    QByteArray ReadPlainText(qint64 count);
     // The end of the cell at page-relative position on the leaf page at
     // pageOffset: the nearest cell start or freeblock above it; 0 for none.
     uint16_t FindCellEnd(uint16_t position, qint64 pageOffset);
-    // As FindCellEnd; on a one-cell page also the two bytes behind the
-    // pointer array count as a cell start.
-    uint16_t FindCellEndOrFreeblock(uint16_t position, qint64 pageOffset);
     // A text column that may run on into overflow pages; cellEnd (page-
     // relative, 0 for the page's end) bounds its local part.
     QString ReadSpilledText(uint32_t cellEnd, int64_t serialType);
@@ -144,11 +137,6 @@ public:
     // Appends to gathered up to remaining bytes from the overflow chain that
     // starts at the page at pageOffset.
     QByteArray ReadOverflowChain(qint64 remaining, qint64 pageOffset, QByteArray gathered);
-    // Writes the blob at the position (a contact picture) to
-    // gDeviceWorkFolder/<recordNumber>.jpg, following its overflow pages.
-    // Returns the path ("" for serial type 0 or less).
-    QString ExtractBlobToJpg(qint64 pageOffset, uint16_t start, int32_t recordNumber,
-                             int64_t serialType, uint32_t cellEnd);
 
     // ---- Dates and texts of columns (DateText.cpp, BackupFileName.cpp) ----
     // The column at the position of gDatabaseFile as a date text; "" for the
@@ -495,8 +483,6 @@ public:
     // is the serial type of the ZDATA column at the file position; the body
     // is read from there, unpacked and its parts appended to node.
     void DecodeNoteStoreBody(uint8_t flag, int64_t value, ZNOTEIOS9* node);
-    // Appends one part per line of a note text to node.
-    void SplitNoteBodyParts(const QByteArray& text, int32_t length, ZNOTEIOS9* node);
     // The place text of a photo from the reverse-location blob at the file
     // position (flag 1: value is its serial type, else its length).
     QString ParseMarkedStringList(uint8_t flag, int64_t value);

@@ -442,13 +442,6 @@ void DatabaseReader::DecodeNoteStoreBody(uint8_t flag, int64_t value, ZNOTEIOS9*
     DecodeNoteBodyBytes(gDatabaseFile.Read(length), node->parts);
 }
 
-void DatabaseReader::SplitNoteBodyParts(const QByteArray& text, int32_t length, ZNOTEIOS9* node)
-{
-    if (length <= 0 || node == nullptr)
-        return;
-    AppendNoteLineParts(node->parts, text.left(length));
-}
-
 QString DatabaseReader::ParseMarkedStringList(uint8_t flag, int64_t value)
 {
     const int64_t length = flag == 1 ? SerialTypeLength(value) : value;

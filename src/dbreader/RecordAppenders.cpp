@@ -128,11 +128,6 @@ ZWAGROUPINFO* DatabaseReader::AppendZWAGROUPINFO()
     return AppendNode(gWAGroupInfoList, gWAGroupInfoListTail);
 }
 
-StructWhatsAppChat* DatabaseReader::AppendWhatsAppChat()
-{
-    return AppendNode(gWhatsAppChatList, gWhatsAppChatListTail);
-}
-
 ZGENERICASSET* DatabaseReader::AppendZGENERICASSET()
 {
     return AppendNode(gAssetList, gAssetListTail);

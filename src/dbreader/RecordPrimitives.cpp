@@ -26,7 +26,6 @@
 
 #include "dbreader/state/ScanInputs.h"
 
-#include <QFile>
 #include <QSet>
 
 #include <algorithm>
@@ -83,8 +82,7 @@ QString ReadColumnText(DatabaseReader& reader, uint8_t byType, int64_t lengthOrT
 
 // The smallest cell start or freeblock offset above position, within the
 // page; 0 when there is none.
-uint16_t NearestCellBound(DatabaseReader& reader, uint16_t position, qint64 pageOffset,
-                          bool oneCellRule)
+uint16_t NearestCellBound(DatabaseReader& reader, uint16_t position, qint64 pageOffset)
 {
     if (!IsReadablePageSize(reader.pageSize))
         return 0;
@@ -95,21 +93,11 @@ uint16_t NearestCellBound(DatabaseReader& reader, uint16_t position, qint64 page
     };
     const uint64_t firstFreeblock = reader.ReadFieldAt(pageOffset + 1, 2);
     const uint64_t cellCount = reader.ReadFieldAt(pageOffset + 3, 2);
-    const uint64_t contentStart = reader.ReadFieldAt(pageOffset + 5, 2);
     // A damaged count cannot send the pointer array past the page.
     const uint64_t pointerCount = std::min<uint64_t>(cellCount, (reader.pageSize - 8) / 2);
     gDatabaseFile.Seek(pageOffset + 8);
-    uint64_t firstPointer = 0;
-    for (uint64_t index = 0; index < pointerCount; ++index) {
-        const uint64_t pointer = reader.ReadBigEndian(gDatabaseFile, 2);
-        if (index == 0)
-            firstPointer = pointer;
-        consider(pointer);
-    }
-    // A page whose only cell starts the content area may still hold the
-    // pointer of a cell deleted after it, right behind the array.
-    if (oneCellRule && cellCount == 1 && firstPointer == contentStart)
-        consider(reader.ReadFieldAt(pageOffset + 10, 2));
+    for (uint64_t index = 0; index < pointerCount; ++index)
+        consider(reader.ReadBigEndian(gDatabaseFile, 2));
     if (firstFreeblock != 0)
         consider(firstFreeblock);
     return static_cast<uint16_t>(nearest);
@@ -200,24 +188,9 @@ QString DatabaseReader::ReadTextLineBreaksToBlank(uint8_t byType, int64_t length
     return ReadColumnText(*this, byType, lengthOrType, LineBreaks::CrAndLfToBlank);
 }
 
-QString DatabaseReader::ReadTextCrToBlank(uint8_t byType, int64_t lengthOrType)
-{
-    return ReadColumnText(*this, byType, lengthOrType, LineBreaks::CrToBlank);
-}
-
-QByteArray DatabaseReader::ReadPlainText(qint64 count)
-{
-    return gDatabaseFile.Read(count);
-}
-
 uint16_t DatabaseReader::FindCellEnd(uint16_t position, qint64 pageOffset)
 {
-    return NearestCellBound(*this, position, pageOffset, false);
-}
-
-uint16_t DatabaseReader::FindCellEndOrFreeblock(uint16_t position, qint64 pageOffset)
-{
-    return NearestCellBound(*this, position, pageOffset, true);
+    return NearestCellBound(*this, position, pageOffset);
 }
 
 QString DatabaseReader::ReadSpilledText(uint32_t cellEnd, int64_t serialType)
@@ -252,37 +225,4 @@ QByteArray DatabaseReader::ReadOverflowChain(qint64 remaining, qint64 pageOffset
     if (IsReadablePageSize(pageSize))
         gathered += ReadOverflowBytes(*this, remaining, pageOffset);
     return gathered;
-}
-
-QString DatabaseReader::ExtractBlobToJpg(qint64 pageOffset, uint16_t start, int32_t recordNumber,
-                                         int64_t serialType, uint32_t cellEnd)
-{
-    if (serialType <= 0)
-        return QStringLiteral("");
-    const QString path = gDeviceWorkFolder + QString::number(recordNumber) + QStringLiteral(".jpg");
-    QFile picture(path);
-    if (!picture.open(QIODevice::WriteOnly | QIODevice::Truncate) || !IsReadablePageSize(pageSize))
-        return path;
-    const qint64 length = SerialTypeLength(serialType);
-    const qint64 position = gDatabaseFile.Pos();
-    const qint64 pageEnd = pageOffset + pageSize;
-    if (start + length <= pageSize) {
-        // It fits: what lies in the page is the whole blob.
-        const qint64 inPage = std::clamp<qint64>(pageEnd - position, 0, length);
-        picture.write(gDatabaseFile.Read(inPage));
-        return path;
-    }
-    // The blob spills: its local part ends at the first overflow page number,
-    // 4 bytes before the cell's end, or before the page's end when the cell
-    // has no bound above its start.
-    const qint64 numberOffset =
-        start < cellEnd ? pageOffset + CellBound(cellEnd, pageSize) - 4 : pageEnd - 4;
-    const uint64_t firstOverflowPage = ReadFieldAt(numberOffset, 4);
-    const qint64 localLength = std::clamp<qint64>(numberOffset - position, 0, length);
-    gDatabaseFile.Seek(position);
-    QByteArray blob = gDatabaseFile.Read(localLength);
-    blob += ReadOverflowBytes(*this, length - localLength,
-                              (static_cast<qint64>(firstOverflowPage) - 1) * pageSize);
-    picture.write(blob);
-    return path;
 }

@@ -6,7 +6,6 @@
 #include "dbreader/DatabaseReader.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -36,12 +35,6 @@ QByteArray Filler(qint64 length, char first)
     for (qint64 index = 0; index < length; ++index)
         bytes[index] = char('a' + (first - 'a' + index) % 26);
     return bytes;
-}
-
-QByteArray ReadWholeFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -157,12 +150,9 @@ private slots:
         const qint64 pageOffset = qint64(engine.RootPage(QStringLiteral("img")) - 1) * pageSize;
         const QList<LeafCell> cells = ReadLeafCells(reader, pageOffset);
         QCOMPARE(cells.size(), 1);
-        const uint16_t cellEnd = reader.FindCellEndOrFreeblock(cells[0].cellStart, pageOffset);
+        const uint16_t cellEnd = reader.FindCellEnd(cells[0].cellStart, pageOffset);
         gDatabaseFile.Seek(cells[0].contentOffset);
-        const QString written = reader.ExtractBlobToJpg(pageOffset, cells[0].cellStart, 17,
-                                                        cells[0].serialType, cellEnd);
-        QCOMPARE(written, gDeviceWorkFolder + QStringLiteral("17.jpg"));
-        QCOMPARE(ReadWholeFile(written),
+        QCOMPARE(reader.ReadSpilledBytes(cellEnd, cells[0].serialType),
                  engine.Query(QStringLiteral("SELECT data FROM img")).toByteArray());
     }
 
@@ -235,10 +225,9 @@ private slots:
         QCOMPARE(text.size(), expectedLength);
         QVERIFY(text.startsWith(QString::fromLatin1(Filler(96, 'a'))));
 
-        // The same page as a picture blob of a cell starting at 400.
+        // The same chain read as a blob.
         gDatabaseFile.Seek(412);
-        const QString written = reader.ExtractBlobToJpg(0, 400, 5, 12 + 2 * declaredLength, 0);
-        QCOMPARE(ReadWholeFile(written).size(), expectedLength);
+        QCOMPARE(reader.ReadSpilledBytes(0, 12 + 2 * declaredLength).size(), expectedLength);
     }
 
     void unreadablePageSizeReadsNothing()
@@ -258,8 +247,9 @@ private slots:
         gDatabaseFile.OpenBytes(Pages(1, 512));
         DatabaseReader reader;
         reader.pageSize = 512;
-        QCOMPARE(reader.ExtractBlobToJpg(0, 10, 3, 0, 0), QString());
-        QVERIFY(!QFile::exists(gDeviceWorkFolder + QStringLiteral("3.jpg")));
+        gDatabaseFile.Seek(10);
+        for (int64_t serialType : {0, 12})
+            QCOMPARE(reader.ReadSpilledBytes(0, serialType), QByteArray());
     }
 };
 

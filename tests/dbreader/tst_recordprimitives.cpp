@@ -327,8 +327,6 @@ private slots:
             {(gDatabaseFile.Seek(0),
               reader.ReadTextLineBreaksToBlank(uint8_t(byType), lengthOrType)),
              lineBreaksToBlank},
-            {(gDatabaseFile.Seek(0), reader.ReadTextCrToBlank(uint8_t(byType), lengthOrType)),
-             crToBlank},
         };
         for (const auto& [actual, expected] : results) {
             QCOMPARE(actual, expected);
@@ -338,7 +336,6 @@ private slots:
         if (byType != 1) {
             gDatabaseFile.Seek(0);
             const QByteArray column = bytes.left(std::clamp<qint64>(lengthOrType, 0, bytes.size()));
-            QCOMPARE(reader.ReadPlainText(lengthOrType), column);
             // The same texts kept as UTF-8.
             const QList<QPair<LineBreaks, QString>> kept = {
                 {LineBreaks::Keep, utf8},
@@ -384,20 +381,18 @@ private slots:
         QTest::addColumn<int>("behindArray");
         QTest::addColumn<int>("position");
         QTest::addColumn<int>("cellEnd");
-        QTest::addColumn<int>("cellEndOrFreeblock");
         const QList<int> three = {900, 700, 800};
-        QTest::newRow("next cell above") << 0 << three << 700 << 0 << 700 << 800 << 800;
-        QTest::newRow("the highest cell has none") << 0 << three << 700 << 0 << 900 << 0 << 0;
-        QTest::newRow("freeblock nearer") << 850 << three << 700 << 0 << 800 << 850 << 850;
-        QTest::newRow("freeblock below is ignored")
-            << 600 << three << 700 << 0 << 800 << 900 << 900;
-        QTest::newRow("only a freeblock above") << 950 << three << 700 << 0 << 900 << 950 << 950;
+        QTest::newRow("next cell above") << 0 << three << 700 << 0 << 700 << 800;
+        QTest::newRow("the highest cell has none") << 0 << three << 700 << 0 << 900 << 0;
+        QTest::newRow("freeblock nearer") << 850 << three << 700 << 0 << 800 << 850;
+        QTest::newRow("freeblock below is ignored") << 600 << three << 700 << 0 << 800 << 900;
+        QTest::newRow("only a freeblock above") << 950 << three << 700 << 0 << 900 << 950;
         QTest::newRow("one cell: pointer behind the array")
-            << 0 << QList<int>{600} << 600 << 800 << 600 << 0 << 800;
+            << 0 << QList<int>{600} << 600 << 800 << 600 << 0;
         QTest::newRow("one cell not at the content start")
-            << 0 << QList<int>{650} << 600 << 800 << 650 << 0 << 0;
+            << 0 << QList<int>{650} << 600 << 800 << 650 << 0;
         QTest::newRow("pointer past the page is ignored")
-            << 0 << QList<int>{5000, 1000} << 1000 << 0 << 900 << 1000 << 1000;
+            << 0 << QList<int>{5000, 1000} << 1000 << 0 << 900 << 1000;
     }
 
     void cellEnd()
@@ -408,7 +403,6 @@ private slots:
         QFETCH(int, behindArray);
         QFETCH(int, position);
         QFETCH(int, cellEnd);
-        QFETCH(int, cellEndOrFreeblock);
         const qint64 pageOffset = 1024;
         QByteArray file(2048, '\0');
         const auto put16 = [&](qint64 at, int value) {
@@ -426,8 +420,6 @@ private slots:
         DatabaseReader reader;
         reader.pageSize = 1024;
         QCOMPARE(int(reader.FindCellEnd(uint16_t(position), pageOffset)), cellEnd);
-        QCOMPARE(int(reader.FindCellEndOrFreeblock(uint16_t(position), pageOffset)),
-                 cellEndOrFreeblock);
     }
 
     void cellEndOnDamagedPages()

@@ -103,7 +103,7 @@ private slots:
         ZNOTEIOS9* note = reader.AppendZNOTEIOS9();
         note->parts.emplace_back().partType = QStringLiteral("Text");
         gCheckedNotesIOS9.append(*note);
-        StructWhatsAppChat* chat = reader.AppendWhatsAppChat();
+        StructWhatsAppChat* chat = AppendNode(gWhatsAppChatList, gWhatsAppChatListTail);
         ZWAMESSAGE* message = reader.AppendZWAMESSAGE();
         message->ZTEXT = QStringLiteral("hello");
         // A chat frees its media texts; its messages are the list's.
