@@ -69,8 +69,8 @@ private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
-    // Stand-in for creating the recovery window (QScanIPhoneRecovery) in the
-    // given page mode.
+    // Creates the recovery window (QScanIPhoneRecovery) in the given page mode
+    // and hides this window.
     void OpenRecoveryWindow(int pageMode);
 
     QAction* helpTopicsAction = nullptr;

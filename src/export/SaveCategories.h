@@ -1,6 +1,5 @@
 // The categories a save walks through: which tree item each body serves,
-// which check states it accepts, its label, whether it counts as begun and
-// whether a pause follows it.
+// which check states it accepts, its label and whether it counts as begun.
 #pragma once
 
 #include <QList>
@@ -41,8 +40,6 @@ struct SaveCategoryRow
     const char* label;
     // The body raises the count of categories begun.
     bool countedAsBegun;
-    // A one-second pause follows the body.
-    bool pauseAtEnd;
     SaveBody body;
 };
 

@@ -9,6 +9,7 @@
 #include "contacts/ContactsPage.h"
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
+#include "results/RecordListFilters.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -132,11 +133,13 @@ void QScanIPhoneRecovery::WriteContactInVCFFile(QString folder, QString fileName
 
 bool QScanIPhoneRecovery::SaveAllContactsAsVCF()
 {
-    return SaveAllContactVCards(gSavePath, gShowDeletedOnly[0], WindowSaveHooks());
+    return SaveAllContactVCards(gSavePath, ShowsDeletedOnly(QStringLiteral("Contacts")),
+                                WindowSaveHooks());
 }
 
 bool QScanIPhoneRecovery::SaveCheckedContactsAsVCF()
 {
-    return SaveCheckedContactVCards(gSavePath, treeWidgetContacts, gShowDeletedOnly[0],
+    return SaveCheckedContactVCards(gSavePath, treeWidgetContacts,
+                                    ShowsDeletedOnly(QStringLiteral("Contacts")),
                                     WindowSaveHooks());
 }

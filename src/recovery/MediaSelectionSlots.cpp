@@ -76,26 +76,6 @@ void QScanIPhoneRecovery::IndexMediaView(MediaSelectionView view)
     SelectionIndex().AddView(view, MediaViewLists(view), boxes);
 }
 
-void QScanIPhoneRecovery::IndexMediaViews()
-{
-    const auto building = [](const QPointer<MediaViewBuilder>& builder) {
-        return builder && builder->IsRunning();
-    };
-    if (!building(listViewBuilder))
-        IndexMediaView(View::CameraRollList);
-    if (!building(timeLineBuilder))
-        IndexMediaView(View::Timeline);
-    if (!building(albumBuilder))
-        IndexMediaView(View::Album);
-    if (!building(appsBuilder))
-        IndexMediaView(View::AppsLibrary);
-    const QString filling = building(categoryBuilder) ? categoryFillName : QString();
-    for (const CategoryList& list : kCategoryLists) {
-        if (filling != QLatin1String(list.name))
-            IndexMediaView(list.selectionView);
-    }
-}
-
 MediaCheckCounts QScanIPhoneRecovery::MediaCounts(MediaSelectionView view) const
 {
     if (mediaSelection && mediaSelection->HasView(view))

@@ -113,10 +113,9 @@ public:
     void EndToolProcess(const QString& toolName);
 
     // The record lists (results code): the list of a category name ("Contacts",
-    // "Call History", ...; null for another name), one row appended from
-    // gRecordRowFields, and a whole list refilled from the scan's results.
+    // "Call History", ...; null for another name) and a whole list refilled
+    // from the scan's results.
     QTreeWidget* RecordListOf(const QString& category) const;
-    void AddRecordRow(const QString& category);
     void FillRecordList(const QString& category);
     // The record preview and the count labels of a row's list (preview and
     // selection code).
@@ -147,9 +146,9 @@ public:
     void StopMediaViews();
     // Readies the media views for a new scan: stopped, emptied, renumbered.
     void ResetMediaViewsForScan();
-    // Takes every filled media list and view into the selection index (each
-    // fill does so as it ends; a view still being built is left for its end).
-    void IndexMediaViews();
+    // Takes one filled media list or view into the selection index; each
+    // fill does so as it ends.
+    void IndexMediaView(MediaSelectionView view);
     // The category tree's tick (true) or clear of a media category (Camera
     // Roll 1, Photo Stream 2, Apps Library 3, Message Attachments 7, WhatsApp
     // Attachments 9, Notes Attachment 15): every item of its lists and views
@@ -239,7 +238,6 @@ private slots:
     void OnItemClicked(QTreeWidgetItem* item, int column);
     void InitializeArrayForContacts();
     QString GetLabelValue(int property, int label);
-    QString GetAddress(ABMultiValueData* value, unsigned char layout);
     int LinkPreferredContact(int personId);
     QString LinkPersonalData(int personId, int property, int field);
     void FetchContactABMultiValListtArr(ABMultiValueData* value);
@@ -400,7 +398,6 @@ private:
     void FinishCategoryFill();
     // Media selection (MediaSelectionSlots.cpp) and preview (MediaPreviewSlots.cpp).
     MediaSelectionIndex& SelectionIndex();
-    void IndexMediaView(MediaSelectionView view);
     QList<QListWidget*> MediaViewLists(MediaSelectionView view) const;
     // The media list or view on show and the category it stands for; null
     // when none shows (a record list, or nothing).
@@ -455,7 +452,7 @@ private:
     void FinishSavingProcess();
     void RunSaveBody(const SaveCategoryRow& row, QTreeWidgetItem* categoryItem,
                      SaveRunContext& run);
-    void EndSaveCategory(SaveRunContext& run, bool pause);
+    void EndSaveCategory(SaveRunContext& run);
     void SaveCameraRoll(QTreeWidgetItem* categoryItem, SaveRunContext& run);
     void SavePhotoStream(QTreeWidgetItem* categoryItem, SaveRunContext& run);
     void SaveMessageAttachments(QTreeWidgetItem* categoryItem, SaveRunContext& run);

@@ -1,4 +1,4 @@
-// The record lists of the window: one row added, a whole list refilled.
+// The record lists of the window: the list of a category, a whole list refilled.
 #include "recovery/QScanIPhoneRecovery.h"
 
 #include "recovery/state/RecoveryWindowState.h"
@@ -30,16 +30,6 @@ QTreeWidget* QScanIPhoneRecovery::RecordListOf(const QString& category) const
             return list;
     }
     return nullptr;
-}
-
-void QScanIPhoneRecovery::AddRecordRow(const QString& category)
-{
-    const RecordListLayout* layout = FindRecordListLayout(category);
-    QTreeWidget* list = RecordListOf(category);
-    if (!layout || !list)
-        return;
-    ApplyRecordListLayout(list, *layout);
-    list->addTopLevelItem(NewRecordRow(*layout, gRecordRowFields, RecordRowLookOf(*layout)));
 }
 
 void QScanIPhoneRecovery::FillRecordList(const QString& category)

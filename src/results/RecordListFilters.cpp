@@ -27,6 +27,12 @@ int FilterIndexOf(const QString& category)
     return -1;
 }
 
+bool ShowsDeletedOnly(const QString& category)
+{
+    const int filter = FilterIndexOf(category);
+    return filter >= 0 && gShowDeletedOnly[filter];
+}
+
 QString HiddenMarkerOf(RecordFilter filter)
 {
     switch (filter) {

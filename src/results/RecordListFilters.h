@@ -10,6 +10,9 @@
 // Safari Bookmarks 6, WhatsApp 7); -1 for Voice Memos and any other name.
 int FilterIndexOf(const QString& category);
 
+// The record list of `category` shows deleted records only.
+bool ShowsDeletedOnly(const QString& category);
+
 enum class RecordFilter
 {
     All,

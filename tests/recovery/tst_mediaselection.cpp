@@ -125,6 +125,14 @@ class TestMediaSelection : public QObject
         area->setWidget(container);
     }
 
+    // Each list and view the test built taken into the selection index, as
+    // the end of its fill does.
+    void IndexViews()
+    {
+        for (int view = 0; view < kMediaSelectionViewCount; ++view)
+            window->IndexMediaView(MediaSelectionView(view));
+    }
+
     void BuildCameraRoll(bool withApps)
     {
         for (const ItemSpec& spec : {kFirst, kSecond, kLower, kUpper})
@@ -141,7 +149,7 @@ class TestMediaSelection : public QObject
                         gAppsLists, nullptr, nullptr);
         AddItem(window->listWidgetPhotoStream, {"ps1.JPG", "/b/ps/1"});
         AddItem(window->listWidgetPhotoStream, {"ps2.JPG", "/b/ps/2"});
-        window->IndexMediaViews();
+        IndexViews();
     }
 
     // Shows one media view alone, as the category tree's display does.
@@ -392,7 +400,7 @@ private slots:
         QFETCH(QString, selected);
         QFETCH(QString, code);
         if (situation == "empty list") {
-            window->IndexMediaViews();
+            IndexViews();
             Show("list");
             window->resultPage->SelectedItemsLabel->setText("x");
             emit window->listWidgetCameraRoll->itemClicked(nullptr);
@@ -532,7 +540,7 @@ private slots:
         QVERIFY(
             WriteWholeFile(source, text.endsWith("pdf") ? "%PDF-1.4\n%%EOF\n" : "plain words\n"));
         AddItem(window->listWidgetPhotoStream, {text, source});
-        window->IndexMediaViews();
+        IndexViews();
         Show("photo stream");
         QString boxText;
         if (message)
@@ -582,7 +590,7 @@ private slots:
             QVERIFY(
                 QFile::setPermissions(source, QFile::permissions(source) | QFileDevice::ExeOwner));
         AddItem(window->listWidgetPhotoStream, {text, source});
-        window->IndexMediaViews();
+        IndexViews();
         Show("photo stream");
         QString boxText;
         AnswerNextMessageBox(QMessageBox::Ok, &boxText);
@@ -611,7 +619,7 @@ private slots:
         BuildGroups(window->scrollAreaAlbum,
                     {{{"IMG_0001.JPG", sources[0]}}, {{"IMG_0001.JPG", sources[1]}}}, gAlbumLists,
                     &gAlbumCheckBoxes, SLOT(OnCheckAlbumButton()));
-        window->IndexMediaViews();
+        IndexViews();
         Show("album");
         for (int index = 0; index < 2; ++index) {
             QSize shownSize;
@@ -659,7 +667,7 @@ private slots:
         const QString source = workFolder.filePath("guard.pdf");
         QVERIFY(WriteWholeFile(source, "%PDF-1.4\n%%EOF\n"));
         AddItem(window->listWidgetPhotoStream, {"guard.pdf", source});
-        window->IndexMediaViews();
+        IndexViews();
         Show("photo stream");
         QListWidgetItem* item = window->listWidgetPhotoStream->item(0);
         QListWidget* list = window->listWidgetPhotoStream;
@@ -698,7 +706,7 @@ private slots:
         const QString source = workFolder.filePath("focus.pdf");
         QVERIFY(WriteWholeFile(source, "%PDF-1.4\n%%EOF\n"));
         AddItem(window->listWidgetPhotoStream, {"focus.pdf", source});
-        window->IndexMediaViews();
+        IndexViews();
         Show("photo stream");
         emit window->listWidgetPhotoStream->itemDoubleClicked(
             window->listWidgetPhotoStream->item(0));

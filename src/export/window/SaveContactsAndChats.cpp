@@ -23,6 +23,7 @@
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
 #include "results/NoteAttachments.h"
+#include "results/RecordListFilters.h"
 
 #include <QFileInfo>
 #include <QTreeWidget>
@@ -30,10 +31,6 @@
 
 namespace {
 
-// The filter flags of the record lists, by list.
-constexpr int kContactsFilter = 0;
-constexpr int kMessagesFilter = 1;
-constexpr int kWhatsAppFilter = 7;
 // The record lists' check box column and the hidden column with the
 // conversation's or chat's number.
 constexpr int kCheckColumn = 1;
@@ -76,7 +73,7 @@ void SaveContacts(SaveRunContext& run, QTreeWidget* checkedRows)
     // A page left open by an earlier save that ended abruptly is not continued.
     FinishContactsPage();
 
-    const bool deletedOnly = gShowDeletedOnly[kContactsFilter];
+    const bool deletedOnly = ShowsDeletedOnly(QStringLiteral("Contacts"));
     const ContactSaveHooks hooks = RunHooks(run);
     const ContactSaver toPage = [](int32_t, bool live) {
         AppendContactToPage(gSavePath, gSaveFolderName, live);
@@ -133,7 +130,7 @@ void SaveMessagesPage(SaveRunContext& run, QTreeWidget* list)
                   QStringLiteral("Messages/Message.html"), [&](const ChatPageOutput& out) {
                       WriteMessagesPage(run, imagesFolder, gSaveFolderName,
                                         CheckedShownChatNumbers(list),
-                                        gShowDeletedOnly[kMessagesFilter], lookups, out);
+                                        ShowsDeletedOnly(QStringLiteral("Messages")), lookups, out);
                   });
 }
 
@@ -162,7 +159,7 @@ void SaveWhatsAppPage(SaveRunContext& run, QTreeWidget* list)
                   QStringLiteral("WhatsApp/WhatsApp.html"), [&](const ChatPageOutput& out) {
                       WriteWhatsAppPage(
                           run, imagesFolder, gSaveFolderName, CheckedShownChatNumbers(list),
-                          gShowDeletedOnly[kWhatsAppFilter], WhatsAppPictureSource, out);
+                          ShowsDeletedOnly(QStringLiteral("WhatsApp")), WhatsAppPictureSource, out);
                   });
 }
 

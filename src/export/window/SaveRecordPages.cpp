@@ -20,13 +20,6 @@
 #include <QTreeWidget>
 
 namespace {
-// The list of `category` shows deleted records only.
-bool ShowsDeletedOnly(const QString& category)
-{
-    const int filter = FilterIndexOf(category);
-    return filter >= 0 && gShowDeletedOnly[filter];
-}
-
 // The Voice Memos list keeps the recording's number in this column.
 constexpr int kVoiceMemoNumberColumn = 5;
 

@@ -19,16 +19,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QThread>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 namespace {
-// The pause after a category, as the save has always made it.
-constexpr int kCategoryPauseMs = 1000;
 
 // The save-progress dialog as the run's progress display.
 class DialogProgress : public SaveProgressSink
@@ -150,7 +146,7 @@ void QScanIPhoneRecovery::StartSavingData()
         RunSaveBody(step.row, step.item, run);
         if (run.StopRequested())
             break;
-        EndSaveCategory(run, step.row.pauseAtEnd);
+        EndSaveCategory(run);
     }
     FinishSavingProcess();
     activeSave = nullptr;
@@ -202,28 +198,16 @@ void QScanIPhoneRecovery::RunSaveBody(const SaveCategoryRow& row, QTreeWidgetIte
     case SaveBody::SafariBookmarks:
         SaveSafariBookmarks(run);
         break;
-    default:
-        // The record pages and the contacts are written by their own bodies
-        // once those exist; until then the category is passed over.
-        break;
     }
 }
 
-void QScanIPhoneRecovery::EndSaveCategory(SaveRunContext& run, bool pause)
+void QScanIPhoneRecovery::EndSaveCategory(SaveRunContext& run)
 {
     run.LetEventsRun();
     ++saveCategoriesFinished;
     run.Progress().ResetBar(qMax(1, saveCategoriesTotal));
     run.Progress().SetBarValue(saveCategoriesFinished);
     run.LetEventsRun();
-    if (!pause)
-        return;
-    QElapsedTimer paused;
-    paused.start();
-    while (paused.elapsed() < kCategoryPauseMs && !run.StopRequested()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
 }
 
 void QScanIPhoneRecovery::FinishSavingProcess()

@@ -16,7 +16,9 @@
 #include "recovery/QScanIPhoneRecovery.h"
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
+#include "results/MyTreeWidgetItem.h"
 #include "results/RecordListFill.h"
+#include "results/RecordListLayout.h"
 #include "results/RecordRows.h"
 #include "results/ResultsState.h"
 
@@ -194,12 +196,14 @@ qint64 FillRowByRow(QScanIPhoneRecovery& window, int rows)
                           if (fields.size() < rows)
                               fields << row;
                       });
+    const RecordListLayout& layout = *FindRecordListLayout(QStringLiteral("Call History"));
+    ApplyRecordListLayout(list, layout);
+    const RecordRowLook look = RecordRowLookOf(layout);
     QElapsedTimer clock;
     clock.start();
     for (const QStringList& row : fields) {
         QApplication::processEvents();
-        gRecordRowFields = row;
-        window.AddRecordRow(QStringLiteral("Call History"));
+        list->addTopLevelItem(NewRecordRow(layout, row, look));
     }
     QApplication::processEvents();
     return clock.elapsed();
