@@ -57,6 +57,18 @@ void Phone(QPainter& painter, const QRectF& box)
     painter.drawPoint(QPointF(body.center().x(), body.bottom() - box.height() * 0.12));
 }
 
+// A phone with an arrow pointing down beside it: a backup that can be fetched.
+void PhoneToFetch(QPainter& painter, const QRectF& box)
+{
+    Phone(painter, QRectF(box.left() - box.width() * 0.2, box.top(), box.width(), box.height()));
+    const qreal x = box.right() - box.width() * 0.05;
+    painter.drawLine(QPointF(x, box.top() + box.height() * 0.2), QPointF(x, box.bottom()));
+    painter.drawLine(QPointF(x - box.width() * 0.15, box.bottom() - box.height() * 0.2),
+                     QPointF(x, box.bottom()));
+    painter.drawLine(QPointF(x + box.width() * 0.15, box.bottom() - box.height() * 0.2),
+                     QPointF(x, box.bottom()));
+}
+
 void Cloud(QPainter& painter, const QRectF& box)
 {
     QPainterPath path;
@@ -212,6 +224,8 @@ int main(int argc, char** argv)
     Tile(QStringLiteral("iphone.png"), 32, blue, Phone);
     Tile(QStringLiteral("icon_icloud.png"), 32, sky, Cloud);
     Tile(QStringLiteral("iCloudBackFile_iPhone.png"), 32, sky.darker(120), Phone);
+    // A cloud backup listed on the cloud page, not yet downloaded.
+    Tile(QStringLiteral("iphoneRec.png"), 32, sky, PhoneToFetch);
     Tile(QStringLiteral("icon_itunes.png"), 32, purple, Letters(QStringLiteral("\u266B")));
     Tile(QStringLiteral("IPhone_iTunes.png"), 32, purple.darker(120), Phone);
     // Categories.

@@ -1,9 +1,11 @@
-// The icon of a file for the media lists.
+// The icon of a file for the media lists: a thumbnail, the desktop's icon
+// for its type, or our own.
 #include "platform/FileIcon.h"
 #include "platform/HeifPictureFormat.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QMimeDatabase>
 #include <QPixmap>
@@ -14,6 +16,18 @@ static void initImages()
 {
     Q_INIT_RESOURCE(platform_images);
 }
+
+namespace {
+
+// The theme's icon of a type, else of its generic type; null when neither.
+QIcon DesktopIconOfType(const QMimeType& type)
+{
+    if (!type.isValid() || type.isDefault())
+        return QIcon();
+    return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+}
+
+} // namespace
 
 QSize ThumbnailSizeFor(const QSize& source)
 {
@@ -44,11 +58,28 @@ QIcon FileIconForPath(const QString& path)
             return QIcon(QPixmap::fromImage(thumbnail));
     }
 
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+    QIcon icon = DesktopIconOfType(QMimeDatabase().mimeTypeForFile(path));
     if (!icon.isNull())
         return icon;
     static const QFileIconProvider provider;
     icon = provider.icon(QFileInfo(path));
     return icon.isNull() ? fallback : icon;
+}
+
+QIcon DesktopIconForFileName(const QString& fileName)
+{
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot == fileName.size() - 1)
+        return QIcon();
+    const QString extension = fileName.mid(dot + 1).toLower();
+    // Keyed also by the theme: a changed theme gives its own icons.
+    static QHash<QString, QIcon> icons;
+    const QString key = QIcon::themeName() + QLatin1Char('/') + extension;
+    const auto known = icons.constFind(key);
+    if (known != icons.constEnd())
+        return *known;
+    const QIcon icon = DesktopIconOfType(QMimeDatabase().mimeTypeForFile(
+        QStringLiteral("name.") + extension, QMimeDatabase::MatchExtension));
+    icons.insert(key, icon);
+    return icon;
 }

@@ -15,3 +15,9 @@ QSize ThumbnailSizeFor(const QSize& source);
 
 // The icon for the file at `path`. An empty path gives ":/images/img_File.png".
 QIcon FileIconForPath(const QString& path);
+
+// The desktop icon theme's icon for the type of a file named `fileName`,
+// found by its extension alone (the file is not read); a null icon when the
+// name has no known type or the theme has no icon for it. One lookup per
+// extension: the media views ask for it at every paint.
+QIcon DesktopIconForFileName(const QString& fileName);

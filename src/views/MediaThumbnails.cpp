@@ -2,9 +2,11 @@
 // thumbnail cache and the delegate that paints through it.
 #include "views/MediaThumbnails.h"
 
+#include "platform/FileIcon.h"
 #include "views/MediaItemRoles.h"
 #include "views/ThumbnailDecode.h"
 
+#include <QFileInfo>
 #include <QListWidget>
 #include <QTimer>
 
@@ -22,6 +24,20 @@ QIcon ScaledResourceIcon(const QString& name)
     RegisterViewImages();
     const QPixmap picture(QStringLiteral(":/images/") + name);
     return QIcon(picture.scaled(kMediaIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+// The desktop's icon for the item's file type, by the extension of its name
+// (or of its file when the name has none); the type picture when the desktop
+// has none.
+QIcon FileTypeIcon(const QModelIndex& index, MediaIconKind kind)
+{
+    for (const int role : {int(Qt::DisplayRole), kMediaFilePathRole}) {
+        const QIcon desktop =
+            DesktopIconForFileName(QFileInfo(index.data(role).toString()).fileName());
+        if (!desktop.isNull())
+            return desktop;
+    }
+    return MediaTypeIcon(kind);
 }
 
 } // namespace
@@ -104,11 +120,11 @@ QIcon MediaThumbnailCache::IconFor(const QModelIndex& index, bool request)
     const QString path = index.data(kMediaDecodePathRole).toString();
     const auto kind = MediaIconKind(index.data(kMediaIconKindRole).toInt());
     if (path.isEmpty())
-        return MediaTypeIcon(kind);
+        return FileTypeIcon(index, kind);
     if (const QPixmap* picture = pictures.object(path))
         return QIcon(*picture);
     if (failed.contains(path))
-        return MediaTypeIcon(kind);
+        return FileTypeIcon(index, kind);
     if (MediaViewLoaderThread* loader = loaderOfModel.value(index.model());
         request && loader && !wantedPaths.contains(path)) {
         wantedPaths.insert(path);
