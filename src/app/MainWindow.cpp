@@ -5,6 +5,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/CustomButton.h"
+#include "app/EnterKeyClicks.h"
 #include "app/HelpLinks.h"
 #include "app/HomeButtonStyles.h"
 #include "app/LocalBackups.h"
@@ -83,6 +84,8 @@ void MainWindow::ConnectRecoveryButtons()
     connect(backupButton, &QPushButton::clicked, this, &MainWindow::OnStartRecoveryFromIOSBackUp);
     connect(deviceButton, &QPushButton::clicked, this, &MainWindow::OnStartRecoveryFromIOSDevice);
     connect(cloudButton, &QPushButton::clicked, this, &MainWindow::OnStartRecoveryFromiCloud);
+    for (QPushButton* button : {deviceButton, backupButton, cloudButton})
+        ClickOnEnter(button);
 }
 
 void MainWindow::CreateActions()
@@ -133,6 +136,8 @@ void MainWindow::CreateToolBar()
     helpButton->setToolTip(tr("Help"));
     aboutButton->setFlat(true);
     helpButton->setFlat(true);
+    ClickOnEnter(aboutButton);
+    ClickOnEnter(helpButton);
     toolBar = addToolBar(tr("Show ToolBar"));
     setUnifiedTitleAndToolBarOnMac(true);
 

@@ -13,6 +13,7 @@
 #include "recovery/QSaveProgressDialog.h"
 #include "recovery/QTrustDialog.h"
 #include "views/CheckKeyClicks.h"
+#include "views/KeyboardSelection.h"
 
 #include <QCoreApplication>
 #include <QListWidget>
@@ -54,6 +55,7 @@ void QScanIPhoneRecovery::ConnectSignalsAndSlots()
     connect(SelectButton, &QPushButton::clicked, this, &Window::OnAddSelectedBackUp);
     connect(StartScanButton, &QPushButton::clicked, this, &Window::OnStartScan);
     connect(treeWidget, &QTreeWidget::itemClicked, this, &Window::OnBackUpSelected);
+    ActOnKeyboardSelection(treeWidget, [this](QTreeWidgetItem* row) { OnBackUpSelected(row, 0); });
 
     connect(resultPage->ListView_Button, &QPushButton::clicked, this, &Window::OnListView);
     connect(resultPage->TimeView_Button, &QPushButton::clicked, this, &Window::OnTimeView);
@@ -66,6 +68,10 @@ void QScanIPhoneRecovery::ConnectSignalsAndSlots()
     connect(resultPage->radioShowExisting, &QRadioButton::clicked, this, &Window::ShowExistingData);
     connect(resultPage->treeWidget, &QTreeWidget::itemClicked, this,
             &Window::OnAddSelectedItemsInTree);
+    // Column 1: the row, not its box (a box is toggled by Space, which clicks).
+    ActOnKeyboardSelection(resultPage->treeWidget, [this](QTreeWidgetItem* category) {
+        OnAddSelectedItemsInTree(category, 1);
+    });
     connect(saveProgressDialog->StopButton, &QPushButton::clicked, this, &Window::OnStopProcess);
     connect(deviceListPage->BackButton, &QPushButton::clicked, this, &Window::GoToHomePage);
     connect(deviceListPage->listWidget_iDevice, &QListWidget::itemClicked, this,

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -244,6 +245,43 @@ private slots:
         QVERIFY(window.ErrorLabel->isHidden());
         if (fromDevice)
             QVERIFY(!gDisconnectHandled);
+    }
+
+    // A focused button of the home window answers Enter and Return as it
+    // answers Space; other keys press nothing.
+    void keysPressTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("clicks");
+        for (const char* button :
+             {"deviceButton", "backupButton", "cloudButton", "aboutButton", "helpButton"}) {
+            QTest::addRow("%s Return", button) << button << int(Qt::Key_Return) << 1;
+            QTest::addRow("%s Enter", button) << button << int(Qt::Key_Enter) << 1;
+            QTest::addRow("%s Space", button) << button << int(Qt::Key_Space) << 1;
+            QTest::addRow("%s A", button) << button << int(Qt::Key_A) << 0;
+        }
+    }
+
+    void keysPressTheFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(int, clicks);
+        MainWindow window;
+        gDeviceList.append(iOSStruct{"Phone", "", "", "UDID-1", "", "", ""});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* pressed = window.findChild<QPushButton*>(button);
+        QVERIFY(pressed);
+        // Counted, not acted on: the slots would open other windows.
+        pressed->disconnect(SIGNAL(clicked(bool)));
+        QSignalSpy clicked(pressed, &QPushButton::clicked);
+        pressed->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(pressed, Qt::Key(key),
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QTest::qWait(300);
+        QCOMPARE(clicked.count(), clicks);
     }
 
     void menuSwitchesLeaveHelpAndAboutOn()
