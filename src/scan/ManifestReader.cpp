@@ -68,7 +68,8 @@ MediaCopyResult QThreadIPhoneRecovery::CopyToVideoFolder(const QString& source,
     if (!videoFolderReady || source.isEmpty())
         return MediaCopyResult::TargetUnwritable;
     const MediaCopyResult result =
-        CopyMediaFile(source, gAppDataFolder + QStringLiteral("VideoFiles/") + targetName);
+        CopyMediaFile(source, gAppDataFolder + QStringLiteral("VideoFiles/") + targetName,
+                      [this](qint64 bytes) { CountCopiedBytes(bytes); });
     if (result == MediaCopyResult::Stopped)
         manifestStopped = true;
     return result;

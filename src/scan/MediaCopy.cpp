@@ -28,7 +28,8 @@ bool StopRequested()
 }
 } // namespace
 
-MediaCopyResult CopyMediaFile(const QString& source, const QString& target)
+MediaCopyResult CopyMediaFile(const QString& source, const QString& target,
+                              const std::function<void(qint64)>& blockCopied)
 {
     const QFileInfo targetInfo(target);
     if (targetInfo.exists() || targetInfo.isSymLink())
@@ -64,6 +65,8 @@ MediaCopyResult CopyMediaFile(const QString& source, const QString& target)
             break;
         }
         copied += got;
+        if (blockCopied)
+            blockCopied(got);
     }
     if (result == MediaCopyResult::Copied && (!out.resize(copied) || !out.flush()))
         result = MediaCopyResult::TargetUnwritable;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 enum class MediaCopyResult
 {
     Copied,           // the whole file was copied
@@ -23,4 +25,6 @@ inline bool CopyIsComplete(MediaCopyResult result)
 // created new, so a link planted at the target is never followed). A source
 // that is a symbolic link is refused. A copy that fails or is stopped
 // (gStopRequested) is removed, so no partial file is left behind.
-MediaCopyResult CopyMediaFile(const QString& source, const QString& target);
+// blockCopied, when given, hears the byte count of each block as it is copied.
+MediaCopyResult CopyMediaFile(const QString& source, const QString& target,
+                              const std::function<void(qint64)>& blockCopied = {});

@@ -51,6 +51,8 @@ void QThreadIPhoneRecovery::ResetScanState()
     // A fresh reader: every scan-context value and page list at its start value.
     static_cast<DatabaseReader&>(*this) = DatabaseReader();
     progressSent = 0;
+    stepCopiedBytes = 0;
+    stepCopyPoints = 0;
     videoFolderReady = false;
     thumbnailFolderReady = false;
     manifestStopped = false;
@@ -62,6 +64,25 @@ void QThreadIPhoneRecovery::ResetScanState()
 void QThreadIPhoneRecovery::ClearResultLists()
 {
     ::ClearResultLists();
+}
+
+void QThreadIPhoneRecovery::CountCopiedBytes(qint64 bytes)
+{
+    stepCopiedBytes += bytes;
+    while (stepCopyPoints < kManifestStepPoints &&
+           stepCopiedBytes >= (kFirstCopyPointBytes << stepCopyPoints)) {
+        ++stepCopyPoints;
+        SendProgress(1);
+    }
+}
+
+void QThreadIPhoneRecovery::SendStepRest(int share)
+{
+    const int rest = share - stepCopyPoints;
+    stepCopiedBytes = 0;
+    stepCopyPoints = 0;
+    if (rest > 0)
+        SendProgress(rest);
 }
 
 void QThreadIPhoneRecovery::SendProgress(int increment)

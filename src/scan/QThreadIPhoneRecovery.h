@@ -47,6 +47,11 @@ public:
     // the same lists with the same texts, row by row in row order.
     void ReadManifestDb();
 
+    // The progress points of the manifest step, and the bytes its copies
+    // write before the first of them is sent.
+    static constexpr int kManifestStepPoints = 6;
+    static constexpr qint64 kFirstCopyPointBytes = 64LL * 1024 * 1024;
+
     // ---- Thumbnail caches (ThumbnailCache.cpp) --------------------------------
     // Writes every non-empty record of the cache open in gDatabaseFile as a
     // picture into the DeletedImg work folder and lists it in gDeletedThumbnails.
@@ -92,6 +97,12 @@ private:
     bool ScanDatabaseFile(const QString& path, uint8_t kind, const QString& logPath = QString());
     // Sends an increment of the progress, holding the sum below 100 until the end.
     void SendProgress(int increment);
+    // The manifest step's share of the progress moves with the bytes its
+    // copies write: one point when they reach kFirstCopyPointBytes and one at
+    // each doubling after, up to the share; the step's end sends the rest, so
+    // the sum is the same however much was copied.
+    void CountCopiedBytes(qint64 bytes);
+    void SendStepRest(int share);
     // Completes, links and counts the records after the last file (the result
     // assembly); runs at the end of every scan, stopped or not.
     void FinishScanResults();
@@ -134,4 +145,7 @@ private:
     bool thumbnailFolderReady = false;
     // Set when a stop request ended a copy: the manifest reading ends.
     bool manifestStopped = false;
+    // Bytes the copies of the current step wrote, and the points they sent.
+    qint64 stepCopiedBytes = 0;
+    int stepCopyPoints = 0;
 };

@@ -239,7 +239,7 @@ void QThreadIPhoneRecovery::RunRecoveryScan(int /*recoveryPageMode: no step depe
             else
                 ReadManifestMbdb();
             gDatabaseFile.Close();
-            SendProgress(6);
+            SendStepRest(kManifestStepPoints);
         }
         if (StopRequested()) {
             FinishScanResults();

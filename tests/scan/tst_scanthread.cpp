@@ -180,6 +180,33 @@ private slots:
         QVERIFY(big.copyPath.endsWith(".MOV"));
     }
 
+    // The copy of the video over 100 MiB moves the figure while it runs: one
+    // point of the manifest step's six at 64 MiB, the other five after it.
+    void longCopyMovesTheProgress()
+    {
+        ScanRun run;
+        QList<int> increments;
+        bool bigVideoListedAtFirstPoint = true;
+        QObject::connect(
+            &run.scan, &QThreadIPhoneRecovery::SetProgressValue, &run.scan,
+            [&](int increment) {
+                if (increment == 1 && !increments.contains(1)) {
+                    bigVideoListedAtFirstPoint = false;
+                    for (const StructFile& video : std::as_const(gCameraRollVideos))
+                        bigVideoListedAtFirstPoint |= video.domainPath.endsWith("IMG_0900.MOV");
+                }
+                increments << increment;
+            },
+            Qt::DirectConnection);
+        QVERIFY(run.Run());
+        QCOMPARE(run.ProgressSum(), 100);
+        QCOMPARE(increments.count(1), 1);
+        const qsizetype point = increments.indexOf(1);
+        QCOMPARE(increments.value(point + 1), 5);
+        QVERIFY(!bigVideoListedAtFirstPoint);
+        QVERIFY(gCameraRollVideos.last().domainPath.endsWith("IMG_0900.MOV"));
+    }
+
     void thumbnailPictures()
     {
         ScanRun run;
