@@ -94,7 +94,10 @@ QString RecordPageStart(const RecordPageStyle& style, const QString& saveName)
 {
     const QString name = HtmlEscape(saveName) + QLatin1String(style.nameTail);
     QString page;
-    page += QLatin1String("<html><head><title style=\"font-family:Lucida Sans Unicode;\">");
+    // The pages are written in Windows-1252 (RecordPageSave.cpp, NotesPageSave.cpp).
+    page += QLatin1String("<html><head><meta http-equiv=\"Content-Type\" "
+                          "content=\"text/html; charset=windows-1252\">"
+                          "<title style=\"font-family:Lucida Sans Unicode;\">");
     page += name;
     page += QLatin1String("</title></head>");
     page += QLatin1String("<p align=center style=\"word-break:break-all;word-wrap:break-word\">"

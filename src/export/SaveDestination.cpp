@@ -53,9 +53,20 @@ SaveFolders CreateSaveFolders(const QString& baseFolder, const QString& deviceFo
         folders.problem = QStringLiteral("\"%1\" is not a folder path.").arg(baseFolder);
         return folders;
     }
-    if (!QFileInfo(base).isDir() && !QDir().mkpath(base)) {
-        folders.problem = QStringLiteral("The folder \"%1\" could not be created.").arg(base);
-        return folders;
+    if (!QFileInfo(base).isDir()) {
+        // A missing base (no ~/Desktop yet) and any missing folder above it
+        // are made owner-only, as every folder of the save is.
+        QStringList missing;
+        for (QString folder = base; !QFileInfo::exists(folder) && folder != QLatin1String("/");
+             folder = QFileInfo(folder).path())
+            missing.prepend(folder);
+        for (const QString& folder : std::as_const(missing)) {
+            const CreateOutcome made = MakeOwnerOnlyFolder(folder, false);
+            if (!made.ok) {
+                folders.problem = made.reason;
+                return folders;
+            }
+        }
     }
     if (!QFileInfo(base).isDir()) {
         folders.problem = QStringLiteral("\"%1\" is not a folder.").arg(base);

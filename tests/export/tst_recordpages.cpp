@@ -17,7 +17,8 @@
 
 namespace {
 const QString kCallStart =
-    "<html><head><title style=\"font-family:Lucida Sans Unicode;\">Phone Call "
+    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+    "charset=windows-1252\"><title style=\"font-family:Lucida Sans Unicode;\">Phone Call "
     "History</title></head><p align=center "
     "style=\"word-break:break-all;word-wrap:break-word\"><font "
     "style=\"font-size:30px; font-family:Lucida Sans Unicode;color:#484848;\">Phone Call "
@@ -162,7 +163,8 @@ void RecordPagesTest::fragments_data()
         << RecordPageStart(CallHistoryPageStyle(), "Phone") << kCallStart;
     QTest::newRow("reminders start: seven columns, header row not closed")
         << RecordPageStart(RemindersPageStyle(), "P").section("</table", 0, 0).section("<tr", 0, 0)
-        << "<html><head><title style=\"font-family:Lucida Sans Unicode;\">P "
+        << "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+           "charset=windows-1252\"><title style=\"font-family:Lucida Sans Unicode;\">P "
            "Reminder</title></head><p align=center "
            "style=\"word-break:break-all;word-wrap:break-word\"><font style=\"font-size:30px; "
            "font-family:Lucida Sans Unicode;color:#484848;\">P Reminder</font></p><table "
@@ -370,8 +372,10 @@ void RecordPagesTest::recoveredTextsEncodeAndReadBack()
     SaveRecordTable(run.context, save);
     const QByteArray page = ReadTestFile(dated.filePath("Call History/Callhistory.html"));
     // In the title, the heading and the first cell.
-    QVERIFY(page.startsWith("<html><head><title style=\"font-family:Lucida Sans Unicode;\">" +
-                            bytes + " Call History</title>"));
+    QVERIFY(page.startsWith(
+        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+        "charset=windows-1252\"><title style=\"font-family:Lucida Sans Unicode;\">" +
+        bytes + " Call History</title>"));
     QCOMPARE(page.count("<font color=\"#000000\">" + bytes + "</font>"), 1);
     QCOMPARE(page.count(bytes + " Call History"), 2);
     const QString shown = ResolveReferences(DecodeWindows1252(page));

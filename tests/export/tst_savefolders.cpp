@@ -90,7 +90,7 @@ void SaveFoldersTest::saveFolders()
     QFETCH(QString, deviceName);
     QFETCH(QString, expectedFolder);
     QTemporaryDir root;
-    // The base is created when missing.
+    // The base is created when missing, owner-only like the folders in it.
     const QString base = root.filePath("Desktop");
     const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
     const SaveFolders folders = CreateSaveFolders(base, deviceName, when);
@@ -98,6 +98,7 @@ void SaveFoldersTest::saveFolders()
     QCOMPARE(folders.datedFolder, base + "/" + expectedFolder + "/Fri, January 2 2026, 03.04.05/");
     QCOMPARE(EntriesOf(root.path()), QStringList{"Desktop"});
     QCOMPARE(EntriesOf(base), QStringList{expectedFolder});
+    QCOMPARE(ModeOf(base), 0700);
     QCOMPARE(ModeOf(base + "/" + expectedFolder), 0700);
     QCOMPARE(ModeOf(folders.datedFolder.chopped(1)), 0700);
 }

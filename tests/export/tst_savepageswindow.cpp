@@ -179,9 +179,11 @@ void SavePagesWindowTest::pagesFollowTheListsAsShown()
     };
     for (const auto& page : pages) {
         const QString text = DecodeWindows1252(ReadTestFile(dated + "/" + page.page));
-        QVERIFY2(text.startsWith("<html><head><title style=\"font-family:Lucida Sans Unicode;\">"
-                                 "Phone &amp; &lt;Co&gt;" +
-                                 QString(page.heading) + "</title></head>"),
+        QVERIFY2(text.startsWith(
+                     "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                     "charset=windows-1252\"><title style=\"font-family:Lucida Sans Unicode;\">"
+                     "Phone &amp; &lt;Co&gt;" +
+                     QString(page.heading) + "</title></head>"),
                  page.page);
         QVERIFY(text.endsWith("</table></html>"));
         const QStringList expected = ExpectedFirstCells(page.list, page.deletedOnly);
@@ -412,8 +414,10 @@ void SavePagesWindowTest::notesPageKeepsNoMarkupOfTheNotes()
 
     const QString folder = DatedFolder() + "/Notes";
     const QString page = DecodeWindows1252(ReadTestFile(folder + "/Notes.html"));
-    QVERIFY(page.startsWith("<html><head><title style=\"font-family:Lucida Sans Unicode;\">Phone "
-                            "&amp; &lt;Co&gt; Notes</title></head>"));
+    QVERIFY(page.startsWith(
+        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+        "charset=windows-1252\"><title style=\"font-family:Lucida Sans Unicode;\">Phone "
+        "&amp; &lt;Co&gt; Notes</title></head>"));
     QVERIFY(page.endsWith("</table></html>"));
     QVERIFY(!page.contains("</tr>"));
     QCOMPARE(page.count("<tr align=left>"), 3);
