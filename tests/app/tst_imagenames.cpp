@@ -5,11 +5,10 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-namespace {
-
 // The resource files of the subsystems' libraries, registered by hand as the
-// program's code does where it uses them.
-void RegisterAllImages()
+// program's code does where it uses them (the macro cannot be used inside a
+// namespace).
+static void RegisterAllImages()
 {
     Q_INIT_RESOURCE(platform_images);
     Q_INIT_RESOURCE(views_images);
@@ -22,13 +21,15 @@ void RegisterAllImages()
     Q_INIT_RESOURCE(recovery_images);
 }
 
+namespace {
+
 // name -> the first source file that names it.
 QHash<QString, QString> ImageNamesInSources(const QString& sourceFolder)
 {
     // A literal name: letters, digits, blanks, dots, dashes and underscores
     // up to the closing quote. Names put together at run time (with %1) are
     // left out.
-    static const QRegularExpression literal(QStringLiteral(R"re(:/images/([\w .\-]+)")re"));
+    static const QRegularExpression literal(QStringLiteral(":/images/([\\w .\\-]+)\""));
     QHash<QString, QString> names;
     QDirIterator files(sourceFolder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                        QDirIterator::Subdirectories);
