@@ -11,11 +11,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 // Columns of the backup list; the last two are hidden and carry the row's data.
@@ -49,9 +52,10 @@ void SetUpBackupTree(QTreeWidget* tree)
     }
 }
 
-// Height of a row, and of a row that carries a second line under the name.
+// Least height of a row; a row is as high as its lines of text need in the
+// row font, so that a second line under the name is never cut.
 constexpr int kRowHeight = 25;
-constexpr int kTwoLineRowHeight = 40;
+constexpr int kRowTextMargin = 6;
 
 QTreeWidgetItem* NewBackupRow(const iTunesBackupStruct& backup, const QString& secondLine)
 {
@@ -65,7 +69,9 @@ QTreeWidgetItem* NewBackupRow(const iTunesBackupStruct& backup, const QString& s
     const QFont font(QStringLiteral("Lucida Grande"), 12);
     for (int column = kNameColumn; column <= kVersionColumn; ++column)
         row->setFont(column, font);
-    row->setSizeHint(kNameColumn, QSize(25, secondLine.isEmpty() ? kRowHeight : kTwoLineRowHeight));
+    const int lines = secondLine.isEmpty() ? 1 : 2;
+    const int textHeight = lines * QFontMetrics(font).lineSpacing() + kRowTextMargin;
+    row->setSizeHint(kNameColumn, QSize(25, std::max(kRowHeight, textHeight)));
     row->setToolTip(kNameColumn, backup.backupFolder);
     row->setTextAlignment(kVersionColumn, Qt::AlignCenter);
     row->setIcon(kNameColumn,

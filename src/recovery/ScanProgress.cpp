@@ -19,6 +19,7 @@
 #include "recovery/state/RecoveryWindowState.h"
 #include "scan/FolderRemoval.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -29,29 +30,6 @@
 #include <QTextEdit>
 #include <QTextStream>
 #include <QTreeWidget>
-
-namespace {
-
-// The files a decrypted backup needs from the original beside its data files.
-const char* const kBackupDescriptionFiles[] = {"Info.plist", "Manifest.plist", "Manifest.mbdb"};
-
-// True when the helper's answer file says the password was wrong; false
-// also when the file cannot be read.
-bool AnswerSaysWrongPassword(const QString& answerPath)
-{
-    QFile answer(answerPath);
-    if (!answer.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    QTextStream lines(&answer);
-    QString line;
-    while (lines.readLineInto(&line)) {
-        if (line.contains(QLatin1String("Wrong password")))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 void QScanIPhoneRecovery::OnStartScan()
 {
@@ -140,6 +118,13 @@ void QScanIPhoneRecovery::ShowResultPageScanning()
     sourceMovie->start();
     progressPanel->ProgressDialog->setMovie(sourceMovie);
     progressPanel->show();
+    // The result page opens where the page the scan started from stands,
+    // not wherever the window manager puts a new window.
+    if (!resultPage->isVisible()) {
+        const QWidget* from = QApplication::activeWindow();
+        if (from && from != resultPage)
+            resultPage->move(from->pos());
+    }
     resultPage->show();
     resultPage->SaveButton->hide();
     resultPage->StopButton->show();

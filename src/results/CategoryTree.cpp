@@ -5,6 +5,7 @@
 #include "scan/state/ScanResultState.h"
 
 #include <QFont>
+#include <QHeaderView>
 #include <QIcon>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -32,9 +33,23 @@ QTreeWidgetItem* NewUpperItem(QTreeWidgetItem* parent, const QString& text, cons
 }
 
 // Root, device item and groups; the caller adds what differs between the states.
+// Steps of the tree's indentation: small enough that a leaf three levels
+// down keeps the room for its name and a five-digit count.
+constexpr int kTreeIndentation = 14;
+
+// The tree's one shown column takes its visible width, so that nothing lies
+// out of sight to the right behind a scroll bar.
+void FitTreeColumn(QTreeWidget* tree)
+{
+    tree->setIndentation(kTreeIndentation);
+    tree->header()->setMinimumSectionSize(0);
+    tree->header()->setStretchLastSection(true);
+}
+
 CategoryTreeFrame BuildFrame(QTreeWidget* tree, ScanSource source, const QString& sourceName)
 {
     RegisterResultImages();
+    FitTreeColumn(tree);
     CategoryTreeFrame frame;
     frame.root = NewUpperItem(nullptr, SourceRootText(source), SourceRootIcon(source));
     tree->addTopLevelItem(frame.root);

@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace {
@@ -147,6 +148,17 @@ const RecordListLayout* FindRecordListLayout(int categoryId)
     return nullptr;
 }
 
+int DateColumnWidth(const QTreeWidget& list)
+{
+    // Digits are of one width in the list's fonts; the widest date text.
+    const int text = list.fontMetrics().horizontalAdvance(QStringLiteral("12-31-2000 00:00:00"));
+    // The cell's margins on both sides and the header's sort arrow.
+    const QStyle* style = list.style();
+    const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1) +
+                        style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, &list);
+    return text + margins + 8;
+}
+
 void ApplyRecordListLayout(QTreeWidget* list, const RecordListLayout& layout)
 {
     if (layout.smallIcons)
@@ -170,6 +182,14 @@ void ApplyRecordListLayout(QTreeWidget* list, const RecordListLayout& layout)
     // lets the list lay out hundreds of thousands of rows at once.
     list->setFont(QFont(QStringLiteral("Lucida Grande"), 12));
     list->setUniformRowHeights(true);
+    // A date column is at least as wide as a whole date and time in that
+    // font: a cut one ("01-07-20...") cannot be read.
+    const int dateWidth = DateColumnWidth(*list);
+    for (int column = 0; column < columnCount; ++column) {
+        if (layout.columns[column].sort == ColumnSortKind::Date &&
+            header->sectionSize(column) < dateWidth)
+            header->resizeSection(column, dateWidth);
+    }
 }
 
 QStringList RecordRowTexts(const RecordListLayout& layout, const QStringList& fields)

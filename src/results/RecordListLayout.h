@@ -61,6 +61,8 @@ const RecordListLayout* FindRecordListLayout(int categoryId);
 // columns, fixed sections, alternating rows, font and row height, icon size.
 // Applying it again changes nothing.
 void ApplyRecordListLayout(QTreeWidget* list, const RecordListLayout& layout);
+// The width a date column needs in the list's font for a whole date and time.
+int DateColumnWidth(const QTreeWidget& list);
 
 // The texts of a row's columns from its fields: "--" for an empty field that
 // the layout marks so (a text of blanks is not empty), the category's number

@@ -11,6 +11,8 @@
 #include "app/UpdateOffer.h"
 #include "app/state/AppState.h"
 #include "app/state/HomeState.h"
+#include "export/SaveEndBox.h"
+#include "export/SaveReport.h"
 #include "platform/FakeDeviceBackend.h"
 #include "platform/Quandrel.h"
 #include "recovery/QCloudWidget.h"
@@ -26,6 +28,9 @@
 #include "recovery/QTrustDialog.h"
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
+#include "results/CategoryTree.h"
+#include "results/MyTreeWidgetItem.h"
+#include "results/RecordListLayout.h"
 #include "ui_CheckUpdate.h"
 #include "ui_DownloadUpdate.h"
 #include "ui_WaitDlg.h"
@@ -36,11 +41,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 #include <memory>
@@ -191,6 +198,64 @@ void CheckButtonGaps(QWidget* parent, QStringList& problems)
     }
 }
 
+// Each shown cell of a list's rows has the room its text, icon and box need:
+// in width within its column (and, for the column that holds the tree's
+// branches, within the list's visible width: nothing to scroll sideways to)
+// and in height within its row. Lists that elide on purpose (a long backup
+// folder name, a recovered title) are left to their own rule: only the
+// columns named in `columns` are looked at, all when it is empty.
+void CheckRows(QTreeWidget* list, const QList<int>& columns, QStringList& problems)
+{
+    QHeaderView* header = list->header();
+    for (QTreeWidgetItemIterator it(list); *it; ++it) {
+        QTreeWidgetItem* item = *it;
+        if (item->isHidden())
+            continue;
+        for (int column = 0; column < list->columnCount(); ++column) {
+            if (list->isColumnHidden(column) || (!columns.isEmpty() && !columns.contains(column)) ||
+                item->text(column).isEmpty())
+                continue;
+            const QModelIndex index = list->indexFromItem(item, column);
+            QStyleOptionViewItem option;
+            option.initFrom(list->viewport());
+            option.font = item->font(column);
+            option.fontMetrics = QFontMetrics(option.font);
+            option.decorationSize = list->iconSize();
+            option.features = QStyleOptionViewItem::HasDisplay;
+            const QSize needed = list->itemDelegateForIndex(index)->sizeHint(option, index);
+            const QRect cell = list->visualRect(index);
+            const int room = column == 0
+                                 ? std::min(header->sectionSize(0) -
+                                                (cell.x() - header->sectionViewportPosition(0)),
+                                            list->viewport()->width() - cell.x())
+                                 : header->sectionSize(column);
+            const int textHeight = option.fontMetrics.lineSpacing() *
+                                   int(item->text(column).count(QLatin1Char('\n')) + 1);
+            if (needed.width() > room + kSlack || textHeight > cell.height() + kSlack)
+                problems << QStringLiteral("%1: \"%2\" needs %3x%4, has %5x%6")
+                                .arg(Where(list), item->text(column).left(60))
+                                .arg(needed.width())
+                                .arg(textHeight)
+                                .arg(room)
+                                .arg(cell.height());
+        }
+    }
+}
+
+// The folder a save went to reads on at most two lines of the box that ends it.
+void CheckSaveEndBox(QMessageBox* box, QStringList& problems)
+{
+    auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    if (!informative)
+        return;
+    const int lines = informative->heightForWidth(informative->width()) /
+                      informative->fontMetrics().lineSpacing();
+    if (lines > 2)
+        problems << QStringLiteral("the end-of-save box wraps its text over %1 lines at %2 px")
+                        .arg(lines)
+                        .arg(informative->width());
+}
+
 QStringList TextProblems(QWidget* top)
 {
     QStringList problems;
@@ -209,6 +274,51 @@ QStringList TextProblems(QWidget* top)
         CheckButtonGaps(widget, problems);
     }
     return problems;
+}
+
+// The category tree as a scan of a big backup leaves it: every category with
+// a five-digit count.
+void FillCategoryTree(QTreeWidget* tree)
+{
+    tree->clear();
+    const CategoryTreeFrame frame = BuildCompletedTreeFrame(
+        tree, ScanSource::LocalBackup, QStringLiteral("Anna's iPhone (iOS 9.3.5)"));
+    for (const CategoryLeaf& leaf : CategoryLeaves())
+        AddCompletedLeaf(frame, leaf, 12345);
+}
+
+// Rows of the two lists whose dates used to be cut, as the fill makes them.
+void FillDateLists(QScanIPhoneRecovery& window)
+{
+    const QString date = QStringLiteral("12-28-2020 10:59:58");
+    // Field 0 is the deleted marker, then the columns' fields in order.
+    const QList<std::pair<const char*, QStringList>> rows = {
+        {"Calendar",
+         {QStringLiteral("N"), QStringLiteral("Dentist"), QStringLiteral("Main Street 8"), date,
+          date, QStringLiteral("--"), QStringLiteral("--"), QStringLiteral("5 minutes"),
+          QStringLiteral("--"), QStringLiteral("Busy"), QString()}},
+        {"Reminders",
+         {QStringLiteral("N"), QStringLiteral("Milk"), QStringLiteral("Shopping"),
+          QStringLiteral("Completed"), date, QStringLiteral("--"), QStringLiteral("High"),
+          QStringLiteral("--"), QString()}}};
+    for (const auto& [category, fields] : rows) {
+        const RecordListLayout* layout = FindRecordListLayout(QLatin1String(category));
+        QTreeWidget* list = window.RecordListOf(QLatin1String(category));
+        ApplyRecordListLayout(list, *layout);
+        list->addTopLevelItem(NewRecordRow(*layout, fields, RecordRowLookOf(*layout)));
+        list->show();
+    }
+}
+
+// The columns of a record list whose header says it holds dates.
+QList<int> DateColumns(QTreeWidget* list)
+{
+    QList<int> columns;
+    for (int column = 0; column < list->columnCount(); ++column) {
+        if (list->headerItem()->text(column).contains(QLatin1String("Date")))
+            columns << column;
+    }
+    return columns;
 }
 
 // A dialog that carries a generated form and nothing else.
@@ -262,7 +372,10 @@ private slots:
                                    "password dialog",
                                    "password dialog, wrong password",
                                    "save dialog",
-                                   "save progress"})
+                                   "save progress",
+                                   "save end",
+                                   "result page, every category",
+                                   "calendar and reminders lists"})
             QTest::newRow(window) << QString::fromLatin1(window);
     }
 
@@ -301,6 +414,13 @@ private slots:
             owned.reset(new QShowUpdate(nullptr, QStringLiteral("https://updates.kestrune.org/")));
         } else if (window == QLatin1String("major update")) {
             owned.reset(new QMajorUpdate(nullptr, QStringLiteral("https://updates.kestrune.org/")));
+        } else if (window == QLatin1String("save end")) {
+            SaveReport report;
+            auto* box = new QMessageBox;
+            PrepareSaveEndBox(*box, ComposeSaveEndMessage(
+                                        report, QStringLiteral("/home/anna/Desktop/Anna's iPhone/"
+                                                               "Fri, January 2 2026, 03.04.05/")));
+            owned.reset(box);
         } else if (window == QLatin1String("device card")) {
             auto* card = new QIPhoneDescWdgt;
             card->labelDeviceName->setText(QStringLiteral("Anna's iPhone"));
@@ -318,7 +438,8 @@ private slots:
                 shown = recovery->trustPage;
             else if (window == QLatin1String("cloud page"))
                 shown = gCloudPage;
-            else if (window == QLatin1String("result page"))
+            else if (window.startsWith(QLatin1String("result page")) ||
+                     window == QLatin1String("calendar and reminders lists"))
                 shown = recovery->resultPage;
             else if (window == QLatin1String("progress panel"))
                 shown = recovery->resultPage; // the panel lies inside the result page
@@ -334,6 +455,10 @@ private slots:
                 recovery->encPassDialog->label_Error->show();
             if (window == QLatin1String("backup page"))
                 emit recovery->treeWidget->itemClicked(recovery->treeWidget->topLevelItem(0), 0);
+            if (window == QLatin1String("result page, every category"))
+                FillCategoryTree(recovery->resultPage->treeWidget);
+            if (window == QLatin1String("calendar and reminders lists"))
+                FillDateLists(*recovery);
             recovery->progressPanel->setVisible(window == QLatin1String("progress panel"));
             // The longest line the progress panel shows.
             recovery->progressPanel->ProgressPercentLabel->setText(
@@ -344,7 +469,19 @@ private slots:
         QVERIFY(shown);
         shown->show();
         QVERIFY(QTest::qWaitForWindowExposed(shown));
-        const QStringList problems = TextProblems(shown);
+        QStringList problems = TextProblems(shown);
+        if (window == QLatin1String("backup page"))
+            CheckRows(recovery->treeWidget, {}, problems);
+        if (window == QLatin1String("result page, every category"))
+            CheckRows(recovery->resultPage->treeWidget, {}, problems);
+        if (window == QLatin1String("calendar and reminders lists")) {
+            for (const char* category : {"Calendar", "Reminders"}) {
+                QTreeWidget* list = recovery->RecordListOf(QLatin1String(category));
+                CheckRows(list, DateColumns(list), problems);
+            }
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(shown))
+            CheckSaveEndBox(box, problems);
         shown->hide();
         if (recovery) {
             recovery->EndRunningJobs();

@@ -158,6 +158,7 @@ private slots:
     void decryptedFilesGoWhenTheWindowGoesHome();
     void progressLineFollowsQueuedSteps_data();
     void progressLineFollowsQueuedSteps();
+    void resultPageOpensWhereTheWindowStands();
 
 private:
     // Opens the window on the backup list, selects the encrypted backup,
@@ -316,10 +317,21 @@ void TestLocalBackupSource::rowClickSelectsThatBackup_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("encrypted");
     QTest::addColumn<QString>("name");
-    QTest::newRow("first of two with the same date") << 0 << false << "First phone";
-    QTest::newRow("second of two with the same date") << 1 << false << "Second phone";
-    QTest::newRow("backup without a date") << 2 << false << "Undated phone";
-    QTest::newRow("encrypted backup") << 3 << true << "Locked phone";
+    QTest::addColumn<bool>("byKeyboard");
+    const struct
+    {
+        const char* what;
+        int row;
+        bool encrypted;
+        const char* name;
+    } rows[] = {{"first of two with the same date", 0, false, "First phone"},
+                {"second of two with the same date", 1, false, "Second phone"},
+                {"backup without a date", 2, false, "Undated phone"},
+                {"encrypted backup", 3, true, "Locked phone"}};
+    for (const auto& row : rows) {
+        QTest::addRow("%s, clicked", row.what) << row.row << row.encrypted << row.name << false;
+        QTest::addRow("%s, arrow keys", row.what) << row.row << row.encrypted << row.name << true;
+    }
 }
 
 void TestLocalBackupSource::rowClickSelectsThatBackup()
@@ -327,10 +339,23 @@ void TestLocalBackupSource::rowClickSelectsThatBackup()
     QFETCH(int, row);
     QFETCH(bool, encrypted);
     QFETCH(QString, name);
+    QFETCH(bool, byKeyboard);
     auto* window = new QScanIPhoneRecovery(nullptr, 1);
     // An earlier selection of an encrypted backup must not stick.
     gBackupEncrypted = true;
-    emit window->treeWidget->itemClicked(window->treeWidget->topLevelItem(row), 1);
+    if (byKeyboard) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->treeWidget->setFocus(Qt::TabFocusReason);
+        // The focus alone selects nothing.
+        QVERIFY(window->StartScanButton->isHidden());
+        QTest::keyClick(window->treeWidget, Qt::Key_End);
+        QTest::keyClick(window->treeWidget, Qt::Key_Home);
+        for (int down = 0; down < row; ++down)
+            QTest::keyClick(window->treeWidget, Qt::Key_Down);
+    } else {
+        emit window->treeWidget->itemClicked(window->treeWidget->topLevelItem(row), 1);
+    }
     QCOMPARE(gBackupFolder, folders[row]);
     QCOMPARE(gBackupEncrypted, encrypted);
     QCOMPARE(gScanSourceName, name);
@@ -338,6 +363,11 @@ void TestLocalBackupSource::rowClickSelectsThatBackup()
     QVERIFY(!window->StartScanButton->isHidden());
     QVERIFY(window->StartScanButton->isEnabled());
     QVERIFY(window->NextButton->isEnabled());
+    if (byKeyboard) {
+        const auto* details = window->DetailLabel->findChild<QLabel*>("backupDetailsText");
+        QVERIFY(details && !details->isHidden() && details->text().contains(name));
+        window->hide();
+    }
 }
 
 void TestLocalBackupSource::addBackupChecksTheFolder_data()
@@ -682,6 +712,21 @@ void TestLocalBackupSource::progressLineFollowsQueuedSteps()
     QCOMPARE(seen, lines);
     QCOMPARE(totalBeforeCompletion, total);
     QVERIFY(!gStopRequested);
+}
+
+void TestLocalBackupSource::resultPageOpensWhereTheWindowStands()
+{
+    auto* window = new QScanIPhoneRecovery(nullptr, 1);
+    window->move(321, 123);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    emit window->treeWidget->itemClicked(window->treeWidget->topLevelItem(0), 0);
+    QTest::mouseClick(window->StartScanButton, Qt::LeftButton);
+    QVERIFY(window->resultPage->isVisible());
+    QCOMPARE(window->resultPage->pos(), QPoint(321, 123));
+    QTRY_VERIFY_WITH_TIMEOUT(!gJobRunning, 60000);
+    QCOMPARE(window->resultPage->pos(), QPoint(321, 123));
+    window->resultPage->hide();
 }
 
 QTEST_MAIN(TestLocalBackupSource)
