@@ -131,7 +131,10 @@ void TestRecordListRows::layoutOfEachList()
             continue;
         headers << list->headerItem()->text(column);
         const int width = list->header()->sectionSize(column);
-        const int expected = shownWidths.value(shown) > 0 ? shownWidths.value(shown) : defaultWidth;
+        int expected = shownWidths.value(shown) > 0 ? shownWidths.value(shown) : defaultWidth;
+        // A date column has at least the room of a whole date and time.
+        if (headers.last().contains(QLatin1String("Date")))
+            expected = std::max(expected, DateColumnWidth(*list));
         // The last shown section stretches to the list's edge.
         if (++shown == shownHeaders.size())
             QVERIFY2(width >= expected, qPrintable(headers.last()));
