@@ -4,10 +4,10 @@
 # compiling a file here, so they are parsed once per build instead of once per
 # file. GCC takes a precompiled header only where the Qt module macros it
 # depends on (QT_GUI_LIB, ...) agree with the file's, so there is one set per
-# level of Qt use: kestrune_pch_core, kestrune_pch_gui and kestrune_pch_widgets
-# for the libraries and programs, by the Qt modules they link, and
-# kestrune_pch_tests (QtTest included) for the tests. A file whose macros
-# differ anyway is compiled from the headers as before (-Winvalid-pch says so).
+# level of Qt use: kestrune_pch_core, kestrune_pch_gui and kestrune_pch_widgets,
+# chosen for each library, program and test by the Qt modules it links. A file
+# whose macros differ anyway is compiled from the headers as before
+# (-Winvalid-pch says so).
 set(KESTRUNE_PCH_CORE_HEADERS
     <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QElapsedTimer> <QFile> <QFileInfo>
     <QHash> <QJsonArray> <QJsonDocument> <QJsonObject> <QList> <QObject> <QPointer>
@@ -16,21 +16,18 @@ set(KESTRUNE_PCH_GUI_HEADERS ${KESTRUNE_PCH_CORE_HEADERS} <QIcon> <QImage> <QPix
 set(KESTRUNE_PCH_WIDGETS_HEADERS ${KESTRUNE_PCH_GUI_HEADERS}
     <QApplication> <QCheckBox> <QDialog> <QLabel> <QListWidget> <QMessageBox> <QPushButton>
     <QScrollArea> <QTextEdit> <QTreeWidget> <QWidget>)
-set(KESTRUNE_PCH_TEST_HEADERS ${KESTRUNE_PCH_WIDGETS_HEADERS} <QSignalSpy> <QTemporaryDir> <QtTest>)
 
-# kestrune_add_pch_hosts(): the four targets that own the precompiled headers.
+# kestrune_add_pch_hosts(): the three targets that own the precompiled headers.
 function(kestrune_add_pch_hosts)
-    foreach(level core gui widgets tests)
+    foreach(level core gui widgets)
         add_library(kestrune_pch_${level} STATIC ${CMAKE_SOURCE_DIR}/cmake/PrecompiledHost.cpp)
     endforeach()
     target_link_libraries(kestrune_pch_core PUBLIC Qt6::Core)
     target_link_libraries(kestrune_pch_gui PUBLIC Qt6::Gui)
     target_link_libraries(kestrune_pch_widgets PUBLIC Qt6::Widgets)
-    target_link_libraries(kestrune_pch_tests PUBLIC Qt6::Test Qt6::Widgets Qt6::Network)
     target_precompile_headers(kestrune_pch_core PRIVATE ${KESTRUNE_PCH_CORE_HEADERS})
     target_precompile_headers(kestrune_pch_gui PRIVATE ${KESTRUNE_PCH_GUI_HEADERS})
     target_precompile_headers(kestrune_pch_widgets PRIVATE ${KESTRUNE_PCH_WIDGETS_HEADERS})
-    target_precompile_headers(kestrune_pch_tests PRIVATE ${KESTRUNE_PCH_TEST_HEADERS})
 endfunction()
 
 # kestrune_use_precompiled_qt(<target> <link items>...)
@@ -99,12 +96,9 @@ function(kestrune_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
-    if(KESTRUNE_PRECOMPILED_HEADERS)
-        # With the Qt modules of the precompiled test headers, so that the
-        # test's module macros match theirs.
-        target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Network)
-        target_precompile_headers(${name} REUSE_FROM kestrune_pch_tests)
-    endif()
+    # QtTest's headers are not precompiled: they depend on QT_TESTCASE_BUILDDIR,
+    # which differs from test folder to test folder.
+    kestrune_use_precompiled_qt(${name} ${ARG_LIBS})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
