@@ -248,8 +248,11 @@ void CheckSaveEndBox(QMessageBox* box, QStringList& problems)
     auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
     if (!informative)
         return;
-    const int lines = informative->heightForWidth(informative->width()) /
-                      informative->fontMetrics().lineSpacing();
+    // The label's height holds its margins (the style sheet's padding) besides its lines.
+    const QMargins margins = informative->contentsMargins();
+    const int lines =
+        (informative->heightForWidth(informative->width()) - margins.top() - margins.bottom()) /
+        informative->fontMetrics().lineSpacing();
     if (lines > 2)
         problems << QStringLiteral("the end-of-save box wraps its text over %1 lines at %2 px")
                         .arg(lines)
