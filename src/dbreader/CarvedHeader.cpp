@@ -351,8 +351,9 @@ bool CheckSpilledRecord(const DatabaseReader& reader, CarvedRecord& record,
     record.end = inPageEnd + 4;
     const QByteArrayView inPage(data + record.contentStart, inPageLength);
     QByteArray contents(inPage.data(), inPageLength);
+    record.inPageColumns = wholeColumns;
     if (GatherDeletedOverflow(reader, DecodeBigEndian(data + inPageEnd, 4), overflowLength,
-                              contents) &&
+                              contents, record.overflowPages) &&
         CheckColumns(record, checks, reinterpret_cast<const uint8_t*>(contents.constData()),
                      contents.size(), inPageLength) == record.types.size()) {
         record.spilled = true;
@@ -397,6 +398,7 @@ bool CheckRecord(const DatabaseReader& reader, uint8_t code, CarvedRecord& recor
     record.spilled = false;
     record.cut = false;
     record.spilledContents.clear();
+    record.overflowPages.clear();
     int64_t contentsLength = 0;
     for (const int64_t type : std::as_const(record.types))
         contentsLength += SerialTypeContentLength(type);

@@ -29,6 +29,11 @@ struct CarvedRecord
     // Only the columns before the cut are the record's: the cut text ends in
     // " …", the columns after it are NULL (types says so).
     bool cut = false;
+    // A spilled record: how many of its columns lie whole in its in-page
+    // part, and the overflow pages its chain was read from (up to the first
+    // page that could not be trusted).
+    int inPageColumns = 0;
+    QList<uint32_t> overflowPages;
 };
 
 // The serial types a looked-up column of a table may hold.

@@ -6,9 +6,8 @@
 #include "dbreader/DatabaseStream.h"
 #include "dbreader/RecordFormat.h"
 
-#include <QVarLengthArray>
-
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -33,8 +32,9 @@ bool MayHoldOverflow(const DatabaseReader& reader, uint64_t page, qint64 pageCou
 } // namespace
 
 bool GatherDeletedOverflow(const DatabaseReader& reader, uint64_t firstPage, qint64 needed,
-                           QByteArray& gathered)
+                           QByteArray& gathered, QList<uint32_t>& pages)
 {
+    pages.clear();
     const uint8_t* data = gDatabaseFile.Data();
     if (data == nullptr || !IsReadablePageSize(reader.pageSize) || needed <= 0)
         return false;
@@ -46,15 +46,15 @@ bool GatherDeletedOverflow(const DatabaseReader& reader, uint64_t firstPage, qin
     if (pagesNeeded > pageCount)
         return false;
     const qsizetype gatheredBefore = gathered.size();
-    QVarLengthArray<uint64_t, 16> visited;
     uint64_t page = firstPage;
     for (qint64 index = 0; index < pagesNeeded; ++index) {
+        // MayHoldOverflow keeps page within the file's page count.
         if (!MayHoldOverflow(reader, page, pageCount) ||
-            std::find(visited.cbegin(), visited.cend(), page) != visited.cend())
+            std::find(pages.cbegin(), pages.cend(), uint32_t(page)) != pages.cend())
             return false;
         if (index == 0)
             gathered.reserve(gathered.size() + needed);
-        visited.append(page);
+        pages.append(uint32_t(page));
         const qint64 offset = qint64(page - 1) * pageSize;
         const qint64 take = std::min(perPage, needed - qint64(gathered.size() - gatheredBefore));
         gathered.append(reinterpret_cast<const char*>(data + offset + 4), take);
@@ -62,6 +62,65 @@ bool GatherDeletedOverflow(const DatabaseReader& reader, uint64_t firstPage, qin
     }
     // The page with the payload's last byte ends the chain.
     return page == 0;
+}
+
+void OverflowClaims::Reset()
+{
+    readerOfPage.clear();
+    sharedPages.clear();
+}
+
+void OverflowClaims::Claim(const CarvedRecord& record)
+{
+    if (record.overflowPages.isEmpty())
+        return;
+    const size_t key = qHash(QByteArrayView(gDatabaseFile.Data() + record.contentStart,
+                                            record.end - record.contentStart));
+    for (const uint32_t page : record.overflowPages) {
+        const auto found = readerOfPage.constFind(page);
+        if (found == readerOfPage.cend())
+            readerOfPage.insert(page, key);
+        else if (found.value() != key)
+            sharedPages.insert(page);
+    }
+}
+
+bool OverflowClaims::Shared(const CarvedRecord& record) const
+{
+    return std::any_of(record.overflowPages.cbegin(), record.overflowPages.cend(),
+                       [&](uint32_t page) { return sharedPages.contains(page); });
+}
+
+void DatabaseReader::HoldSpilledRecord(uint8_t code, qint64 decodeStart)
+{
+    heldSpilledRecords.append({code, decodeStart, carveRegionStart, carveRegionEnd, carvePageEnd,
+                               carveRecordBytesStart, carveRecordStart, carvedRowId, carvedRecord});
+}
+
+void DatabaseReader::DecodeHeldSpilledRecords()
+{
+    const QList<HeldCarvedRecord> held = std::exchange(heldSpilledRecords, {});
+    for (const HeldCarvedRecord& entry : held) {
+        carvedRecord = entry.record;
+        if (overflowClaims.Shared(carvedRecord)) {
+            // The in-page part ends where the overflow page number starts.
+            const qint64 inPageLength = carvedRecord.end - 4 - carvedRecord.contentStart;
+            CutSpilledRecord(
+                carvedRecord,
+                QByteArrayView(gDatabaseFile.Data() + carvedRecord.contentStart, inPageLength),
+                carvedRecord.inPageColumns);
+        }
+        carveRegionStart = entry.regionStart;
+        carveRegionEnd = entry.regionEnd;
+        carvePageEnd = entry.pageEnd;
+        carveRecordBytesStart = entry.recordBytesStart;
+        carveRecordStart = entry.recordStart;
+        carvedRowId = entry.rowId;
+        gDatabaseFile.Seek(entry.decodeStart);
+        DecodeCarvedRecord(entry.code);
+        gDatabaseFile.StopServing();
+        carvedRowId = 0;
+    }
 }
 
 qint64 WholeUtf8Prefix(const uint8_t* bytes, qint64 length)

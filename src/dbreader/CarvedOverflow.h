@@ -12,12 +12,22 @@
 // leaf keeps its bytes until the page is used again; a trunk has its first
 // bytes rewritten as a list of pages. So a deleted record's chain often
 // survives whole, and sometimes only up to a page that was used again.
+//
+// A page used again by another long row, and freed again when that row was
+// deleted too, passes every check of the first row's chain: it is free,
+// holds text and may even end where the first row's payload ends. Neither
+// row can then be trusted with it. So the chains read in one file are
+// noted, and a record is given whole only when no other record's chain read
+// one of its pages; a record that shares a page is cut like one whose chain
+// was lost.
 #pragma once
 
 #include "dbreader/CarvedHeader.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
+#include <QSet>
 #include <QtGlobal>
 
 #include <cstdint>
@@ -33,9 +43,27 @@ inline constexpr char kCutTextMark[] = " \xE2\x80\xA6";
 // freelist trunk, is not met twice, and the chain ends (next page 0) on the
 // page that holds the payload's last byte. False at the first page that
 // fails, gathered then holding the bytes before it. At most needed bytes
-// are gathered, and never more pages read than the file holds.
+// are gathered, and never more pages read than the file holds. pages lists
+// the pages read.
 bool GatherDeletedOverflow(const DatabaseReader& reader, uint64_t firstPage, qint64 needed,
-                           QByteArray& gathered);
+                           QByteArray& gathered, QList<uint32_t>& pages);
+
+// Which carved records read which overflow pages in one file. A record is
+// known by its in-page bytes, its overflow page number included, so that
+// copies of one record found in several places are one reader.
+class OverflowClaims
+{
+public:
+    void Reset();
+    // Notes the pages a spilled record's chain was read from.
+    void Claim(const CarvedRecord& record);
+    // Whether another record read one of the record's pages.
+    bool Shared(const CarvedRecord& record) const;
+
+private:
+    QHash<uint32_t, size_t> readerOfPage;
+    QSet<uint32_t> sharedPages;
+};
 
 // Makes record the record cut where its in-page contents end: the first
 // wholeColumns columns as they are, the column the end cuts kept up to the

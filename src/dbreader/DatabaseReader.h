@@ -10,6 +10,7 @@
 
 #include "dbreader/CalendarItemIndex.h"
 #include "dbreader/CarvedHeader.h"
+#include "dbreader/CarvedOverflow.h"
 #include "dbreader/ConversationIndex.h"
 #include "dbreader/DatabaseStream.h"
 #include "dbreader/DateText.h"
@@ -446,6 +447,30 @@ public:
     qint64 carveRecordBytesStart = 0;
     // The record the last successful header check found (CarvedHeader.cpp).
     CarvedRecord carvedRecord;
+    // The overflow pages carved records read in this file, and the records
+    // read whole from their chains, held until their table's free space has
+    // all been searched: only then is it known whether another record read
+    // a page of theirs (CarvedOverflow.cpp).
+    struct HeldCarvedRecord
+    {
+        uint8_t code = 0;
+        qint64 decodeStart = 0;
+        qint64 regionStart = 0;
+        qint64 regionEnd = 0;
+        qint64 pageEnd = 0;
+        qint64 recordBytesStart = 0;
+        qint64 recordStart = 0;
+        int32_t rowId = 0;
+        CarvedRecord record;
+    };
+    OverflowClaims overflowClaims;
+    QList<HeldCarvedRecord> heldSpilledRecords;
+    // Holds the record carvedRecord describes, with the carver's state, to
+    // be decoded from decodeStart.
+    void HoldSpilledRecord(uint8_t code, qint64 decodeStart);
+    // Decodes the held records, each cut first where another record read one
+    // of its overflow pages.
+    void DecodeHeldSpilledRecords();
     // Checks the header of a record whose column 1 serial type would stand at
     // typesStart, by its header length or (behindFreeblock) behind a
     // freeblock header; on success carvedRecord describes it.

@@ -354,6 +354,8 @@ void DatabaseReader::WalkTables(uint8_t kind)
     ClearTablePageLists();
     freelistPageOffsets.clear();
     freelistTrunkOffsets.clear();
+    overflowClaims.Reset();
+    heldSpilledRecords.clear();
     orphanPageOffsets.clear();
     conversationIndex.Reset();
     addressHandles.clear();
@@ -402,6 +404,7 @@ void DatabaseReader::WalkTables(uint8_t kind)
         // are kept, and counted again as the walk reads them.
         gDatabaseFile.RestartMappedCount();
         DecodeLeafPages(code);
+        DecodeHeldSpilledRecords();
         ClearTablePageLists();
         if (kind == DatabaseKind::Messages && code == TableCode::Handle)
             RecoverChatIdentifiers(kind);

@@ -196,10 +196,19 @@ static void ScanRegion(DatabaseReader& reader, uint8_t code, CarveScan scan, boo
 
         const qint64 recordStart = reader.carveRecordStart;
         const qint64 decodeStart = DecodePosition(code, afterAnchor, recordStart);
-        gDatabaseFile.Seek(decodeStart);
-        reader.DecodeCarvedRecord(code);
-        if (headerChecked && reader.carvedRecord.spilled)
-            gDatabaseFile.StopServing();
+        const bool spilled = headerChecked && reader.carvedRecord.spilled;
+        if (spilled)
+            reader.overflowClaims.Claim(reader.carvedRecord);
+        // A record read whole from its chain waits until every record that
+        // may share a page of it was found.
+        if (spilled && !reader.carvedRecord.cut) {
+            reader.HoldSpilledRecord(code, decodeStart);
+        } else {
+            gDatabaseFile.Seek(decodeStart);
+            reader.DecodeCarvedRecord(code);
+            if (spilled)
+                gDatabaseFile.StopServing();
+        }
         if (code == 5)
             reader.carvedRowId = 0;
         if (StopRequested())

@@ -191,10 +191,10 @@ void TestCarving::spilledDeletedRowsComeBack_data()
 
 // Deleted rows that ran on into overflow pages: each one whose in-page
 // part survived comes back, whole where its chain survived, else cut after
-// its in-page part. One limit is known: where the pages of a chain were
-// taken by another long row, deleted in its turn, with as many pages, the
-// pages pass every check and the row comes back with that row's tail; such
-// rows are listed, not failed.
+// its in-page part. Where the pages of a chain were taken by another long
+// row, deleted in its turn, both rows' in-page parts name those pages: both
+// rows come back cut, also the one whose chain survived (chainShared). Rows
+// that come back with another row's tail are listed, not failed.
 void TestCarving::spilledDeletedRowsComeBack()
 {
     QFETCH(int, kind);
@@ -216,6 +216,10 @@ void TestCarving::spilledDeletedRowsComeBack()
         (recovered[QStringLiteral("chainIntact")].toBool() ? whole : cut) += 1;
         const QString key = FieldKey(ExpectedCarvedFields(kind, table, recovered, columns));
         if (carved.contains(key))
+            continue;
+        const QJsonObject cutRow = SpilledRowCut(value.toObject());
+        if (value.toObject()[QStringLiteral("chainShared")].toBool() &&
+            carved.contains(FieldKey(ExpectedCarvedFields(kind, table, cutRow, columns))))
             continue;
         // The in-page text (without the cut mark) followed by another tail.
         const QString start = key.left(key.indexOf(QStringLiteral(" …")));

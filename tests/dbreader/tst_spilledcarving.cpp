@@ -3,9 +3,9 @@
 // a freeblock, or with its whole leaf page, which goes to the freelist), then
 // read by the carvers. Where the chain survives the record comes back equal
 // to the engine's row; where a page of it was used again, is a freelist
-// trunk, loops or points past the file, the record comes back cut after its
-// in-page part, marked as partly recovered, and no byte of another page is
-// read as its text.
+// trunk, loops, points past the file or is named by another deleted record
+// too, the record comes back cut after its in-page part, marked as partly
+// recovered, and no byte of another page is read as its text.
 #include "CarvedRowKeys.h"
 #include "SqliteFixture.h"
 
@@ -31,6 +31,7 @@ enum class Fate
     ChainPastTheFile,      // the first overflow page lies past the file
     ChainLongerThanNeeded, // the last page points on to another free page
     ControlByteInChain,    // the chain's bytes are no text a person wrote
+    ChainReadByAnother,    // another deleted long row names the same chain
 };
 
 bool ChainSurvives(Fate fate)
@@ -283,6 +284,7 @@ void TestSpilledCarving::deletedLongRows_data()
         {"chain past the file", Fate::ChainPastTheFile},
         {"chain longer than the payload", Fate::ChainLongerThanNeeded},
         {"control byte in the chain", Fate::ControlByteInChain},
+        {"chain named by another deleted row", Fate::ChainReadByAnother},
     };
     for (const Table& table : Tables()) {
         for (const int pageSize : {1024, 4096}) {
@@ -323,10 +325,17 @@ void TestSpilledCarving::deletedLongRows()
     // to be rebuilt when it goes.
     const QString longText = LongTextOfSmallestLocalPart(create, row, pageSize, 7);
     constexpr int kLongRow = 40;
+    // The other long row, for a chain two deleted records name: as long, so
+    // that its in-page part and its chain's length are the long row's.
+    constexpr int kOtherRow = 41;
+    const bool shared = Fate(fate) == Fate::ChainReadByAnother;
+    const QString otherText =
+        QString(longText).replace(QStringLiteral("w7-"), QStringLiteral("v7-"));
     const bool bulk = Fate(fate) == Fate::FreePagesWhole;
     QJsonObject expected;
     QStringList columns;
     SpilledText spilled;
+    SpilledText other;
     {
         SqliteFixture db(path, pageSize);
         QVERIFY(db.Exec(QStringLiteral("PRAGMA secure_delete=OFF; PRAGMA journal_mode=DELETE; "
@@ -342,6 +351,8 @@ void TestSpilledCarving::deletedLongRows()
         for (int id = 1; id <= 20; ++id)
             QVERIFY(insert(id, QStringLiteral("kept before %1").arg(id)));
         QVERIFY(insert(kLongRow, longText));
+        if (shared)
+            QVERIFY(insert(kOtherRow, otherText));
         for (int id = 100; id <= 400; ++id)
             QVERIFY(insert(id, QStringLiteral("kept behind %1").arg(id)));
         QVERIFY(db.Exec(QStringLiteral("COMMIT")));
@@ -352,8 +363,13 @@ void TestSpilledCarving::deletedLongRows()
         expected = EngineRow(db, table, columns, kLongRow);
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
-        spilled = FindSpilledText(written.readAll(), pageSize, longText.toUtf8());
+        const QByteArray engineFile = written.readAll();
+        spilled = FindSpilledText(engineFile, pageSize, longText.toUtf8());
         QVERIFY(spilled.chain.size() >= 3);
+        if (shared) {
+            other = FindSpilledText(engineFile, pageSize, otherText.toUtf8());
+            QCOMPARE(other.chain.size(), spilled.chain.size());
+        }
         if (Fate(fate) != Fate::FirstPageTrunk) {
             // A deleted blob's pages make the freelist's trunk.
             QVERIFY(db.ExecWith(QStringLiteral("INSERT INTO spare VALUES (?)"),
@@ -362,7 +378,10 @@ void TestSpilledCarving::deletedLongRows()
         }
         QVERIFY(db.Exec(
             bulk ? QStringLiteral("DELETE FROM %1 WHERE rowid >= %2").arg(table).arg(kLongRow)
-                 : QStringLiteral("DELETE FROM %1 WHERE rowid = %2").arg(table).arg(kLongRow)));
+                 : QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2, %3)")
+                       .arg(table)
+                       .arg(kLongRow)
+                       .arg(kOtherRow)));
     }
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
@@ -396,6 +415,14 @@ void TestSpilledCarving::deletedLongRows()
         break;
     case Fate::ControlByteInChain:
         bytes[pageAt(spilled.chain[1]) + 40] = char(0x01);
+        break;
+    case Fate::ChainReadByAnother:
+        // The other row's in-page part names the long row's first page, as
+        // when that row's pages were used again for the other one: the
+        // chain now ends where the other row's would, and holds text.
+        for (qsizetype at = bytes.indexOf(other.inPage.mid(8)); at >= 0;
+             at = bytes.indexOf(other.inPage.mid(8), at + 1))
+            Put32(bytes, at + other.inPage.size() - 8, spilled.chain.first());
         break;
     default:
         break;
@@ -451,6 +478,18 @@ void TestSpilledCarving::deletedLongRows()
         if (text.startsWith(whole.left(20)))
             QCOMPARE(partlyRecovered, text != whole);
     }
+    // Nor is the other row given the long row's pages: it comes back cut,
+    // with none of the long row's words.
+    int otherCopies = 0;
+    for (const QStringList& record : carved) {
+        if (!shared || !record[textField].startsWith(otherText.left(20)))
+            continue;
+        ++otherCopies;
+        QVERIFY2(record[textField].endsWith(QStringLiteral(" …")) &&
+                     !record[textField].contains(QStringLiteral("w7-")),
+                 qPrintable(record[textField].left(300)));
+    }
+    QCOMPARE(otherCopies > 0, shared);
     if (ChainSurvives(Fate(fate))) {
         QVERIFY(wholeCopies > 0);
         QCOMPARE(cutCopies, 0);

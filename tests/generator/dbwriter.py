@@ -185,6 +185,7 @@ class DatabaseWriter:
                 at = (page - 1) * before.page_size + offset + prefix + len(record)
                 row["_pointer"] = before.data[at:at + 4]
                 row["_chain"] = before.overflow_chain(row["_pointer"], payload - len(record))
+                row["_remaining"] = payload - len(record)
             captured.append(row)
         if how == "bulk":
             self.conn.execute("BEGIN")
@@ -202,9 +203,11 @@ class DatabaseWriter:
         (besides, every page of the chain is a freelist leaf holding what it
         held), and, when the in-page part survived, cutTypes and cutValues: the
         row cut where its in-page part ends, as a reader gives it back when
-        the chain did not survive."""
+        the chain did not survive. _reads holds the pages a reader follows
+        from the in-page part as the file now is (see close)."""
         pointer = row.pop("_pointer")
         chain = row.pop("_chain")
+        remaining = row.pop("_remaining")
         row["spilled"] = True
         end = hit[1] + len(probe) if hit else -1
         row["inPageIntact"] = bool(hit) and db.data[end:end + 4] == pointer
@@ -212,6 +215,8 @@ class DatabaseWriter:
             number in free_leaves and db.page(number)[1] == content for number, content in chain)
         if row["inPageIntact"]:
             row["cutTypes"], row["cutValues"] = cut_row(record, row)
+        row["_reads"] = {number for number, _ in db.overflow_chain(pointer, remaining)} \
+            if row["inPageIntact"] else set()
 
     def close(self):
         self.conn.close()
@@ -250,6 +255,14 @@ class DatabaseWriter:
                 row["overwritten"] = row["location"] in ("partly-overwritten", "gone")
                 if overflows:
                     self.describe_spilled(db, row, record, probe, hit, free_leaves)
+        # chainShared: another deleted row's in-page part names a page of
+        # this row's chain too (its pages were used again for that row), and
+        # a reader trusts neither row with it.
+        spilled = [row for rows in self.deleted.values() for row in rows if "_reads" in row]
+        for row in spilled:
+            row["chainShared"] = any(other is not row and row["_reads"] & other["_reads"] for other in spilled)
+        for row in spilled:
+            del row["_reads"]
         trunks, leaves = db.freelist()
         return {"pageSize": db.page_size, "pageCount": db.page_count,
                 "freelistTrunks": len(trunks), "freelistPages": len(trunks) + len(leaves)}
