@@ -47,6 +47,20 @@ template <typename Key> struct Shape
 // The fewest characters a cut text keeps to count as the start of another.
 constexpr qsizetype kShortestCut = 8;
 
+// Whether a carved text, without the mark of a record cut where its
+// overflow pages were lost (which marked requires), is the start of a live
+// one: at least a few characters of it.
+bool CutStartOf(const Utf8Text& carved, const Utf8Text& live, bool marked)
+{
+    const QString mark = QString::fromUtf8(kCutTextMark);
+    QString cut = carved.toString();
+    if (cut.endsWith(mark))
+        cut.chop(mark.size());
+    else if (marked)
+        return false;
+    return cut.size() >= kShortestCut && live.toString().startsWith(cut);
+}
+
 bool CopyOf(const ShapeTexts& texts, const ShapeTexts& live)
 {
     if (texts.size() != live.size())
@@ -58,18 +72,34 @@ bool CopyOf(const ShapeTexts& texts, const ShapeTexts& live)
         return true;
     // A text cut short (with or without the mark of a record cut where its
     // overflow pages were lost), or the texts a carved record does not read.
-    if (!texts[index].isEmpty()) {
-        QString cut = texts[index].toString();
-        if (cut.endsWith(QString::fromUtf8(kCutTextMark)))
-            cut.chop(QString::fromUtf8(kCutTextMark).size());
-        if (cut.size() < kShortestCut || !live[index].toString().startsWith(cut))
-            return false;
-    }
+    if (!texts[index].isEmpty() && !CutStartOf(texts[index], live[index], false))
+        return false;
     for (++index; index < texts.size(); ++index) {
         if (!texts[index].isEmpty())
             return false;
     }
     return true;
+}
+
+// A record cut where its overflow pages were lost keeps its columns up to
+// the cut, the cut text ending in the mark, and loses the ones after it; in
+// a table whose columns stand in another order than the texts compared, the
+// lost ones may come before the cut one. It is a copy of a live record when
+// its cut text is the start of the live one's and each other text is the
+// live one's or empty.
+bool CutCopyOf(const ShapeTexts& texts, const ShapeTexts& live)
+{
+    if (texts.size() != live.size())
+        return false;
+    bool cutFound = false;
+    for (qsizetype index = 0; index < texts.size(); ++index) {
+        if (texts[index].isEmpty() || texts[index] == live[index])
+            continue;
+        if (cutFound || !CutStartOf(texts[index], live[index], true))
+            return false;
+        cutFound = true;
+    }
+    return cutFound;
 }
 
 bool FieldSaysSomething(const QString& field)
@@ -197,8 +227,9 @@ private:
 // fields as a tuple, textsOf its texts.
 // A record cut where its overflow pages were lost holds no key fields after
 // the cut, so its key is not the live row's: it is a copy of a live row when
-// its texts are (CopyOf, the cut text a start of the live one's), whatever
-// its key. Such records are few; each is compared with every live record.
+// its texts are (CopyOf or CutCopyOf, the cut text a start of the live
+// one's), whatever its key. Such records are few; each is compared with
+// every live record.
 template <typename Node, typename TextsOf>
 void DropCutCopies(const Node* head, TextsOf textsOf, std::vector<bool>& drop,
                    StaleCopyCount& count)
@@ -215,8 +246,9 @@ void DropCutCopies(const Node* head, TextsOf textsOf, std::vector<bool>& drop,
             }
         }
         const ShapeTexts texts = textsOf(*node);
-        if (std::any_of(live.cbegin(), live.cend(),
-                        [&](const ShapeTexts& liveTexts) { return CopyOf(texts, liveTexts); })) {
+        if (std::any_of(live.cbegin(), live.cend(), [&](const ShapeTexts& liveTexts) {
+                return CopyOf(texts, liveTexts) || CutCopyOf(texts, liveTexts);
+            })) {
             drop[index] = true;
             ++count.dropped;
         }

@@ -55,6 +55,8 @@ private slots:
     void notes();
     void cutWhereOverflowPagesWereLost_data();
     void cutWhereOverflowPagesWereLost();
+    void cutBeforeEarlierTexts_data();
+    void cutBeforeEarlierTexts();
     void addressOnlyBookmarks_data();
     void addressOnlyBookmarks();
     void emptiedDeletedConversationGoes();
@@ -153,6 +155,46 @@ void TestStaleCopies::cutWhereOverflowPagesWereLost()
     const StaleCopyCount count = DropStaleCarvedCopies().value(QStringLiteral("ZNOTE"));
     QCOMPARE(count.dropped, dropped ? 1 : 0);
     QCOMPARE(DeletedTitles().size(), dropped ? 0 : 1);
+}
+
+void TestStaleCopies::cutBeforeEarlierTexts_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("dropped");
+    // A table that stores the note before the names: a record cut in its
+    // note lost the names, which come first among the texts compared.
+    const QString note = QStringLiteral("A long note about the gar \u2026");
+    const QString none;
+    QTest::newRow("names lost after the cut note") << none << none << note << true;
+    QTest::newRow("a name the live contact has") << QStringLiteral("Zoë") << none << note << true;
+    QTest::newRow("a name of its own") << none << QStringLiteral("Berg") << note << false;
+    QTest::newRow("another note cut")
+        << none << none << QStringLiteral("A long note about the pon \u2026") << false;
+    QTest::newRow("cut too short to tell")
+        << none << none << QStringLiteral("A lo \u2026") << false;
+}
+
+void TestStaleCopies::cutBeforeEarlierTexts()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(QString, note);
+    QFETCH(bool, dropped);
+    ABPerson* live = AppendNode(gABPersonList, gABPersonListTail);
+    live->first = QStringLiteral("Zoë");
+    live->Note = QStringLiteral("A long note about the garden party and the guests");
+    live->CreationDate = QStringLiteral("473731200");
+    ABPerson* carved = AppendNode(gABPersonList, gABPersonListTail);
+    carved->DeletedFlag = true;
+    carved->partlyRecovered = true;
+    carved->first = first;
+    carved->last = last;
+    carved->Note = note;
+    const StaleCopyCount count = DropStaleCarvedCopies().value(QStringLiteral("ABPerson"));
+    QCOMPARE(count.dropped, dropped ? 1 : 0);
+    QCOMPARE(gABPersonList->next == nullptr, dropped);
 }
 
 void TestStaleCopies::addressOnlyBookmarks_data()
