@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPair>
+#include <QStringList>
 
 #include <dirent.h>
 #include <optional>
@@ -246,4 +247,25 @@ QString LocateBackupFile(const QString& backupFolder, const QString& fileName)
 {
     const auto entry = LocateEntry(backupFolder, fileName);
     return entry ? entry->first : QString();
+}
+
+QString LocateDownloadedFile(const QString& folder, const QString& relativePath)
+{
+    const QStringList parts = relativePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (folder.isEmpty() || parts.isEmpty())
+        return QString();
+    for (const QString& part : parts) {
+        if (!IsPlainName(part))
+            return QString();
+    }
+    QString path = folder;
+    for (qsizetype index = 0; index < parts.size(); ++index) {
+        path += QLatin1Char('/') + parts.at(index);
+        if (index + 1 == parts.size())
+            break;
+        struct stat status;
+        if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode))
+            return path;
+    }
+    return path;
 }

@@ -33,6 +33,14 @@ QString FindBackupFile(const QString& backupFolder, const QString& fileName);
 // symbolic link is not looked into: the link itself is the answer.
 QString LocateBackupFile(const QString& backupFolder, const QString& fileName);
 
+// The path of relativePath ("/"-separated, as a downloaded cloud backup keeps
+// the device's files) below folder, with no symbolic link followed on the way:
+// where a folder on the way is a link, the answer is that link's path, so that
+// the open that follows (which never follows a link) refuses it and names it.
+// "" for an empty path or one with a "." or ".." part, so the result never
+// climbs out of folder; empty parts (doubled or leading "/") are passed over.
+QString LocateDownloadedFile(const QString& folder, const QString& relativePath);
+
 // While one lives, FindBackupFile and LocateBackupFile on the thread that made
 // it answer from one listing per folder, kept until the scope ends. Scopes do
 // not nest: an inner one leaves the outer index in place.

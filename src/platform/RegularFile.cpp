@@ -1,6 +1,8 @@
 // Non-blocking, regular-file-only opening of outside files.
 #include "platform/RegularFile.h"
 
+#include <QStringList>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,23 +35,14 @@ bool Refuse(FileRefusal why, FileRefusal* refusal, int descriptor = -1)
     return false;
 }
 
-} // namespace
+// O_NONBLOCK: opening a named pipe returns at once instead of waiting for a
+// writer; a regular file ignores the flag.
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
-bool OpenRegularFile(QFile& file, const QString& path, qint64 maxSize, LinkPolicy links,
-                     FileRefusal* refusal)
+// Keeps the open `descriptor` in `file` when it is a regular file of at most
+// maxSize bytes, checked on the descriptor itself; closes it otherwise.
+bool KeepRegularFile(QFile& file, int descriptor, qint64 maxSize, FileRefusal* refusal)
 {
-    if (file.isOpen())
-        file.close();
-    if (path.isEmpty())
-        return Refuse(FileRefusal::Missing, refusal);
-    // O_NONBLOCK: opening a named pipe returns at once instead of waiting for
-    // a writer; a regular file ignores the flag.
-    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    if (links == LinkPolicy::Refuse)
-        flags |= O_NOFOLLOW;
-    const int descriptor = ::open(QFile::encodeName(path).constData(), flags);
-    if (descriptor < 0)
-        return Refuse(RefusalOfOpenError(errno, links), refusal);
     struct stat status;
     if (::fstat(descriptor, &status) != 0)
         return Refuse(FileRefusal::Unreadable, refusal, descriptor);
@@ -64,6 +57,57 @@ bool OpenRegularFile(QFile& file, const QString& path, qint64 maxSize, LinkPolic
     if (refusal)
         *refusal = FileRefusal::None;
     return true;
+}
+
+} // namespace
+
+bool OpenRegularFile(QFile& file, const QString& path, qint64 maxSize, LinkPolicy links,
+                     FileRefusal* refusal)
+{
+    if (file.isOpen())
+        file.close();
+    if (path.isEmpty())
+        return Refuse(FileRefusal::Missing, refusal);
+    int flags = kReadFlags;
+    if (links == LinkPolicy::Refuse)
+        flags |= O_NOFOLLOW;
+    const int descriptor = ::open(QFile::encodeName(path).constData(), flags);
+    if (descriptor < 0)
+        return Refuse(RefusalOfOpenError(errno, links), refusal);
+    return KeepRegularFile(file, descriptor, maxSize, refusal);
+}
+
+bool OpenRegularFileBelow(QFile& file, const QString& folder, const QString& relativePath,
+                          qint64 maxSize, FileRefusal* refusal)
+{
+    if (file.isOpen())
+        file.close();
+    const QStringList parts = relativePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        if (part == QLatin1String(".") || part == QLatin1String(".."))
+            return Refuse(FileRefusal::Missing, refusal);
+    }
+    if (folder.isEmpty() || parts.isEmpty())
+        return Refuse(FileRefusal::Missing, refusal);
+    int current = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (current < 0)
+        return Refuse(RefusalOfOpenError(errno, LinkPolicy::Follow), refusal);
+    for (qsizetype index = 0; index + 1 < parts.size(); ++index) {
+        const int next = ::openat(current, QFile::encodeName(parts.at(index)).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int openError = errno;
+        ::close(current);
+        if (next < 0)
+            return Refuse(RefusalOfOpenError(openError, LinkPolicy::Refuse), refusal);
+        current = next;
+    }
+    const int descriptor =
+        ::openat(current, QFile::encodeName(parts.last()).constData(), kReadFlags | O_NOFOLLOW);
+    const int openError = errno;
+    ::close(current);
+    if (descriptor < 0)
+        return Refuse(RefusalOfOpenError(openError, LinkPolicy::Refuse), refusal);
+    return KeepRegularFile(file, descriptor, maxSize, refusal);
 }
 
 QString FileRefusalText(FileRefusal refusal)

@@ -38,6 +38,15 @@ inline constexpr qint64 kAnyFileSize = -1;
 bool OpenRegularFile(QFile& file, const QString& path, qint64 maxSize, LinkPolicy links,
                      FileRefusal* refusal = nullptr);
 
+// Opens `relativePath` ("/"-separated) below `folder` as OpenRegularFile does
+// with LinkPolicy::Refuse, and never through a link on the way either: each
+// folder of the path is opened in turn from the one before it, never
+// following a link, so nothing swapped in meanwhile leads elsewhere. `folder`
+// itself is taken as given. A link on the way is refused as Link; a path with
+// a "." or ".." part, or none, as Missing.
+bool OpenRegularFileBelow(QFile& file, const QString& folder, const QString& relativePath,
+                          qint64 maxSize, FileRefusal* refusal = nullptr);
+
 // A short sentence for a refusal, such as "it is not a regular file".
 QString FileRefusalText(FileRefusal refusal);
 

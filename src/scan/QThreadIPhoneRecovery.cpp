@@ -1,6 +1,7 @@
 // The scan thread: start, run, reset of the previous results, progress.
 #include "scan/QThreadIPhoneRecovery.h"
 
+#include "dbreader/BackupFileName.h"
 #include "dbreader/ResultLists.h"
 #include "dbreader/state/ScanInputs.h"
 #include "scan/state/ScanResultState.h"
@@ -21,9 +22,7 @@ bool QThreadIPhoneRecovery::StartScanThread(int pageMode)
 
 QString QThreadIPhoneRecovery::DeviceFilePath(const QString& relativePath)
 {
-    if (relativePath.isEmpty())
-        return QString();
-    return gCloudBackupFolder + QLatin1Char('/') + relativePath;
+    return LocateDownloadedFile(gCloudBackupFolder, relativePath);
 }
 
 void QThreadIPhoneRecovery::run()

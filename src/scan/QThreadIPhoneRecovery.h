@@ -35,8 +35,10 @@ public:
     // false comes back.
     bool StartScanThread(int recoveryPageMode);
 
-    // gCloudBackupFolder, "/" and a plain relative path of a downloaded cloud
-    // backup ("" for an empty relative path). Any thread.
+    // A plain relative path of a downloaded cloud backup below
+    // gCloudBackupFolder, as LocateDownloadedFile finds it: a folder on the
+    // way that is a symbolic link is itself the answer, and a path with a ".."
+    // part gives "". Any thread.
     static QString DeviceFilePath(const QString& relativePath);
 
     // ---- Manifest (ManifestReader.cpp, ManifestDbReader.cpp, AppDocuments.cpp)

@@ -4,6 +4,7 @@
 
 #include "dbreader/MediaExtensions.h"
 #include "dbreader/ResultLists.h"
+#include "platform/RegularFile.h"
 #include "scan/CaseFoldKey.h"
 #include "scan/QThreadIPhoneRecovery.h"
 
@@ -12,12 +13,12 @@
 
 namespace {
 
+// A regular file, never reached through a link: a pipe planted under a
+// media name would make a plain open wait for a writer.
 bool CanBeRead(const QString& path)
 {
-    if (path.isEmpty())
-        return false;
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly);
+    QFile file;
+    return OpenRegularFile(file, path, kAnyFileSize, LinkPolicy::Refuse);
 }
 
 bool HasExtension(const QString& extension, std::initializer_list<const char*> accepted)
@@ -56,11 +57,6 @@ QString DistinctFileName(const QString& fileName, QSet<QString>& taken)
 
 QString CloudFilePath(const QString& relativePath)
 {
-    const QList<QStringView> parts = QStringView(relativePath).split(QLatin1Char('/'));
-    for (const QStringView part : parts) {
-        if (part == QLatin1String(".."))
-            return {};
-    }
     return QThreadIPhoneRecovery::DeviceFilePath(relativePath);
 }
 

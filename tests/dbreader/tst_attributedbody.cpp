@@ -4,6 +4,7 @@
 // (Carved messages with archives only: tests/export/tst_savenewerbackup.)
 // The real database (real/imessage_chat.db, see real/NOTICE) holds ten
 // messages with both the text and its archive; the engine gives the texts.
+#include "ReaderTestState.h"
 #include "app/state/AppState.h"
 #include "dbreader/DatabaseReader.h"
 #include "dbreader/DatabaseStream.h"
@@ -116,20 +117,9 @@ private slots:
                  "the real messages database is missing");
     }
 
-    void init()
-    {
-        ClearResultLists();
-        gStopRequested = false;
-        gCloudMode = false;
-        gBackupEncrypted = false;
-        gScanBackupFolder = QStringLiteral("/backup");
-    }
+    void init() { StartReaderTest(); }
 
-    void cleanup()
-    {
-        gDatabaseFile.Close();
-        ClearResultLists();
-    }
+    void cleanup() { EndReaderTest(); }
 
     // Every real archive gives the text of its row, but two: in the public
     // file the text column of rows 6 and 10 reads "Open Office" where their

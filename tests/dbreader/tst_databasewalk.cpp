@@ -9,6 +9,7 @@
 #include "dbreader/TableCatalog.h"
 #include "recovery/state/RecoveryState.h"
 
+#include "ReaderTestState.h"
 #include "SqliteFixture.h"
 
 #include <QElapsedTimer>
@@ -160,21 +161,9 @@ private slots:
                  "the generator's test data is missing");
     }
 
-    void init()
-    {
-        ClearResultLists();
-        gStopRequested = false;
-        gCloudMode = false;
-        gBackupEncrypted = false;
-        gScanBackupFolder = QStringLiteral("/backup");
-    }
+    void init() { StartReaderTest(); }
 
-    void cleanup()
-    {
-        gDatabaseFile.Close();
-        ClearResultLists();
-        gStopRequested = false;
-    }
+    void cleanup() { EndReaderTest(); }
 
     void messagesMatchTheEngine_data()
     {
@@ -757,13 +746,13 @@ private slots:
             << "CREATE TABLE message (ROWID INTEGER, guid TEXT, TEXT TEXT, HANDLE_ID INTEGER, "
                "subject TEXT, date INTEGER, is_delivered INTEGER, is_sent INTEGER, is_from_me "
                "INTEGER, cache_roomnames TEXT)"
-            << QList<int>{2, 3, 4, 5, 6, 7, 8, 9, 1, -1, -1, -1} << 10;
+            << QList<int>{2, 3, 4, 5, 6, 7, 8, 9, 1, -1, -1, -1, -1, -1, -1, -1} << 10;
         QTest::addRow("messages of iOS 5: an address and flags, no handle")
             << 1
             << "CREATE TABLE message (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, address TEXT, date "
                "INTEGER, text TEXT, flags INTEGER, replace INTEGER, svc_center TEXT, madrid_guid "
                "TEXT, madrid_flags INTEGER)"
-            << QList<int>{3, -1, -1, 2, -1, -1, -1, -1, -1, 1, 4, -1} << 9;
+            << QList<int>{3, -1, -1, 2, -1, -1, -1, -1, -1, 1, 4, -1, -1, -1, 8, -1} << 9;
     }
 
     void columnMap()

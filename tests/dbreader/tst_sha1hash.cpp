@@ -302,6 +302,65 @@ private slots:
         }
     }
 
+    // A downloaded cloud backup holds Library/SMS/sms.db; the outside folder
+    // holds SMS/sms.db, where a planted link could lead.
+    void locatesDownloadedFilesWithoutFollowingLinks_data()
+    {
+        QTest::addColumn<QString>("linkAt"); // the backup's entry made a link to outside
+        QTest::addColumn<QString>("relativePath");
+        QTest::addColumn<QString>("answer"); // below the backup folder; "-": none
+        QTest::newRow("plain path") << ""
+                                    << "Library/SMS/sms.db"
+                                    << "Library/SMS/sms.db";
+        QTest::newRow("leading and doubled slashes") << ""
+                                                     << "/Library//SMS/sms.db"
+                                                     << "Library/SMS/sms.db";
+        QTest::newRow("first folder is a link") << "Library"
+                                                << "Library/SMS/sms.db"
+                                                << "Library";
+        QTest::newRow("middle folder is a link") << "Library/SMS"
+                                                 << "Library/SMS/sms.db"
+                                                 << "Library/SMS";
+        // The file itself is refused by the open, which never follows a link.
+        QTest::newRow("the file is a link") << "Library/SMS/sms.db"
+                                            << "Library/SMS/sms.db"
+                                            << "Library/SMS/sms.db";
+        QTest::newRow("missing folder") << ""
+                                        << "Library/Notes/notes.sqlite"
+                                        << "Library/Notes/notes.sqlite";
+        QTest::newRow("climbing out") << ""
+                                      << "Library/../../outside/SMS/sms.db"
+                                      << "-";
+        QTest::newRow("a dot part") << ""
+                                    << "Library/./SMS/sms.db"
+                                    << "-";
+        QTest::newRow("empty path") << ""
+                                    << ""
+                                    << "-";
+    }
+
+    void locatesDownloadedFilesWithoutFollowingLinks()
+    {
+        QFETCH(QString, linkAt);
+        QFETCH(QString, relativePath);
+        QFETCH(QString, answer);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString backup = root.filePath("backup");
+        QVERIFY(QDir().mkpath(root.filePath("outside/SMS")) &&
+                QDir().mkpath(backup + "/Library/SMS"));
+        QVERIFY(MakeFile(root.filePath("outside/SMS/sms.db")));
+        QVERIFY(MakeFile(backup + "/Library/SMS/sms.db"));
+        if (!linkAt.isEmpty()) {
+            const QString planted = backup + "/" + linkAt;
+            QVERIFY(QFile::remove(planted) || QDir(planted).removeRecursively());
+            QVERIFY(QFile::link(root.filePath(linkAt == "Library" ? "outside" : "outside/SMS"),
+                                planted));
+        }
+        QCOMPARE(LocateDownloadedFile(backup, relativePath),
+                 answer == "-" ? QString() : backup + "/" + answer);
+    }
+
     void indexListsEachFolderOnceForItsScope()
     {
         QTemporaryDir backup;

@@ -3,6 +3,7 @@
 // the digest of its domain path and "-wal", or its plain path in a cloud
 // download), the rows only the log holds are read, and a damaged log or a
 // cut database is named in the notice with what could still be read.
+#include "ScanTestState.h"
 #include "app/state/AppState.h"
 #include "dbreader/BackupFileName.h"
 #include "dbreader/MessagesDatabase.h"
@@ -84,15 +85,7 @@ class TestDatabaseLogs : public QObject
     }
 
 private slots:
-    void init()
-    {
-        ResetAppState();
-        ResetRecoveryState();
-        ClearResultLists();
-        ResetSkippedFiles();
-        QVERIFY(workRoot.isValid());
-        InitWorkFolderPaths(workRoot.path());
-    }
+    void init() { StartScanTest(workRoot); }
 
     void logFoundAsItsDatabase_data()
     {

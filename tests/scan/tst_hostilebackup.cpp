@@ -4,6 +4,7 @@
 // should be, and a table stored in a form the reader does not read. Every
 // scan ends (a pipe never blocks it), skips the file and names it in
 // gSkippedFiles with the reason.
+#include "ScanTestState.h"
 #include "app/state/AppState.h"
 #include "dbreader/BackupFileName.h"
 #include "dbreader/ResultLists.h"
@@ -45,8 +46,9 @@ bool MakeDamagedFile(const QString& path, Damage damage, qint64 hugeSize,
         const QString folder = QFileInfo(path).path();
         const QString target = elsewhere + QLatin1Char('/') + QFileInfo(folder).fileName();
         QFile outside(target + QLatin1Char('/') + QFileInfo(path).fileName());
-        return QDir().mkpath(target) && outside.open(QIODevice::WriteOnly) &&
-               outside.write("SQLite format 3") > 0 && QFile::link(target, folder);
+        return QDir().mkpath(target) && QDir().mkpath(QFileInfo(folder).path()) &&
+               outside.open(QIODevice::WriteOnly) && outside.write("SQLite format 3") > 0 &&
+               QFile::link(target, folder);
     }
     if (!QDir().mkpath(QFileInfo(path).path()))
         return false;
@@ -108,15 +110,7 @@ class TestHostileBackup : public QObject
     QTemporaryDir workRoot;
 
 private slots:
-    void init()
-    {
-        ResetAppState();
-        ResetRecoveryState();
-        ClearResultLists();
-        ResetSkippedFiles();
-        QVERIFY(workRoot.isValid());
-        InitWorkFolderPaths(workRoot.path());
-    }
+    void init() { StartScanTest(workRoot); }
 
     void damagedFileIsSkippedAndNamed_data()
     {
@@ -172,6 +166,14 @@ private slots:
         QTest::newRow("cloud thumbnail cache links to a device")
             << true << "Media/PhotoData/Thumbnails/3319.ithmb" << int(Damage::DeviceLink)
             << qint64(0) << "Media/PhotoData/Thumbnails/3319.ithmb" << link;
+        // The open itself never follows a link; every folder on the way is
+        // checked too.
+        QTest::newRow("cloud database's folder links to a folder outside the backup")
+            << true << "Library/SMS/sms.db" << int(Damage::FolderLink) << qint64(0) << "Library/SMS"
+            << link;
+        QTest::newRow("cloud photo library's folder links to a folder outside the backup")
+            << true << "Media/PhotoData/Photos.sqlite" << int(Damage::FolderLink) << qint64(0)
+            << "Media/PhotoData" << link;
         QTest::newRow("cloud photo library is a pipe")
             << true << "Media/PhotoData/Photos.sqlite" << int(Damage::Pipe) << qint64(0)
             << "Media/PhotoData/Photos.sqlite" << notRegular;

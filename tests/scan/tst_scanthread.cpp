@@ -2,6 +2,7 @@
 // media, thumbnail, app-document and attachment list against what the
 // generator wrote, byte-equal copies), a stop, the cloud download, refused
 // work folders, and a second scan.
+#include "ScanTestState.h"
 #include "app/state/AppState.h"
 #include "dbreader/ResultLists.h"
 #include "export/TestFiles.h"
@@ -87,11 +88,7 @@ class TestScanThread : public QObject
 private slots:
     void init()
     {
-        ResetAppState();
-        ResetRecoveryState();
-        ClearResultLists();
-        QVERIFY(workRoot.isValid());
-        InitWorkFolderPaths(workRoot.path());
+        StartScanTest(workRoot);
         gBackupFolder = TestData() + QStringLiteral("/backup");
     }
 

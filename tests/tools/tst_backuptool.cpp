@@ -801,6 +801,58 @@ private slots:
         QVERIFY(!all.hasNext());
     }
 
+    // A link planted anywhere on a downloaded file's way, in the service or
+    // in an earlier download, is never followed: nothing outside is read
+    // into the download and nothing is written outside it.
+    void downloadNeverFollowsALink_data()
+    {
+        QTest::addColumn<QString>("linkAt");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("lastCode");
+        QTest::newRow("the backup's folder in the service")
+            << "cloud service/backups/B1" << 2 << "2005";
+        QTest::newRow("a folder inside the backup in the service")
+            << "cloud service/backups/B1/Library" << 0 << "2000";
+        QTest::newRow("a middle folder of an earlier download")
+            << "Brontal_iCloudBackUp/B1/Library/SMS" << 2 << "2005";
+    }
+
+    void downloadNeverFollowsALink()
+    {
+        QFETCH(QString, linkAt);
+        QFETCH(int, exitCode);
+        QFETCH(QString, lastCode);
+        WriteStandInService();
+        // The outside folder holds what the linked folder held, and one more file.
+        const QString outside = temporary.filePath("outside");
+        QDir(outside).removeRecursively();
+        const QString planted = temporary.filePath(linkAt);
+        QDir().mkpath(planted);
+        QVERIFY(QDir().rename(planted, outside));
+        WriteFile(outside + "/private.key", "outside bytes");
+        QVERIFY(QFile::link(outside, planted));
+        const auto outsideFiles = [&outside] {
+            QStringList names;
+            QDirIterator all(outside, QDir::Files, QDirIterator::Subdirectories);
+            while (all.hasNext())
+                names << all.next();
+            names.sort();
+            return names;
+        };
+        const QStringList before = outsideFiles();
+
+        QCOMPARE(RunCloud("ann@example.com", "ann pw", "Download", "B1"), exitCode);
+        QVERIFY(AnswerLines("Error1.txt").last().startsWith(lastCode));
+        QCOMPARE(outsideFiles(), before);
+        QDirIterator downloaded(downloadFolder, QDir::Files, QDirIterator::Subdirectories);
+        while (downloaded.hasNext()) {
+            const QString path = downloaded.next();
+            QVERIFY2(!path.startsWith(outside) && ReadFile(path) != "outside bytes",
+                     qPrintable(path));
+        }
+        QCOMPARE(QFile::exists(QDir(downloadFolder).filePath("B1/Details.txt")), exitCode == 0);
+    }
+
     void everythingTheHelperWritesIsOwnerOnly_data()
     {
         QTest::addColumn<QString>("job");

@@ -60,13 +60,14 @@ bool MakeRealFolderBelow(const QString& base, const QString& relativeFolder)
     return true;
 }
 
-// Copies `source` (a regular file, never through a link) to `target`
-// owner-only, through a temporary name beside it.
-bool CopyIntoPlace(const QString& source, const QString& target)
+// Copies `relativeSource` below the service folder (a regular file, never
+// reached through a link anywhere on its path) to `target` owner-only,
+// through a temporary name beside it.
+bool CopyIntoPlace(const CloudService& service, const QString& relativeSource,
+                   const QString& target)
 {
     QFile input;
-    QString why;
-    if (!OpenBackupFile(input, source, kAnyFileSize, &why))
+    if (!OpenRegularFileBelow(input, service.folder, relativeSource, kAnyFileSize))
         return false;
     const qint64 size = input.size();
     return CopyOwnerOnly(input, target, size) == size;
@@ -74,12 +75,14 @@ bool CopyIntoPlace(const QString& source, const QString& target)
 
 // Copies the backup's files into `target` under their relative paths; the
 // details file comes last, so a download cut short is never taken as whole.
+// A link anywhere on a file's way, in the service or in the target, stops it.
 bool DownloadBackup(const CloudService& service, const CloudBackupEntry& entry,
                     const QString& target, const QString& detailsLine)
 {
     if (!EnsurePrivateFolder(target).isEmpty() ||
         !RemoveAnswerFile(target, QLatin1String(kDownloadDetailsFile)))
         return false;
+    const QDir serviceRoot(service.folder);
     const QDir sourceRoot(CloudBackupFolder(service, entry.backupId));
     QDirIterator files(sourceRoot.path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks,
                        QDirIterator::Subdirectories);
@@ -92,7 +95,8 @@ bool DownloadBackup(const CloudService& service, const CloudBackupEntry& entry,
         if (relative.startsWith(QLatin1String("../")) ||
             !MakeRealFolderBelow(target, relativeFolder == QLatin1String(".") ? QString()
                                                                               : relativeFolder) ||
-            !CopyIntoPlace(files.filePath(), QDir(target).filePath(relative)))
+            !CopyIntoPlace(service, serviceRoot.relativeFilePath(files.filePath()),
+                           QDir(target).filePath(relative)))
             return false;
     }
     return WriteAnswerFile(target, QLatin1String(kDownloadDetailsFile), {detailsLine});

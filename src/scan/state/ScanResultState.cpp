@@ -10,8 +10,14 @@ QList<QString> gBuiltInBookmarkUrls = DefaultBuiltInBookmarkUrls();
 QList<StructSkippedFile> gSkippedFiles;
 int gSkippedFileCount = 0;
 
+// A folder that is a symbolic link stands for every file looked up through
+// it, so the same entry with the same reason is noted once.
 static void NoteFile(const QString& name, const QString& reason, bool damaged)
 {
+    for (const StructSkippedFile& listed : std::as_const(gSkippedFiles)) {
+        if (listed.name == name && listed.reason == reason && listed.damaged == damaged)
+            return;
+    }
     ++gSkippedFileCount;
     if (gSkippedFiles.size() < kMaxListedSkippedFiles)
         gSkippedFiles.append({name, reason, damaged});

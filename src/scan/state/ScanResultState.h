@@ -58,7 +58,8 @@ inline constexpr int kMaxListedSkippedFiles = 100;
 extern QList<StructSkippedFile> gSkippedFiles;
 extern int gSkippedFileCount;
 
-// Counts a skipped file, and lists it while the list has room.
+// Counts a skipped file, and lists it while the list has room; one already
+// listed with the same reason is not counted again.
 void NoteSkippedFile(const QString& name, const QString& reason);
 // The same for a damaged file the scan read as far as it could.
 void NoteDamagedFile(const QString& name, const QString& what);
