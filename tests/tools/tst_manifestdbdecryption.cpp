@@ -3,7 +3,8 @@
 // outside the project decrypts to the SHA-1s its list gives; the generated
 // one to the plaintexts it was made of; a wrong password is answered as
 // wrong; a damaged ManifestKey fails clearly without leaving a Manifest.db;
-// a file whose key does not unwrap is named and the others are decrypted.
+// a file whose key does not unwrap is named and the others are decrypted; a
+// disk that fills stops the run with no file left in part.
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QJsonArray>
@@ -223,6 +224,54 @@ private slots:
         QVERIFY2(run.answer.contains(said.toUtf8()), run.answer.constData());
         QVERIFY(!run.answer.contains("Wrong password"));
         QVERIFY(!QFileInfo::exists(output + "/Manifest.db"));
+    }
+
+    // A disk that fills during the decryption (here a file size limit on the
+    // helper that Manifest.db fits under and the largest stored file does
+    // not): the run stops with an answer, and every decrypted file left is
+    // whole, none written in part.
+    void fullDiskStopsTheDecryptionCleanly()
+    {
+        const QString backup = TestData() + "backup-db-encrypted";
+        const QJsonObject expected = ReadJson(TestData() + "expected/backup-db-encrypted.json");
+        qint64 largest = 0;
+        QDirIterator stored(backup, QDir::Files, QDirIterator::Subdirectories);
+        while (stored.hasNext())
+            largest = qMax(largest, QFileInfo(stored.next()).size());
+        const qint64 limitBlocks = QFileInfo(backup + "/Manifest.db").size() / 512 + 1;
+        QVERIFY2(largest - 16 > limitBlocks * 512, "no stored file is larger than Manifest.db");
+
+        const QString output = work.filePath("full-disk");
+        const QString answers = work.filePath("answers-full-disk");
+        QProcess helper;
+        helper.start("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f \"$1\"; shift; exec \"$@\"", "sh",
+                                 QString::number(limitBlocks), kToolPath, "--answers", answers,
+                                 backup, output, "BRONTAL"});
+        QVERIFY(helper.waitForStarted());
+        helper.write(expected["password"].toString().toUtf8());
+        helper.closeWriteChannel();
+        QVERIFY(helper.waitForFinished(120000));
+        QCOMPARE(helper.exitCode(), 2);
+        QFile answer(answers + "/Enc.txt");
+        QVERIFY(answer.open(QIODevice::ReadOnly));
+        const QByteArray said = answer.readAll();
+        QVERIFY2(said.startsWith("Error: The decrypted file ") &&
+                     said.contains("cannot be written"),
+                 said.constData());
+
+        const QJsonObject files = expected["files"].toObject();
+        int whole = 0;
+        QDirIterator left(output, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (left.hasNext()) {
+            const QString path = left.next();
+            const QString name = QFileInfo(path).fileName();
+            if (name == "Manifest.db")
+                continue;
+            QVERIFY2(files.contains(name), qPrintable(path));
+            QCOMPARE(Sha1Of(path), files[name].toString());
+            ++whole;
+        }
+        QVERIFY(whole < files.size());
     }
 
     void fileWhoseKeyDoesNotUnwrapIsNamed()

@@ -122,18 +122,32 @@ bool RemoveEarlierDecryption(const QString& outputFolder)
     return removedAll;
 }
 
-// Bytes the decrypted copies of the backup's files take at most: each file's
-// size, or for a sparse one what it holds on disk.
-qint64 DecryptedSizeEstimate(const QString& backupFolder, const QHash<QString, QString>& files)
+// Bytes the decrypted copy of a stored file takes at most: its size, or for
+// a sparse one what it holds on disk; 0 for anything but a regular file.
+qint64 StoredFileBytes(const QString& path)
 {
-    qint64 total = 0;
-    for (const QString& name : files) {
-        struct stat status;
-        if (::lstat(QFile::encodeName(QDir(backupFolder).filePath(name)).constData(), &status) !=
-                0 ||
-            !S_ISREG(status.st_mode))
+    struct stat status;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return 0;
+    return std::min<qint64>(status.st_size, qint64(status.st_blocks) * 512);
+}
+
+// Bytes the decrypted copies of the backup's stored files and of its
+// Manifest.db take at most: those in the backup folder and, for the newer
+// layout, in its two-digit sub-folders (never through a link).
+qint64 DecryptedSizeEstimate(const QString& backupFolder)
+{
+    const QDir backup(backupFolder);
+    qint64 total = StoredFileBytes(backup.filePath(QStringLiteral("Manifest.db")));
+    for (const QString& name : BackupFileIndex(backupFolder))
+        total += StoredFileBytes(backup.filePath(name));
+    static const QRegularExpression twoDigits(QStringLiteral("^[0-9a-fA-F]{2}$"));
+    for (const QString& folderName : backup.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString folder = backup.filePath(folderName);
+        if (!twoDigits.match(folderName).hasMatch() || QFileInfo(folder).isSymLink())
             continue;
-        total += std::min<qint64>(status.st_size, qint64(status.st_blocks) * 512);
+        for (const QString& name : BackupFileIndex(folder))
+            total += StoredFileBytes(QDir(folder).filePath(name));
     }
     return total;
 }
@@ -150,6 +164,22 @@ qint64 FreeBytes(const QString& folder)
 QString MegabytesText(qint64 bytes)
 {
     return QString::number((bytes + 999999) / 1000000);
+}
+
+// A decryption that cannot fit is not begun: an empty text when the output
+// folder's file system has room for the decrypted backup (or cannot tell),
+// else the sentence that says how much is needed. One that fills the disk
+// all the same (something else wrote meanwhile) stops at the file it could
+// not write, which is left out whole.
+QString FreeSpaceProblem(const QString& backupFolder, const QString& outputFolder)
+{
+    const qint64 needed = DecryptedSizeEstimate(backupFolder);
+    const qint64 available = FreeBytes(outputFolder);
+    if (available < 0 || needed <= available)
+        return QString();
+    return QStringLiteral("There is not enough free space for the decrypted backup: it needs "
+                          "about %1 MB, and %2 MB are free.")
+        .arg(MegabytesText(needed), MegabytesText(available));
 }
 
 // Copies the backup's description files beside the decrypted files and gives
@@ -208,6 +238,9 @@ DecryptionReport DecryptBackup(const QString& backupFolder, const QString& outpu
     if (QFileInfo::exists(manifestDb) || QFileInfo(manifestDb).isSymLink()) {
         if (!RemoveEarlierDecryption(outputFolder))
             return Failure(QStringLiteral("The files of an earlier decryption cannot be removed."));
+        const QString noRoom = FreeSpaceProblem(backupFolder, outputFolder);
+        if (!noRoom.isEmpty())
+            return Failure(noRoom);
         DecryptionReport report =
             DecryptManifestDbBackup(backupFolder, outputFolder, manifestKey, classKeys);
         for (QByteArray& key : classKeys)
@@ -227,17 +260,11 @@ DecryptionReport DecryptBackup(const QString& backupFolder, const QString& outpu
     if (!RemoveEarlierDecryption(outputFolder))
         return Failure(QStringLiteral("The files of an earlier decryption cannot be removed."));
 
+    const QString noRoom = FreeSpaceProblem(backupFolder, outputFolder);
+    if (!noRoom.isEmpty())
+        return Failure(noRoom);
     DecryptionReport report;
     const QHash<QString, QString> backupFiles = BackupFileIndex(backupFolder);
-    // A decryption that cannot fit is not begun; one that fills the disk
-    // all the same (something else wrote meanwhile) stops at the file it
-    // could not write, which is left out whole.
-    const qint64 needed = DecryptedSizeEstimate(backupFolder, backupFiles);
-    const qint64 available = FreeBytes(outputFolder);
-    if (available >= 0 && needed > available)
-        return Failure(QStringLiteral("There is not enough free space for the decrypted backup: "
-                                      "it needs about %1 MB, and %2 MB are free.")
-                           .arg(MegabytesText(needed), MegabytesText(available)));
     QSet<QString> done;
     for (const MbdbRecord& record : manifest.records) {
         if (!record.IsRegularFile())
