@@ -6,6 +6,7 @@
 #include "dbreader/DateText.h"
 #include "dbreader/LiveRecordTexts.h"
 #include "dbreader/LookedUpColumns.h"
+#include "dbreader/MessagesPlacement.h"
 #include "dbreader/ResultLists.h"
 #include "dbreader/TypedStreamText.h"
 
@@ -56,8 +57,7 @@ int32_t DecodeCarvedMessage(DatabaseReader& reader)
     const QList<int64_t>& types = CheckedRecordTypes(reader);
     StructMessage message;
     int32_t handleId = 0;
-    QString address;
-    int32_t flags = 0;
+    OlderMessageFields older;
     Utf8Text archivedText;
     WalkColumns(reader, 1, types, 0, [&](int column, int64_t type) {
         switch (column) {
@@ -95,10 +95,22 @@ int32_t DecodeCarvedMessage(DatabaseReader& reader)
             message.guid = ReadTextAsUtf8(reader, type);
             break;
         case MessageAddress:
-            address = ReadText(reader, type);
+            older.address = ReadText(reader, type);
             break;
         case MessageFlags:
-            flags = ReadInt32(reader, type);
+            older.flags = ReadInt32(reader, type);
+            break;
+        case MadridHandle:
+            older.madridHandle = ReadText(reader, type);
+            break;
+        case MadridRoomName:
+            older.madridRoomName = ReadText(reader, type);
+            break;
+        case MadridFlags:
+            older.madridFlags = ReadInt32(reader, type);
+            break;
+        case IsMadrid:
+            older.isMadrid = ReadInt32(reader, type) != 0;
             break;
         default:
             reader.SkipColumn(type);
@@ -109,15 +121,12 @@ int32_t DecodeCarvedMessage(DatabaseReader& reader)
     if (message.text.isEmpty())
         message.text = std::move(archivedText);
     message.partlyRecovered = reader.carvedRecord.cut;
-    // Without a handle table the address names the conversation, also one
-    // that no live message has.
-    const bool byAddress = reader.MessagesByAddress();
-    if (byAddress) {
-        handleId = reader.HandleOfAddress(address);
-        reader.SetDirectionFromFlags(message, flags);
-    }
-    AddCarvedMessage(reader, std::move(message), handleId,
-                     byAddress ? address : QStringLiteral("unknown"));
+    // Without a handle table the address (or an iMessage's own handle or
+    // room) names the conversation, also one that no live message has.
+    QString identifier = QStringLiteral("unknown");
+    if (reader.MessagesByAddress())
+        handleId = reader.PlaceOlderMessage(message, older, &identifier);
+    AddCarvedMessage(reader, std::move(message), handleId, identifier);
     return LengthFrom(start);
 }
 

@@ -58,8 +58,8 @@ constexpr int kWidestSerialType = 3;
 std::array<QList<CarvedColumnKind>, kLastTableCode + 1> BuildKinds()
 {
     std::array<QList<CarvedColumnKind>, kLastTableCode + 1> kinds;
-    kinds[1] = {Text,   Number, Text, Number, Number, Number,
-                Number, Text,   Text, Text,   Number, Bytes};
+    kinds[1] = {Text, Number, Text,   Number, Number, Number, Number, Text,
+                Text, Text,   Number, Bytes,  Text,   Text,   Number, Number};
     kinds[5] = {Text,   Text, Text, Text, Text, Text,   Text,   Text, Text, Text, Text, Bytes,
                 Number, Text, Text, Text, Text, Number, Number, Text, Text, Text, Text};
     kinds[6] = {Number, Number, Number, Text, Text};
@@ -92,9 +92,10 @@ std::array<QList<std::pair<int, ValueRule>>, kLastTableCode + 1> BuildRules()
     using namespace LookedUpColumn;
     using enum ValueRule;
     std::array<QList<std::pair<int, ValueRule>>, kLastTableCode + 1> rules;
-    rules[1] = {{HandleId, NonNegative}, {LookedUpColumn::Date, DateOrNanos},
-                {IsDelivered, Flag},     {IsSent, Flag},
-                {IsFromMe, Flag},        {MessageFlags, SmallCode}};
+    rules[1] = {{HandleId, NonNegative},    {LookedUpColumn::Date, DateOrNanos},
+                {IsDelivered, Flag},        {IsSent, Flag},
+                {IsFromMe, Flag},           {MessageFlags, SmallCode},
+                {MadridFlags, NonNegative}, {IsMadrid, Flag}};
     rules[5] = {{CreationDate, ValueRule::Date}};
     rules[6] = {{RecordId, NonNegative}, {Property, SmallCode}, {Label, NonNegative}};
     rules[8] = {{CallDate, ValueRule::Date}, {CallDuration, NonNegative}, {CallFlags, NonNegative}};

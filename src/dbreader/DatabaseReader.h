@@ -31,6 +31,8 @@
 #include <array>
 #include <cstdint>
 
+struct OlderMessageFields;
+
 class DatabaseReader
 {
 public:
@@ -90,9 +92,10 @@ public:
     bool MessagesByAddress() const;
     // The handle number of an address.
     int32_t HandleOfAddress(const QString& address);
-    // The message's direction from the flags of that layout: the low bit
-    // marks a message this device sent (3 sent, 2 received).
-    static void SetDirectionFromFlags(StructMessage& message, int32_t flags);
+    // Sets the direction of a message of that layout and gives the handle
+    // and the identifier of its conversation (see OlderMessageFields).
+    int32_t PlaceOlderMessage(StructMessage& message, const OlderMessageFields& fields,
+                              QString* identifier);
     // The messages of neither handle nor room, held until the chat tables
     // have been read.
     MessageChatJoins messageChatJoins;
@@ -424,8 +427,9 @@ public:
     QString WriteContactPicture(int32_t recordId, const QByteArray& picture);
     // The numbered names of this scan's contact pictures, per record id.
     NumberedNameTable contactPictureNames;
-    // Where a file of a downloaded cloud backup lies, from its relative path
-    // (the scan driver's; defined with the messages decoder that needs it).
+    // Where a file of a downloaded cloud backup lies, from its relative path,
+    // as LocateDownloadedFile finds it (defined with the messages decoder
+    // that needs it).
     QString DeviceFilePath(const QString& relativePath) const;
 
     // ---- Free-space carving and carved records ----------------------------

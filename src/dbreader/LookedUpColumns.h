@@ -25,7 +25,14 @@ enum MessageColumn
     MessageAddress,
     MessageFlags,
     // The text archived as an attributed string: where text is empty.
-    AttributedBody
+    AttributedBody,
+    // iMessages of the iOS 5 layout leave address and flags empty and keep
+    // their own: the other side, the group chat's room, their flags and the
+    // mark of an iMessage row.
+    MadridHandle,
+    MadridRoomName,
+    MadridFlags,
+    IsMadrid
 };
 // ABPerson (5).
 enum PersonColumn

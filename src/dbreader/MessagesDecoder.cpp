@@ -152,15 +152,18 @@ int32_t DatabaseReader::HandleOfAddress(const QString& address)
     return handle;
 }
 
-void DatabaseReader::SetDirectionFromFlags(StructMessage& message, int32_t flags)
+int32_t DatabaseReader::PlaceOlderMessage(StructMessage& message, const OlderMessageFields& fields,
+                                          QString* identifier)
 {
-    message.is_from_me = flags & 1;
-    message.is_sent = flags & 1;
+    message.is_from_me = fields.FromMe() ? 1 : 0;
+    message.is_sent = message.is_from_me;
+    *identifier = fields.Identifier();
+    return HandleOfAddress(*identifier);
 }
 
 QString DatabaseReader::DeviceFilePath(const QString& relativePath) const
 {
-    return gCloudBackupFolder + QStringLiteral("/") + relativePath;
+    return LocateDownloadedFile(gCloudBackupFolder, relativePath);
 }
 
 void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
@@ -180,8 +183,7 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
         message.ROWID = rowNumber;
         int32_t handleId = 0;
         QString roomName;
-        QString address;
-        int32_t flags = 0;
+        OlderMessageFields older;
         Utf8Text archivedText;
         ForEachColumn(code, cell, [&](int column, uint32_t type) {
             switch (column) {
@@ -221,10 +223,22 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
                 message.guid = ReadUtf8TextColumn(*this, cell, type);
                 break;
             case MessageAddress:
-                address = ReadTextLineBreaksToBlank(1, type);
+                older.address = ReadTextLineBreaksToBlank(1, type);
                 break;
             case MessageFlags:
-                flags = int32_t(ReadIntegerValue(type));
+                older.flags = int32_t(ReadIntegerValue(type));
+                break;
+            case MadridHandle:
+                older.madridHandle = ReadTextLineBreaksToBlank(1, type);
+                break;
+            case MadridRoomName:
+                older.madridRoomName = ReadTextLineBreaksToBlank(1, type);
+                break;
+            case MadridFlags:
+                older.madridFlags = ReadIntegerValue(type);
+                break;
+            case IsMadrid:
+                older.isMadrid = ReadIntegerValue(type) != 0;
                 break;
             default:
                 SkipColumn(type);
@@ -234,13 +248,13 @@ void DatabaseReader::DecodeMessagesCell(uint8_t code, const LiveCell& cell)
         if (message.text.isEmpty())
             message.text = std::move(archivedText);
         if (MessagesByAddress()) {
-            handleId = HandleOfAddress(address);
-            SetDirectionFromFlags(message, flags);
+            QString identifier;
+            handleId = PlaceOlderMessage(message, older, &identifier);
             conversationIndex.CatchUp();
             if (conversationIndex.FindLive(handleId) == nullptr) {
                 StructConversation* chat = AppendConversation();
                 chat->handleRowId = handleId;
-                chat->identifier = address;
+                chat->identifier = identifier;
             }
         }
         // A message of neither handle nor room waits for the chat tables,

@@ -36,7 +36,8 @@ std::array<TableCatalogEntry, kLastTableCode + 1> BuildCatalog()
     catalog[1] = Entry(
         {"Message"}, Messages,
         Columns({"TEXT", "handle_id", "subject", "date", "is_delivered", "is_sent", "is_from_me",
-                 "cache_roomnames", "guid", "address", "flags", "attributedBody"}));
+                 "cache_roomnames", "guid", "address", "flags", "attributedBody", "madrid_handle",
+                 "madrid_roomname", "madrid_flags", "is_madrid"}));
     catalog[2] = Entry({"handle"}, Messages, Columns({"id"}));
     catalog[3] = Entry({"attachment"}, Messages, Columns({"created_date", "filename"}));
     catalog[4] =
