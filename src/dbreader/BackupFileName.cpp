@@ -267,5 +267,6 @@ QString LocateDownloadedFile(const QString& folder, const QString& relativePath)
         if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode))
             return path;
     }
-    return path;
+    // A path that names a folder keeps its closing "/".
+    return relativePath.endsWith(QLatin1Char('/')) ? path + QLatin1Char('/') : path;
 }

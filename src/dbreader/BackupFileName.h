@@ -38,7 +38,8 @@ QString LocateBackupFile(const QString& backupFolder, const QString& fileName);
 // where a folder on the way is a link, the answer is that link's path, so that
 // the open that follows (which never follows a link) refuses it and names it.
 // "" for an empty path or one with a "." or ".." part, so the result never
-// climbs out of folder; empty parts (doubled or leading "/") are passed over.
+// climbs out of folder; empty parts (doubled or leading "/") are passed over,
+// and a closing "/" is kept.
 QString LocateDownloadedFile(const QString& folder, const QString& relativePath);
 
 // While one lives, FindBackupFile and LocateBackupFile on the thread that made

@@ -325,6 +325,9 @@ private slots:
         QTest::newRow("the file is a link") << "Library/SMS/sms.db"
                                             << "Library/SMS/sms.db"
                                             << "Library/SMS/sms.db";
+        QTest::newRow("a folder keeps its closing slash") << ""
+                                                          << "Library/SMS/"
+                                                          << "Library/SMS/";
         QTest::newRow("missing folder") << ""
                                         << "Library/Notes/notes.sqlite"
                                         << "Library/Notes/notes.sqlite";
