@@ -252,13 +252,30 @@ void DatabaseReader::DecodeLeafPages(uint8_t code)
     // A tree that lost pages: the rows on its interior pages (a root leaf's
     // rows stay there when it becomes an interior page) may be those of the
     // lost pages, still live; they are not listed as deleted.
+    // An interior page's own cells (a child page number and a key each) lie
+    // from its lowest cell to its end: the free space is the gap in front of
+    // them and its freeblocks. A row of the leaf the page was before it split
+    // may run on under those cells; the bytes there are not the row's, so
+    // the gap ends at the lowest cell and such a row is not read past it.
     const QList<qint64> noPages;
     for (qint64 pageOffset : tableLostPages ? noPages : visitedInteriorPageOffsets) {
         gDatabaseFile.CountMappedRead(pageSize);
+        const uint32_t firstFreeblock = uint32_t(ReadFieldAt(pageOffset + 1, 2));
         const uint32_t cellCount = uint32_t(ReadFieldAt(pageOffset + 3, 2));
         const uint32_t start = 12 + 2 * cellCount;
-        if (start < pageSize)
-            CarveFreeSpace(FreeSpaceRegion::InteriorPage, pageOffset, start, pageSize - start,
+        if (start >= pageSize)
+            continue;
+        uint32_t lowestCell = pageSize;
+        for (uint32_t cellIndex = 0; cellIndex < cellCount; ++cellIndex) {
+            const uint32_t cellPointer = uint32_t(ReadFieldAt(pageOffset + 12 + 2 * cellIndex, 2));
+            // A pointer into the header or past the page names no cell of it.
+            if (cellPointer >= start && cellPointer < pageSize)
+                lowestCell = std::min(lowestCell, cellPointer);
+        }
+        if (firstFreeblock != 0)
+            CarveFreeSpace(FreeSpaceRegion::FreeblockChain, pageOffset, firstFreeblock, 0, code);
+        if (start < lowestCell)
+            CarveFreeSpace(FreeSpaceRegion::InteriorPage, pageOffset, start, lowestCell - start,
                            code);
         if (StopRequested())
             return;

@@ -9,6 +9,7 @@
 #include "dbreader/ResultLists.h"
 #include "dbreader/StaleCopies.h"
 
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +66,8 @@ private slots:
     void earlierMessageVersions_data();
     void earlierMessageVersions();
     void earlierMessageVersionsInAFile();
+    void carvedCopiesKeepTheirOwnDates_data();
+    void carvedCopiesKeepTheirOwnDates();
 };
 
 void TestStaleCopies::notes_data()
@@ -411,6 +414,65 @@ void TestStaleCopies::earlierMessageVersionsInAFile()
     const MessageTexts texts = ListedMessageTexts();
     QCOMPARE(texts.live, QStringList{QStringLiteral("On my way, see you at the station")});
     QCOMPARE(texts.deleted, QStringList{QStringLiteral("Running late, start without me")});
+}
+
+// When a table's root leaf splits, its page becomes an interior page whose
+// few cells (a child page and a key each) are written at the page's end, over
+// the last bytes of the leaf's last row; the rest of the leaf stays in the
+// page's free space. A real messages database (real/imessage_chat.db, see
+// real/NOTICE) and the generated backup of a newer device both keep such a
+// leaf. A carved copy of a live message never takes a value from the
+// interior cells: its date is the live message's or none. After the stale
+// pass only the messages really deleted are left.
+void TestStaleCopies::carvedCopiesKeepTheirOwnDates_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("deletedTexts");
+    QTest::newRow("real messages database")
+        << qEnvironmentVariable("KESTRUNE_SOURCE_DIR") +
+               QStringLiteral("/tests/dbreader/real/imessage_chat.db")
+        << QStringList();
+    QStringList deletedArchives;
+    for (int i = 0; i < 4; ++i)
+        deletedArchives << QStringLiteral("Deleted, archive only %1 ").arg(i) +
+                               QString(20 * i, QLatin1Char('x'));
+    QTest::newRow("generated messages database of a newer device")
+        << qEnvironmentVariable("KESTRUNE_BINARY_DIR") +
+               QStringLiteral("/testdata/newer/3d0d7e5fb2ce288813306e4d4636395e047a3d28")
+        << deletedArchives;
+}
+
+void TestStaleCopies::carvedCopiesKeepTheirOwnDates()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, deletedTexts);
+    QVERIFY2(gDatabaseFile.Open(path), qPrintable(path));
+    DatabaseReader reader;
+    reader.WalkDatabaseFile(1);
+    gDatabaseFile.Close();
+    QHash<QString, QString> liveDates;
+    for (const StructConversation* chat = gChatList; chat != nullptr; chat = chat->next) {
+        if (!chat->DeletedFlag) {
+            for (const StructMessage& message : chat->messages)
+                liveDates.insert(message.guid, message.date);
+        }
+    }
+    QVERIFY(!liveDates.isEmpty());
+    for (const StructConversation* chat = gChatList; chat != nullptr; chat = chat->next) {
+        if (!chat->DeletedFlag)
+            continue;
+        for (const StructMessage& message : chat->messages) {
+            const QString guid = message.guid;
+            const QString date = message.date;
+            QVERIFY2(!liveDates.contains(guid) || date.isEmpty() || date == liveDates.value(guid),
+                     qPrintable(guid + QStringLiteral(": ") + date));
+        }
+    }
+    DropStaleCarvedCopies();
+    QStringList deleted = ListedMessageTexts().deleted;
+    deleted.sort();
+    deletedTexts.sort();
+    QCOMPARE(deleted, deletedTexts);
 }
 
 QTEST_GUILESS_MAIN(TestStaleCopies)
