@@ -1,6 +1,7 @@
 // Live records of the note stores, the calendar, Safari and the voice memos,
 // read by the reader's walk from the generated backup and compared field by
-// field with the rows the SQLite engine wrote.
+// field with the rows the SQLite engine wrote; and a real Safari history
+// compared with the engine's reading of it.
 #include "GeneratedDatabase.h"
 #include "dbreader/LiveRecordTexts.h"
 
@@ -328,6 +329,56 @@ private slots:
         visitFields.integers = {{&StructHistoryVisit::history_item, "history_item"}};
         CompareLiveRows(gHistoryVisitList,
                         historyDatabase.LiveRows(QStringLiteral("history_visits")), visitFields);
+    }
+
+    // A real Safari history (History.db of the shared real fixtures, see its
+    // NOTICE): every item and every visit as the engine reads them, the
+    // free space (five free pages) read as well.
+    void realSafariHistoryMatchesTheEngine()
+    {
+        const QString path = qEnvironmentVariable("KESTRUNE_SHARED_DIR") +
+                             QStringLiteral("/fixtures/real/History.db");
+        if (!QFile::exists(path))
+            QSKIP("the shared real fixtures are not beside the source folder");
+        QStringList engineItems;
+        QStringList engineVisits;
+        sqlite3* db = nullptr;
+        const QByteArray uri = "file:" + path.toUtf8() + "?immutable=1";
+        QCOMPARE(
+            sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr),
+            SQLITE_OK);
+        const auto select = [db](const char* sql, QStringList& into) {
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                into.append(QString::number(sqlite3_column_int64(statement, 0)) + QLatin1Char(' ') +
+                            QString::fromUtf8(
+                                reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))));
+            sqlite3_finalize(statement);
+        };
+        select("SELECT id, url FROM history_items", engineItems);
+        select("SELECT history_item, title FROM history_visits", engineVisits);
+        sqlite3_close(db);
+        QCOMPARE(engineItems.size(), 19);
+        QCOMPARE(engineVisits.size(), 25);
+
+        QVERIFY(gDatabaseFile.Open(path));
+        DatabaseReader reader;
+        reader.WalkDatabaseFile(11);
+        gDatabaseFile.Close();
+        QStringList items;
+        for (const StructHistoryItem* item = gHistoryItemList; item != nullptr; item = item->next)
+            items.append(QString::number(item->ROWID) + QLatin1Char(' ') + item->url);
+        QStringList visits;
+        for (const StructHistoryVisit* visit = gHistoryVisitList; visit != nullptr;
+             visit = visit->next)
+            visits.append(QString::number(visit->history_item) + QLatin1Char(' ') + visit->title);
+        engineItems.sort();
+        engineVisits.sort();
+        items.sort();
+        visits.sort();
+        QCOMPARE(items, engineItems);
+        QCOMPARE(visits, engineVisits);
     }
 
     void voiceMemos()
