@@ -243,10 +243,18 @@ QString FindBackupFile(const QString& backupFolder, const QString& fileName)
     return QString();
 }
 
-QString LocateBackupFile(const QString& backupFolder, const QString& fileName)
+QString LocateBackupFile(const QString& backupFolder, const QString& fileName,
+                         BackupEntryType* type)
 {
     const auto entry = LocateEntry(backupFolder, fileName);
-    return entry ? entry->first : QString();
+    if (!entry)
+        return QString();
+    if (type) {
+        *type = entry->second == EntryType::RegularFile ? BackupEntryType::RegularFile
+                : entry->second == EntryType::Link      ? BackupEntryType::Link
+                                                        : BackupEntryType::Other;
+    }
+    return entry->first;
 }
 
 QString LocateDownloadedFile(const QString& folder, const QString& relativePath)

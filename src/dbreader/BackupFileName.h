@@ -27,11 +27,22 @@ QString BackupFileName(const QString& text);
 // the result always lies inside backupFolder.
 QString FindBackupFile(const QString& backupFolder, const QString& fileName);
 
+// What an entry found by LocateBackupFile is, as its folder's listing (or
+// lstat, without an index) tells: a link is never followed.
+enum class BackupEntryType
+{
+    RegularFile,
+    Link,
+    Other, // a pipe, device or socket
+};
+
 // As FindBackupFile, but the entry whatever it is (a regular file, a link, a
 // pipe, a device), so that the caller can report one it refuses to read. ""
 // when there is none or it is a folder. A two-character sub-folder that is a
-// symbolic link is not looked into: the link itself is the answer.
-QString LocateBackupFile(const QString& backupFolder, const QString& fileName);
+// symbolic link is not looked into: the link itself is the answer. The
+// entry's type goes to *type when type is given and an entry is found.
+QString LocateBackupFile(const QString& backupFolder, const QString& fileName,
+                         BackupEntryType* type = nullptr);
 
 // The path of relativePath ("/"-separated, as a downloaded cloud backup keeps
 // the device's files) below folder, with no symbolic link followed on the way:

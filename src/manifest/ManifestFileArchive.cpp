@@ -71,7 +71,8 @@ ManifestFileRecord DecodeManifestFileArchive(QByteArrayView archive)
         return Invalid(QStringLiteral("its file record is larger than any device writes"));
     if (!archive.startsWith("bplist00"))
         return Invalid(QStringLiteral("its file record is not a binary property list"));
-    const QByteArray bytes = archive.toByteArray();
+    // The bytes are only read, where they lie.
+    const QByteArray bytes = QByteArray::fromRawData(archive.data(), archive.size());
     if (!PropertyListNestingWithin(bytes, kMaxArchiveDepth, kMaxArchiveValues))
         return Invalid(QStringLiteral("its file record is nested too deeply"));
     plist_t parsed = nullptr;

@@ -75,6 +75,17 @@ bool MayUseTime(ManifestDomain domain, const ManifestEntry& entry)
 // About 8 MiB of a device's manifest.
 constexpr qint64 kRowsBetweenPageReleases = 10000;
 
+// The row's fileID (40 hex digits, checked before) in upper case, as the
+// rules spell backup file names.
+QString UpperCaseFileName(QByteArrayView fileId)
+{
+    QString name(fileId.size(), Qt::Uninitialized);
+    QChar* out = name.data();
+    for (const char digit : fileId)
+        *out++ = QLatin1Char(digit >= 'a' && digit <= 'f' ? char(digit - 'a' + 'A') : digit);
+    return name;
+}
+
 QString RowName(qint64 rowId)
 {
     return QStringLiteral("Manifest.db row %1").arg(rowId);
@@ -110,7 +121,7 @@ void QThreadIPhoneRecovery::ReadManifestDb()
             return true;
         entry.domain = QString::fromUtf8(row.domain);
         entry.path = QString::fromUtf8(row.relativePath);
-        entry.backupFileName = QString::fromLatin1(row.fileId).toUpper();
+        entry.backupFileName = UpperCaseFileName(row.fileId);
         entry.time = 0;
         // Only the media rules need the file's time; the other rows are
         // taken without decoding their file record.

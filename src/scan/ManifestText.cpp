@@ -145,15 +145,16 @@ QString ManifestFilePath(const QString& folder, const QString& name)
     // One step in the scan's listing of the folder: an entry whose file the
     // backup lacks is dropped here, as it is read, so a manifest that names
     // millions of absent files costs no memory for them and no call to the
-    // file system.
-    const QString found = LocateBackupFile(folder, name);
+    // file system. The listing also tells what the entry is, without a
+    // further call per file.
+    BackupEntryType type = BackupEntryType::Other;
+    const QString found = LocateBackupFile(folder, name, &type);
     if (found.isEmpty())
         return QString();
-    const QFileInfo info(found);
-    if (info.isSymLink() || !info.isFile()) {
-        NoteSkippedFile(
-            info.fileName(),
-            FileRefusalText(info.isSymLink() ? FileRefusal::Link : FileRefusal::NotRegular));
+    if (type != BackupEntryType::RegularFile) {
+        NoteSkippedFile(LastPathComponent(found),
+                        FileRefusalText(type == BackupEntryType::Link ? FileRefusal::Link
+                                                                      : FileRefusal::NotRegular));
         return QString();
     }
     return found;

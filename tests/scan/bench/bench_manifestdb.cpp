@@ -5,10 +5,11 @@
 // Writes a Manifest.db of ROWS rows with the SQLite engine (domains mixed as
 // on a device: app containers, home, camera roll, others, three rows in ten
 // a file that a list takes; each row with its keyed-archive file record), and the same entries as a
-// Manifest.mbdb, in a temporary backup folder without stored files. Then
-// reads each the way the scan does (ReadManifestDb, ReadManifestMbdb) and
-// prints the seconds and the growth of the peak resident memory of each
-// reading, and the files listed.
+// Manifest.mbdb, each in a temporary backup folder of its own that stores
+// an empty file for every row a list takes (in the layout of its manifest),
+// so that the lists are filled as on a device. Then reads each the way the
+// scan does (ReadManifestDb, ReadManifestMbdb) and prints the seconds and the
+// growth of the peak resident memory of each reading, and the files listed.
 #include "app/state/AppState.h"
 #include "dbreader/BackupFileName.h"
 #include "dbreader/DatabaseStream.h"
@@ -19,14 +20,17 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <plist/plist.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -85,10 +89,43 @@ QByteArray MbdbText(const QByteArray& text)
     return length + text;
 }
 
-void WriteManifests(const QString& folder, int rows)
+// Whether a list takes row i's file (see EntryNumber).
+bool ListTakes(int i)
 {
+    const int kind = i % 10;
+    return kind == 0 || kind == 1 || kind == 5;
+}
+
+// Stores an empty file under each backup file name, as hard links to empty
+// files so that a few hundred thousand cost no space (a file system allows
+// some tens of thousands of links to one file).
+class EmptyFiles
+{
+public:
+    explicit EmptyFiles(const QString& folder) : folder(folder) {}
+
+    void Store(const QString& path)
+    {
+        if (links % 30000 == 0) {
+            source = folder + QStringLiteral("/empty%1").arg(links / 30000);
+            QFile(source).open(QIODevice::WriteOnly);
+        }
+        ++links;
+        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(path).constData()) != 0)
+            std::perror("link");
+    }
+
+private:
+    QString folder;
+    QString source;
+    int links = 0;
+};
+
+void WriteManifests(const QString& dbFolder, const QString& mbdbFolder, int rows)
+{
+    EmptyFiles storedFiles(QFileInfo(dbFolder).path());
     sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(folder + "/Manifest.db").constData(), &db);
+    sqlite3_open(QFile::encodeName(dbFolder + "/Manifest.db").constData(), &db);
     sqlite3_exec(db,
                  "PRAGMA page_size=4096; CREATE TABLE Files (fileID TEXT PRIMARY KEY, domain "
                  "TEXT, relativePath TEXT, flags INTEGER, file BLOB); CREATE INDEX FilesDomainIdx "
@@ -98,7 +135,7 @@ void WriteManifests(const QString& folder, int rows)
                  nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO Files VALUES (?, ?, ?, 1, ?)", -1, &insert, nullptr);
-    QFile mbdb(folder + "/Manifest.mbdb");
+    QFile mbdb(mbdbFolder + "/Manifest.mbdb");
     mbdb.open(QIODevice::WriteOnly);
     mbdb.write("mbdb\x05\x00", 6);
     for (int i = 0; i < rows; ++i) {
@@ -115,6 +152,12 @@ void WriteManifests(const QString& folder, int rows)
         sqlite3_bind_blob(insert, 4, archive.constData(), int(archive.size()), SQLITE_TRANSIENT);
         sqlite3_step(insert);
         sqlite3_reset(insert);
+        if (ListTakes(i)) {
+            const QString name = QString::fromLatin1(fileId);
+            QDir(dbFolder).mkdir(name.left(2));
+            storedFiles.Store(dbFolder + '/' + name.left(2) + '/' + name);
+            storedFiles.Store(mbdbFolder + '/' + name);
+        }
         // The older manifest's record: domain, path, three empty texts, the
         // numbers with the time 32 bytes after the path.
         QByteArray record = MbdbText(entry.domain) + MbdbText(entry.path) +
@@ -136,8 +179,11 @@ qsizetype ListedFiles()
 }
 
 // Reads one manifest as the scan does and prints its line.
-void Measure(QThreadIPhoneRecovery& scan, const QString& path, bool database)
+void Measure(QThreadIPhoneRecovery& scan, const QString& folder, bool database)
 {
+    gBackupFolder = folder;
+    gScanBackupFolder = folder;
+    const QString path = folder + (database ? "/Manifest.db" : "/Manifest.mbdb");
     ClearResultLists();
     gPhotoStreamFiles.clear();
     const double peakBefore = PeakMegabytes();
@@ -168,20 +214,20 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 400000;
     QTemporaryDir root;
-    const QString backup = root.filePath("backup");
-    QDir().mkpath(backup);
+    const QString dbBackup = root.filePath("db");
+    const QString mbdbBackup = root.filePath("mbdb");
+    QDir().mkpath(dbBackup);
+    QDir().mkpath(mbdbBackup);
     QDir().mkpath(root.filePath("work"));
     ResetAppState();
     ResetRecoveryState();
     InitWorkFolderPaths(root.filePath("work"));
-    gBackupFolder = backup;
-    gScanBackupFolder = backup;
     std::printf("writing %d rows...\n", rows);
     std::fflush(stdout);
-    WriteManifests(backup, rows);
+    WriteManifests(dbBackup, mbdbBackup, rows);
     QThreadIPhoneRecovery scan;
     // The newer manifest first: the older one's reading does not warm its pages.
-    Measure(scan, backup + "/Manifest.db", true);
-    Measure(scan, backup + "/Manifest.mbdb", false);
+    Measure(scan, dbBackup, true);
+    Measure(scan, mbdbBackup, false);
     return 0;
 }
