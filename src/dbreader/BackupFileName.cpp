@@ -124,6 +124,16 @@ bool LinkLeadsToFile(const QString& path)
     return QFileInfo(path).isFile();
 }
 
+// folder + "/" + name in one allocation: a scan joins one or two per file
+// it looks up.
+QString JoinPath(const QString& folder, const QString& name)
+{
+    QString path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder).append(QLatin1Char('/')).append(name);
+    return path;
+}
+
 // The entry of folder whose name equals name whatever the case. Without an
 // index the exact spellings are tried first and the folder is listed only
 // when neither is there.
@@ -160,7 +170,7 @@ std::optional<QPair<QString, EntryType>> LocateEntry(const QString& backupFolder
         const std::optional<FolderEntry> entry = FindEntryAnyCase(folder, fileName);
         if (!entry || entry->type == EntryType::Folder)
             return std::nullopt;
-        return qMakePair(folder + QLatin1Char('/') + entry->name, entry->type);
+        return qMakePair(JoinPath(folder, entry->name), entry->type);
     };
     if (const auto flat = inFolder(backupFolder))
         return flat;
@@ -170,7 +180,7 @@ std::optional<QPair<QString, EntryType>> LocateEntry(const QString& backupFolder
     const std::optional<FolderEntry> subFolder = FindEntryAnyCase(backupFolder, subFolderName);
     if (!subFolder)
         return std::nullopt;
-    const QString subFolderPath = backupFolder + QLatin1Char('/') + subFolder->name;
+    const QString subFolderPath = JoinPath(backupFolder, subFolder->name);
     if (subFolder->type == EntryType::Link)
         return qMakePair(subFolderPath, EntryType::Link);
     if (subFolder->type != EntryType::Folder)
