@@ -1,6 +1,7 @@
 // The checks of the device road that need no window.
 #include "recovery/DeviceSourceChecks.h"
 
+#include "app/LocalBackups.h"
 #include "platform/Quandrel.h"
 #include "scan/BackupManifest.h"
 
@@ -43,6 +44,12 @@ QString DeviceBackupProblem(const ToolOutcome& outcome, const QString& backupFol
             return incomplete.arg(QLatin1String(name));
     }
     return QString();
+}
+
+bool DeviceBackupIsEncrypted(const QString& backupFolder)
+{
+    const std::optional<iTunesBackupStruct> backup = ReadBackupDescription(backupFolder);
+    return backup && backup->IsEncrypted;
 }
 
 QString SafeFolderName(const QString& name)

@@ -1,6 +1,6 @@
 // The checks of the device road that need no window: whether a device has
-// trusted this computer, whether a finished device backup can be scanned, and
-// the folder name a device's name gives the save.
+// trusted this computer, whether a finished device backup can be scanned and
+// whether it is encrypted, and the folder name a device's name gives the save.
 #pragma once
 
 #include "scan/ToolJobControl.h"
@@ -15,6 +15,10 @@ bool DeviceHasTrustedComputer(const QString& udid);
 // scanned, for the user: it was stopped, the program failed, or the folder
 // lacks the manifest files a backup has. Empty when the backup is usable.
 QString DeviceBackupProblem(const ToolOutcome& outcome, const QString& backupFolder);
+
+// Whether the usable backup in `backupFolder` is encrypted, as its
+// Manifest.plist says (a device set to encrypt its backups writes them so).
+bool DeviceBackupIsEncrypted(const QString& backupFolder);
 
 // A device or backup name made into one harmless folder name: "/", control
 // characters and NUL become "_", leading dots and blanks go, and the name is

@@ -15,6 +15,7 @@
 #include "recovery/QIPhonePreviewWdgt.h"
 #include "recovery/QIPhoneProgressWdgt.h"
 #include "recovery/QProgressWait.h"
+#include "recovery/ScanTexts.h"
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
 #include "scan/FolderRemoval.h"
@@ -184,6 +185,13 @@ void QScanIPhoneRecovery::FinishDecryption()
 
 void QScanIPhoneRecovery::ReturnToBackupSelection()
 {
+    // A device's encrypted backup that was not decrypted leaves nothing to
+    // scan: the road goes back to the devices, as after a failed backup.
+    if (CurrentScanSource() == ScanSource::Device) {
+        gBackupEncrypted = false;
+        ReturnToSourcePage();
+        return;
+    }
     // The selected row still stands for the backup: the user may try again
     // or pick another one.
     const bool backupSelected = !gBackupFolder.isEmpty();

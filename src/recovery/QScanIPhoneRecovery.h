@@ -438,7 +438,8 @@ private:
     // The password prompt of an encrypted backup; OnStartScan opens it.
     void OpenBackupPasswordDialog();
     void ShowDecryptionBusyDialog(bool show);
-    // The local backup page after a decryption that led to no scan.
+    // The local backup page after a decryption that led to no scan (the
+    // device list, for a device's encrypted backup).
     void ReturnToBackupSelection();
     // Empties the decryption folder (when it is our own real folder).
     void RemoveDecryptedBackup();

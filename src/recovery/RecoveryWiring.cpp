@@ -12,6 +12,8 @@
 #include "recovery/QSaveDialog.h"
 #include "recovery/QSaveProgressDialog.h"
 #include "recovery/QTrustDialog.h"
+#include "recovery/ScanTexts.h"
+#include "recovery/state/RecoveryState.h"
 #include "views/CheckKeyClicks.h"
 #include "views/KeyboardSelection.h"
 
@@ -119,6 +121,13 @@ void QScanIPhoneRecovery::ConnectSignalsAndSlots()
     connect(encPassDialog->OkButton, &QPushButton::clicked, this, &Window::OnOkEncPassDlg);
     connect(encPassDialog->lineEdit_Password, &QLineEdit::returnPressed, this,
             &Window::OnOkEncPassDlg);
+    // The prompt closed without a password after a device's encrypted backup:
+    // the result page waits for nothing more, the road goes back.
+    connect(encPassDialog, &QDialog::rejected, this, [this] {
+        if (CurrentScanSource() == ScanSource::Device && gBackupEncrypted &&
+            !decryptThread.isRunning())
+            ReturnToBackupSelection();
+    });
 
     connect(cloudPage, &QCloudWidget::closeProcess, this, &Window::QuitIcloudProcess);
     connect(cloudPage->BackButton, &QPushButton::clicked, this, &Window::GoToHomePage);

@@ -98,7 +98,9 @@ void QScanIPhoneRecovery::StartBackupOfSelectedDevice()
         widget->hide();
     resultPage->frame->setGeometry(271, 42, 779, 551);
     QCoreApplication::processEvents();
-    // A backup left from an earlier run must not pass for this one.
+    // A backup left from an earlier run must not pass for this one; whether
+    // the new one is encrypted is known once it is written.
+    gBackupEncrypted = false;
     const QString backupFolder = gDeviceBackupRoot + gSelectedDeviceUdid;
     if (QDir(backupFolder).exists())
         RemoveFolderRecursively(backupFolder);
@@ -160,6 +162,14 @@ void QScanIPhoneRecovery::StartAnalysingDevice(QString folderOrUdid)
                              problem + QStringLiteral("\nNothing has been scanned."),
                              QMessageBox::Ok);
         ReturnToSourcePage();
+        return;
+    }
+    // A device set to encrypt its backups wrote an encrypted one: it takes
+    // the road of an encrypted local backup (password, decryption, then the
+    // scan of the decrypted files), which ends here again.
+    if (DeviceBackupIsEncrypted(gBackupFolder)) {
+        gBackupEncrypted = true;
+        OpenBackupPasswordDialog();
         return;
     }
     emit StartScanningDevice();

@@ -10,6 +10,7 @@
 #include "platform/FakeDeviceBackend.h"
 #include "platform/Quandrel.h"
 #include "recovery/DeviceSourceChecks.h"
+#include "recovery/QEncPassDialog.h"
 #include "recovery/QIPhoneDescWdgt.h"
 #include "recovery/QIPhoneDetailWdgt.h"
 #include "recovery/QIPhonePreviewWdgt.h"
@@ -25,6 +26,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
@@ -60,6 +64,14 @@ bool ProgressLineIsSound(const QString& line)
     return match.hasMatch() && (match.captured(3).isEmpty() || match.captured(3).toInt() <= 100);
 }
 
+QJsonObject ReadJson(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
 } // namespace
 
 class TestDeviceRecovery : public QObject
@@ -83,6 +95,8 @@ private slots:
     void disconnectionIsReportedOnce();
     void cardClickBacksUpAndScans();
     void newerBackupFormIsScanned();
+    void encryptedBackupIsDecryptedAndScanned();
+    void encryptedBackupWithoutPasswordGoesBack();
     void unusableBackupIsReportedAndNotScanned_data();
     void unusableBackupIsReportedAndNotScanned();
     void stopDuringTheBackup_data();
@@ -430,6 +444,112 @@ void TestDeviceRecovery::newerBackupFormIsScanned()
     QVERIFY(QFile::exists(gBackupFolder + QStringLiteral("/Manifest.db")));
     QCOMPARE(gCameraRollFiles.size(), 2);
     QVERIFY(gCameraRollFiles.first().filePath.startsWith(gBackupFolder));
+}
+
+// A device set to encrypt its backups writes one of the iOS 10.2+ form: the
+// password is asked for (a wrong one asks again), the helper decrypts the
+// backup and the decrypted files are scanned: the camera roll and the live
+// messages the generator wrote come out.
+void TestDeviceRecovery::encryptedBackupIsDecryptedAndScanned()
+{
+    const QString testData = qEnvironmentVariable("KESTRUNE_BINARY_DIR") + "/testdata/";
+    const QJsonObject expected = ReadJson(testData + "expected/backup-db-encrypted.json");
+    QVERIFY(!expected.isEmpty());
+    UseCopyingBackupProgram(testData + "backup-db-encrypted");
+    gHelperToolPath = QStringLiteral(BACKUP_TOOL_PATH);
+    auto* window = OpenWithDevices(2);
+    QSignalSpy completed(&window->scanThread, &QThreadIPhoneRecovery::ScanProcessComplete);
+    ClickCard(window, 0);
+    QEncPassDialog* prompt = window->encPassDialog;
+    QTRY_VERIFY_WITH_TIMEOUT(prompt->isVisible(), 60000);
+    QVERIFY(gBackupEncrypted);
+    QVERIFY(!prompt->label_Error->isVisible());
+
+    prompt->lineEdit_Password->setText(QStringLiteral("not the password"));
+    prompt->OkButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(prompt->isVisible() && prompt->label_Error->isVisible(), 60000);
+    QCOMPARE(completed.count(), 0);
+
+    prompt->lineEdit_Password->setText(expected["password"].toString());
+    prompt->OkButton->click();
+    QVERIFY(completed.wait(120000));
+    QVERIFY(prompt->lineEdit_Password->text().isEmpty());
+    QVERIFY(window->resultPage->isVisible());
+
+    // The camera roll holds the backup's own photos (and pictures of the
+    // photo library the assembly adopts); the photo stream exactly its own.
+    const QJsonArray entries = ReadJson(testData + "expected/manifest.json")["entries"].toArray();
+    const auto namesOf = [&entries](const char* what) {
+        QStringList names;
+        for (const QJsonValue& entry : entries) {
+            if (entry["what"].toString() == QLatin1String(what))
+                names.append(entry["relativePath"].toString().section('/', -1));
+        }
+        names.sort();
+        return names;
+    };
+    const auto namesIn = [](const QList<StructFile>& files) {
+        QStringList names;
+        for (const StructFile& file : files) {
+            // Every file is read from the decrypted copy.
+            if (!file.filePath.startsWith(gDecryptFolder))
+                names.append(QStringLiteral("not decrypted: ") + file.filePath);
+            names.append(file.fileName);
+        }
+        names.sort();
+        return names;
+    };
+    const QStringList cameraRoll = namesIn(gCameraRollFiles);
+    for (const QString& photo : namesOf("camera-roll-photo"))
+        QVERIFY2(cameraRoll.contains(photo), qPrintable(photo));
+    QCOMPARE(namesIn(gPhotoStreamFiles), namesOf("photo-stream"));
+
+    // Every live message shown is the engine's row of that ROWID, with its
+    // text (line breaks are shown as blanks).
+    const auto shown = [](QString text) {
+        return text.replace(QLatin1Char('\r'), QLatin1Char(' '))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    };
+    QHash<qint64, QString> engineTexts;
+    const QJsonObject messages =
+        ReadJson(testData + "expected/sms.json")["tables"].toObject()["message"].toObject();
+    const QJsonArray columns = messages["columns"].toArray();
+    const qsizetype textColumn = columns.toVariantList().indexOf(QStringLiteral("text"));
+    for (const QJsonValue& row : messages["rows"].toArray()) {
+        if (!row["deleted"].toBool())
+            engineTexts.insert(row["rowid"].toInteger(),
+                               row["values"].toArray().at(textColumn).toString());
+    }
+    int liveShown = 0;
+    for (const StructConversation* chat = gChatList; chat != nullptr; chat = chat->next) {
+        if (chat->DeletedFlag)
+            continue;
+        for (const StructMessage& message : chat->messages) {
+            QVERIFY(engineTexts.contains(message.ROWID));
+            QCOMPARE(shown(message.text.toString()), shown(engineTexts.value(message.ROWID)));
+            ++liveShown;
+        }
+    }
+    QVERIFY(liveShown > 10);
+}
+
+// The password prompt closed without a password: nothing is decrypted or
+// scanned and the road goes back to the devices.
+void TestDeviceRecovery::encryptedBackupWithoutPasswordGoesBack()
+{
+    UseCopyingBackupProgram(qEnvironmentVariable("KESTRUNE_BINARY_DIR") +
+                            "/testdata/backup-db-encrypted");
+    auto* window = OpenWithDevices(2);
+    QSignalSpy progress(&window->scanThread, &QThreadIPhoneRecovery::SetProgressValue);
+    ClickCard(window, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(window->encPassDialog->isVisible(), 60000);
+    window->encPassDialog->reject();
+    QVERIFY(!gBackupEncrypted);
+    QVERIFY(!gJobRunning);
+    QVERIFY(!window->scanThread.isRunning());
+    QCOMPARE(progress.count(), 0);
+    QVERIFY(!window->resultPage->isVisible());
+    QVERIFY(window->deviceListPage->isVisible());
 }
 
 void TestDeviceRecovery::unusableBackupIsReportedAndNotScanned_data()
