@@ -159,3 +159,56 @@ inline void RunSave(QScanIPhoneRecovery* window, EndBoxRecorder& boxes)
     boxes.Arm();
     window->saveDialog->OkButton->click();
 }
+
+// One scan of the generated test data kept for all of a test's functions, and
+// a fresh recovery window over its results for each function: initTestCase
+// calls Scan, init OpenWindow, cleanup CloseWindow. The scan's lists stay
+// as it left them; the window's state, the counters and the save folder
+// start anew each time.
+class ScannedBackupSession
+{
+public:
+    ~ScannedBackupSession() { CloseWindow(); }
+
+    // Scans `backup` of the generated data with the work folders under
+    // workFolder; false when the scan did not end in time.
+    bool Scan(const QString& workFolder, const QString& backup = QStringLiteral("backup"))
+    {
+        if (!ScanGeneratedBackup(workFolder, backup))
+            return false;
+        scannedFolder = gScanBackupFolder;
+        std::copy(gCategoryCounts, gCategoryCounts + kResultCountSlots, counts);
+        return true;
+    }
+
+    // A window over the scan's results whose saves go to the folder
+    // saveFolderName on the Desktop of homeFolder, emptied first.
+    QScanIPhoneRecovery* OpenWindow(const QString& homeFolder, const QString& saveFolderName)
+    {
+        CloseWindow();
+        ResetRecoveryWindowState();
+        gHomeFolder = homeFolder;
+        gSaveFolderName = saveFolderName;
+        gCloudMode = false;
+        gBackupEncrypted = false;
+        gScanBackupFolder = scannedFolder;
+        std::copy(counts, counts + kResultCountSlots, gCategoryCounts);
+        window = new QScanIPhoneRecovery(nullptr, 1);
+        QDir(homeFolder + QStringLiteral("/Desktop/") + saveFolderName).removeRecursively();
+        return window;
+    }
+
+    void CloseWindow()
+    {
+        delete window;
+        window = nullptr;
+    }
+
+    // The backup folder the scan read.
+    const QString& ScannedFolder() const { return scannedFolder; }
+
+private:
+    QScanIPhoneRecovery* window = nullptr;
+    QString scannedFolder;
+    int counts[kResultCountSlots] = {};
+};

@@ -40,27 +40,14 @@ private slots:
         QVERIFY(m_work.isValid() && m_home.isValid());
         m_expected = NewerExpected();
         QVERIFY2(!m_expected.isEmpty(), "the generator's newer backup is missing");
-        QVERIFY(ScanGeneratedBackup(m_work.path(), QStringLiteral("newer")));
-        m_scannedFolder = gScanBackupFolder;
-        std::copy(gCategoryCounts, gCategoryCounts + kResultCountSlots, m_counts);
+        QVERIFY(m_session.Scan(m_work.path(), QStringLiteral("newer")));
     }
 
-    void init()
-    {
-        ResetRecoveryWindowState();
-        gHomeFolder = m_home.path();
-        gSaveFolderName = QStringLiteral("Newer phone");
-        gCloudMode = false;
-        gBackupEncrypted = false;
-        gScanBackupFolder = m_scannedFolder;
-        std::copy(m_counts, m_counts + kResultCountSlots, gCategoryCounts);
-        m_window = new QScanIPhoneRecovery(nullptr, 1);
-        QDir(DeviceFolder()).removeRecursively();
-    }
+    void init() { m_window = m_session.OpenWindow(m_home.path(), QStringLiteral("Newer phone")); }
 
     void cleanup()
     {
-        delete m_window;
+        m_session.CloseWindow();
         m_window = nullptr;
     }
 
@@ -162,9 +149,8 @@ private:
     QTemporaryDir m_work;
     QTemporaryDir m_home;
     QJsonObject m_expected;
+    ScannedBackupSession m_session;
     QScanIPhoneRecovery* m_window = nullptr;
-    QString m_scannedFolder;
-    int m_counts[kResultCountSlots] = {};
 };
 
 QTEST_MAIN(SaveNewerBackupTest)

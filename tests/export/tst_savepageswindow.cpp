@@ -97,13 +97,12 @@ private:
 
     QTemporaryDir m_work;
     QTemporaryDir m_home;
+    ScannedBackupSession m_session;
     QScanIPhoneRecovery* m_window = nullptr;
-    QString m_scannedFolder;
     QTemporaryDir m_noteFiles;
     QString m_hostileNote;
     QString m_deletedNote;
     bool m_notesAdded = false;
-    int m_counts[kResultCountSlots] = {};
 };
 
 void SavePagesWindowTest::initTestCase()
@@ -115,28 +114,18 @@ void SavePagesWindowTest::initTestCase()
         m_home.setAutoRemove(false);
         qInfo("saves kept in %s", qPrintable(m_home.path()));
     }
-    QVERIFY(ScanGeneratedBackup(m_work.path()));
+    QVERIFY(m_session.Scan(m_work.path()));
     QVERIFY(gRecordingList);
-    m_scannedFolder = gScanBackupFolder;
-    std::copy(gCategoryCounts, gCategoryCounts + kResultCountSlots, m_counts);
 }
 
 void SavePagesWindowTest::init()
 {
-    ResetRecoveryWindowState();
-    gHomeFolder = m_home.path();
-    gSaveFolderName = QStringLiteral("Phone & <Co>");
-    gCloudMode = false;
-    gBackupEncrypted = false;
-    gScanBackupFolder = m_scannedFolder;
-    std::copy(m_counts, m_counts + kResultCountSlots, gCategoryCounts);
-    m_window = new QScanIPhoneRecovery(nullptr, 1);
-    QDir(DeviceFolder()).removeRecursively();
+    m_window = m_session.OpenWindow(m_home.path(), QStringLiteral("Phone & <Co>"));
 }
 
 void SavePagesWindowTest::cleanup()
 {
-    delete m_window;
+    m_session.CloseWindow();
     m_window = nullptr;
     gCloudMode = false;
     gBackupEncrypted = false;
@@ -431,10 +420,10 @@ void SavePagesWindowTest::notesPageKeepsNoMarkupOfTheNotes()
     // The picture is copied beside the page and referred to relatively.
     QVERIFY(page.contains("<div class=\"main-pic\"><img src=\"Images/drawing.png\""));
     QCOMPARE(Sha1Of(folder + "/Images/drawing.png"),
-             Sha1Of(FindBackupFile(m_scannedFolder,
+             Sha1Of(FindBackupFile(m_session.ScannedFolder(),
                                    BackupFileName("HomeDomain-Library/Notes/Attachments/plain/"
                                                   "drawing.png"))));
-    QVERIFY(!page.contains(m_scannedFolder));
+    QVERIFY(!page.contains(m_session.ScannedFolder()));
     QVERIFY(!page.contains(m_noteFiles.path()));
     QVERIFY(!page.contains("src=\"/") && !page.contains("src='/"));
     // The deleted note in the deleted colour with the page's own icon.
