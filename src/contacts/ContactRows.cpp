@@ -8,9 +8,9 @@
 
 namespace {
 
-void AppendRow(const QString& key, const QString& value)
+void AppendRow(const QString& key, const QString& value, int property = 0)
 {
-    gContactDetails.append(ContactDetailsToShow{key, value});
+    gContactDetails.append(ContactDetailsToShow{key, value, property, {}});
 }
 
 bool HasEqualRow(const QString& key, const QString& value)
@@ -228,6 +228,8 @@ void AppendPersonRows(const ABPerson& person)
     }
 
     AppendRow(QStringLiteral("Contact Name"), name);
+    gContactDetails.last().nameParts = {person.last, person.first, person.middle, person.prefix,
+                                        person.suffix};
     AppendRow(QStringLiteral("Phonetic Name"), phoneticName);
     AppendRow(QStringLiteral("NickName"), nickname);
     AppendRow(QStringLiteral("Job Title"), jobTitle);
@@ -272,7 +274,7 @@ void AppendValueRow(const ABMultiValueData& value)
 {
     const QString key = ContactLabelKey(value.property, value.label);
     if (!HasEqualRow(key, value.value))
-        AppendRow(key, value.value);
+        AppendRow(key, value.value, value.property);
 }
 
 void AppendAddressRow(const ABMultiValueData& value)
@@ -293,7 +295,7 @@ void AppendAddressRow(const ABMultiValueData& value)
         text += QStringLiteral("( ") + parts[kCountryCode] + QStringLiteral(" )");
     const QString key = ContactLabelKey(value.property, value.label);
     if (!text.isEmpty() || (value.label < 0 && value.property == kPropertyAddress))
-        AppendRow(key, text);
+        AppendRow(key, text, value.property);
 }
 
 void AppendMessengerRow(const ABMultiValueData& value)
@@ -317,7 +319,7 @@ void AppendMessengerRow(const ABMultiValueData& value)
             userName = entry->value;
         }
     }
-    AppendRow(key, userName);
+    AppendRow(key, userName, value.property);
 }
 
 void BuildPersonContact(const ABPerson& person)

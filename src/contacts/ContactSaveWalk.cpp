@@ -71,10 +71,11 @@ bool ForEachSavedContact(bool showDeletedOnly, const ContactSaveHooks& hooks,
     }
 
     // Recovered multi-values of live persons: one contact per person, headed
-    // by that live person.
+    // by that live person, as the contacts list shows it (a value with a text
+    // makes the contact).
     QSet<int32_t> personsDone;
     for (const ABMultiValueData* value = gABMultiValueList; value != nullptr; value = value->next) {
-        if (!value->DeletedFlag || personsDone.contains(value->record_id))
+        if (!value->DeletedFlag || value->value.isEmpty() || personsDone.contains(value->record_id))
             continue;
         const ABPerson* person = index.livePersonByNumber.value(value->record_id, nullptr);
         if (person == nullptr)

@@ -37,18 +37,18 @@ const char* const kDefaultPictureCell =
     "<tr align=center><th bgcolor=#C2CDD8 width=\"200\" height = \"75\" "
     "style=\"BORDER-top:rgb(255,255,255) 0px groove; BORDER-bottom:rgb(255,255,255) 1px groove; "
     "BORDER-left: rgb(255,255,255) 0px groove; BORDER-right: rgb(255,255,255) 1px groove\">"
-    "<IMG src=Images\\contact.png></th>";
+    "<IMG src=Images/contact.png></th>";
 const char* const kPictureCell1 =
     "<tr align=center><th bgcolor=#C2CDD8 width=200 height=75 style=border-top:rgb(255,255,255) "
     "0px groove; border-bottom:rgb(255,255,255) 1px groove; border-left: rgb(255,255,255) 0px "
     "groove; border-right: rgb(255,255,255) 1px groove\">";
-const char* const kPictureCell2 = "<img src='Images\\";
+const char* const kPictureCell2 = "<img src='Images/";
 const char* const kPictureCell3 = "' height=\"100\" width=\"100\"></th>";
 const char* const kNameCell =
     "<th bgcolor=#C2CDD8 font face=\"Lucida Sans Unicode\" width=\"464\" height = \"60\" "
     "style=\"BORDER-top:rgb(255,255,255) 0px groove; BORDER-bottom:rgb(255,255,255) 1px groove; "
     "BORDER-right: rgb(255,255,255) 1px groove\">";
-const char* const kDeletedIcon = "<IMG src=Images\\delete.png>";
+const char* const kDeletedIcon = "<IMG src=Images/delete.png>";
 const char* const kNameFont = "<Font size=5>";
 const char* const kDeletedNameFont = "<font color=\"#FF6100\"><Font size=5>";
 const char* const kSecondLineFont = "</Font><br><Font size=2>";

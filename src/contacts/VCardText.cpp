@@ -2,6 +2,7 @@
 #include "contacts/VCardText.h"
 
 #include "contacts/ContactFields.h"
+#include "contacts/ContactName.h"
 #include "contacts/ContactRows.h"
 
 #include <utility>
@@ -51,7 +52,7 @@ QByteArray FieldProperty(const QString& key)
         {"Home_Address", "ADR;type=HOME"},
         {"Work_Address", "ADR;type=WORK"},
         {"Other_Address", "ADR;type=OTHER"},
-        {"Birthday", "BDAY;value=date"},
+        {"Birthday", "BDAY"},
         {"Note", "NOTE"},
         {"Organization", ""},
     };
@@ -69,7 +70,58 @@ QByteArray FieldProperty(const QString& key)
     return name;
 }
 
+// The property a phone, e-mail, web address or postal address must be written
+// as, whatever its label says; empty for other values.
+QByteArray KindProperty(int property)
+{
+    switch (property) {
+    case kPropertyPhone:
+        return "TEL";
+    case kPropertyEmail:
+        return "EMAIL;type=INTERNET";
+    case kPropertyUrl:
+        return "URL";
+    case kPropertyAddress:
+        return "ADR";
+    default:
+        return QByteArray();
+    }
+}
+
+QByteArray PropertyName(const QByteArray& property)
+{
+    return property.left(property.indexOf(';') < 0 ? property.size() : property.indexOf(';'));
+}
+
 } // namespace
+
+QString BirthdayVCardDate(const QString& birthday)
+{
+    static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QStringList parts = birthday.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() < 2 || parts.size() > 3)
+        return QString();
+    int month = 0;
+    for (int index = 0; index < 12; ++index) {
+        if (parts[0] == QLatin1String(kMonths[index]))
+            month = index + 1;
+    }
+    bool dayOk = false;
+    const int day = parts[1].toInt(&dayOk);
+    if (month == 0 || !dayOk || day < 1 || day > 31)
+        return QString();
+    const QString monthDay = QStringLiteral("%1-%2")
+                                 .arg(month, 2, 10, QLatin1Char('0'))
+                                 .arg(day, 2, 10, QLatin1Char('0'));
+    if (parts.size() == 2)
+        return QStringLiteral("--") + monthDay;
+    bool yearOk = false;
+    const int year = parts[2].toInt(&yearOk);
+    if (!yearOk || year < 1 || year > 9999)
+        return QString();
+    return QStringLiteral("%1-").arg(year, 4, 10, QLatin1Char('0')) + monthDay;
+}
 
 QString VCardContactName(const QList<ContactDetailsToShow>& rows)
 {
@@ -142,7 +194,7 @@ QByteArray VCardLine(const QByteArray& property, const QString& value)
             token += hexDigits[byte & 0x0f];
         }
         if (line.size() + token.size() > kMaxLineLength - 1) {
-            text += line + "=\n";
+            text += line + "=\r\n";
             line.clear();
         }
         line += token;
@@ -153,27 +205,45 @@ QByteArray VCardLine(const QByteArray& property, const QString& value)
 QByteArray VCardText(const QList<ContactDetailsToShow>& rows, const QStringList& fieldKeys,
                      const QByteArray& photoJpeg)
 {
-    const QString name = VCardContactName(rows);
+    // The last named "Contact Name" row names the card; a person's row brings
+    // the name's parts, any other (a group of values without its person) is a
+    // given name alone.
+    const ContactDetailsToShow* nameRow = nullptr;
+    for (const ContactDetailsToShow& row : rows) {
+        if (!row.value.isEmpty() &&
+            row.key.compare(QLatin1String("Contact Name"), Qt::CaseInsensitive) == 0)
+            nameRow = &row;
+    }
+    QStringList nameParts = nameRow != nullptr ? nameRow->nameParts : QStringList();
+    if (nameParts.size() != 5)
+        nameParts = {QString(), nameRow != nullptr ? nameRow->value : QString(), QString(),
+                     QString(), QString()};
+    QString formattedName = ComposeContactName(nameParts[3], nameParts[1], nameParts[2],
+                                               nameParts[0], nameParts[4], false);
+    if (formattedName.isEmpty() && nameRow != nullptr)
+        formattedName = nameRow->value;
+    QStringList escapedParts;
+    for (const QString& part : std::as_const(nameParts))
+        escapedParts.append(EscapeVCardValue(part));
+
     QList<QByteArray> lines = {"BEGIN:VCARD", "VERSION:2.1"};
-    lines.append(VCardLine("N", QLatin1Char(';') + EscapeVCardValue(name) + QStringLiteral(";;;")));
-    lines.append(VCardLine("FN", EscapeVCardValue(name)));
-    for (const QString& value : NonEmptyRowValues(rows, QLatin1String("Contact Name")))
-        lines.append(VCardLine("FN", EscapeVCardValue(value)));
+    lines.append(VCardLine("N", escapedParts.join(QLatin1Char(';'))));
+    lines.append(VCardLine("FN", EscapeVCardValue(formattedName)));
     for (const QString& value : NonEmptyRowValues(rows, QLatin1String("NickName")))
         lines.append(VCardLine("NICKNAME", EscapeVCardValue(value)));
     for (const QString& value : NonEmptyRowValues(rows, QLatin1String("Job Title")))
-        lines.append(VCardLine("TITLE", EscapeVCardValue(value) + QLatin1Char(';')));
+        lines.append(VCardLine("TITLE", EscapeVCardValue(value)));
 
-    // Organization and department share one line: "ORG:" organization ";;"
-    // department, or ";;" department when there is no organization.
+    // Organization and department share one line: "ORG:" organization ";"
+    // department, or ";" department when there is no organization.
     QStringList organizations;
     for (const QString& value : NonEmptyRowValues(rows, QLatin1String("Organization")))
-        organizations.append(EscapeVCardValue(value) + QLatin1Char(';'));
+        organizations.append(EscapeVCardValue(value));
     QString departments;
     for (const QString& value : NonEmptyRowValues(rows, QLatin1String("Department")))
         departments += QLatin1Char(';') + EscapeVCardValue(value);
     if (organizations.isEmpty() && !departments.isEmpty())
-        organizations.append(QStringLiteral(";"));
+        organizations.append(QString());
     if (!organizations.isEmpty())
         organizations.last() += departments;
     for (const QString& organization : std::as_const(organizations))
@@ -181,21 +251,41 @@ QByteArray VCardText(const QList<ContactDetailsToShow>& rows, const QStringList&
 
     lines.append("PHOTO;ENCODING=BASE64;TYPE=JPEG:" + photoJpeg.toBase64());
 
+    int labelGroup = 0;
     for (qsizetype keyIndex = kFirstVCardFieldKey; keyIndex < fieldKeys.size(); ++keyIndex) {
         const QString& fieldKey = fieldKeys.at(keyIndex);
         for (const ContactDetailsToShow& row : rows) {
             if (row.value.isEmpty() || row.key.compare(fieldKey, Qt::CaseInsensitive) != 0)
                 continue;
-            const QByteArray property = FieldProperty(row.key);
+            QByteArray property = FieldProperty(row.key);
             if (property.isEmpty())
                 continue;
             QString value = EscapeVCardValue(row.value);
+            // A value whose label names no type of its own kind (a web address
+            // labelled "iPhone", a phone with a label of the user's) is written
+            // as its kind, with the label beside it as address books read it.
+            const QByteArray kind = KindProperty(row.property);
+            QByteArray labelLine;
+            if (!kind.isEmpty() && PropertyName(kind) != PropertyName(property)) {
+                const QByteArray group = "item" + QByteArray::number(++labelGroup) + '.';
+                property = group + kind;
+                labelLine = VCardLine(group + "X-ABLabel", EscapeVCardValue(row.key));
+            }
+            if (PropertyName(property) == "BDAY") {
+                const QString date = BirthdayVCardDate(row.value);
+                if (date.isEmpty())
+                    property = "X-BIRTHDAY";
+                else
+                    value = date;
+            }
             // An address's text goes into the street part.
-            if (property.startsWith("ADR"))
+            if (PropertyName(property).endsWith("ADR"))
                 value = QStringLiteral(";;") + value + QStringLiteral(";;;;");
             lines.append(VCardLine(property, value));
+            if (!labelLine.isEmpty())
+                lines.append(labelLine);
         }
     }
     lines.append("END:VCARD");
-    return lines.join('\n');
+    return lines.join("\r\n") + "\r\n";
 }

@@ -308,8 +308,11 @@ QString FormatMonthDay(double value)
         local.tm_sec == 0) {
         return QString();
     }
+    // The device stores a birthday without a year in the year 1604.
+    const int year = local.tm_year + 1900;
+    const QString yearText = year == kNoBirthYear ? QString() : QString::number(year);
     return QLatin1String(kMonths[local.tm_mon]) + QLatin1Char(' ') +
-           QString::number(local.tm_mday) + QLatin1Char(' ');
+           QString::number(local.tm_mday) + QLatin1Char(' ') + yearText;
 }
 
 QString TimeOfDay(const QString& text)

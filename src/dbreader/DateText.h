@@ -85,7 +85,11 @@ QString MessageColumnDateFromReal(double value);
 
 // An address-book date: "%m-%d-%Y", "%m-%d" for negative values, "" for 0 and 1.
 QString FormatAppleDate(double value);
-// A birthday: month abbreviation, blank, day, blank; "" for 1 January
+// The year in which the device stores a birthday whose year is not known.
+constexpr int kNoBirthYear = 1604;
+
+// A birthday: month abbreviation, blank, day, blank and the year ("Dec 12 1985";
+// nothing after the blank for a birthday in kNoBirthYear); "" for 1 January
 // 17:30:00 local time (the device's mark of no birthday) and for what cannot
 // be shown.
 QString FormatMonthDay(double value);

@@ -95,11 +95,26 @@ inline void AddLink(int32_t preferredImagePerson, int32_t preferredNamePerson)
 }
 
 // Rows from "key=value" texts.
+// Rows from "key=value" texts. A key may end in "#" and a property number
+// (a multi-value's row), or in "{family|given|middle|prefix|suffix}" (the
+// name row of a person).
 inline QList<ContactDetailsToShow> Rows(const QStringList& texts)
 {
     QList<ContactDetailsToShow> rows;
-    for (const QString& text : texts)
-        rows.append({text.section(QLatin1Char('='), 0, 0), text.section(QLatin1Char('='), 1)});
+    for (const QString& text : texts) {
+        ContactDetailsToShow row{
+            text.section(QLatin1Char('='), 0, 0), text.section(QLatin1Char('='), 1), 0, {}};
+        if (row.key.contains(QLatin1Char('#'))) {
+            row.property = row.key.section(QLatin1Char('#'), 1).toInt();
+            row.key = row.key.section(QLatin1Char('#'), 0, 0);
+        }
+        if (row.key.endsWith(QLatin1Char('}'))) {
+            const qsizetype open = row.key.indexOf(QLatin1Char('{'));
+            row.nameParts = row.key.mid(open + 1).chopped(1).split(QLatin1Char('|'));
+            row.key = row.key.left(open);
+        }
+        rows.append(row);
+    }
     return rows;
 }
 

@@ -7,11 +7,19 @@ usage: check_contact_export.py CONTACT_EXPORT BACKUP_FOLDER EXPECTED_FOLDER"""
 
 import html.parser
 import json
+import re
 import os
 import quopri
 import subprocess
 import sys
 import tempfile
+
+try:
+    import vobject
+except ImportError:
+    # Debian's python3-vobject, when another interpreter runs the check.
+    sys.path.append("/usr/lib/python3/dist-packages")
+    import vobject
 
 PAGE_ELEMENTS = {"html", "head", "meta", "title", "p", "font", "table", "tr", "th", "img", "br"}
 PHONE_KEYS = {"home_phone", "work_phone", "mobile_phone", "iphone", "main_phone", "home_fax", "work_fax",
@@ -42,7 +50,9 @@ def read_vcard(path):
     """(property, decoded value) per content line."""
     data = open(path, "rb").read()
     check(all(b < 0x80 for b in data), "%s is not ASCII" % path)
-    physical = data.decode("ascii", "replace").split("\n")
+    check(data.count(b"\n") == data.count(b"\r\n") and data.endswith(b"\r\n"),
+          "%s has lines not ended by CRLF" % path)
+    physical = data.decode("ascii", "replace").replace("\r\n", "\n").split("\n")
     lines, i = [], 0
     while i < len(physical):
         line = physical[i]
@@ -59,6 +69,61 @@ def read_vcard(path):
             value = quopri.decodestring(value.encode("ascii")).decode("utf-8")
         result.append((prop, value))
     return result
+
+
+MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
+PROPERTY_PHONE, PROPERTY_EMAIL, PROPERTY_URL = 3, 4, 22
+
+
+def parse_vcard(path):
+    """The card as an independent parser reads it, quoted-printable soft breaks joined first."""
+    text = open(path, "rb").read().decode("ascii", "replace")
+    text = re.sub(r"=\r\n", "", text)
+    return vobject.readOne(text)
+
+
+def card_values(card, name):
+    return [line.value for line in card.lines() if line.name == name]
+
+
+def vcard_date(birthday):
+    """The vCard date of a birthday row: "Dec 12 1985" -> 1985-12-12, "Dec 12 " -> --12-12."""
+    parts = birthday.split()
+    month, day = MONTHS.index(parts[0]) + 1, int(parts[1])
+    return ("%04d-" % int(parts[2]) if len(parts) == 3 else "--") + "%02d-%02d" % (month, day)
+
+
+def check_card_fields(record, path, rows):
+    """The card read by vobject, field by field against the contact's rows."""
+    try:
+        card = parse_vcard(path)
+    except Exception as error:  # any parser failure is a fault of the card
+        check(False, "contact %d: vobject cannot read %s: %s" % (record, path, error))
+        return
+    names = [(v, parts) for k, v, _, parts in rows if k.lower() == "contact name" and v]
+    fn = card_values(card, "FN")
+    check(len(fn) == 1, "contact %d: %d FN lines" % (record, len(fn)))
+    n = card_values(card, "N")
+    check(len(n) == 1, "contact %d: %d N lines" % (record, len(n)))
+    if names and n:
+        value, parts = names[-1]
+        if len(parts) == 5:
+            check((n[0].family, n[0].given) == (parts[0], parts[1]),
+                  "contact %d: N %r, name parts %r" % (record, n[0], parts))
+            shown = " ".join(p for p in [parts[3], parts[1], parts[2], parts[0], parts[4]] if p)
+            check(fn[:1] == [shown or value], "contact %d: FN %r, name %r" % (record, fn, shown))
+        else:
+            check(n[0].given == value and fn[:1] == [value], "contact %d: N %r FN %r" % (record, n[0], fn))
+    titles = card_values(card, "TITLE")
+    check(titles == [v for k, v, _, _ in rows if k.lower() == "job title" and v],
+          "contact %d: TITLE %r" % (record, titles))
+    for prop, kind in [("TEL", PROPERTY_PHONE), ("EMAIL", PROPERTY_EMAIL), ("URL", PROPERTY_URL)]:
+        expected = sorted(v for k, v, p, _ in rows if p == kind and v)
+        found = sorted(card_values(card, prop))
+        check(found == expected, "contact %d: %s %r, rows %r" % (record, prop, found, expected))
+    birthdays = [vcard_date(v) for k, v, _, _ in rows if k.lower() == "birthday" and v]
+    check(card_values(card, "BDAY") == birthdays,
+          "contact %d: BDAY %r, rows %r" % (record, card_values(card, "BDAY"), birthdays))
 
 
 class PageParser(html.parser.HTMLParser):
@@ -101,14 +166,14 @@ def main():
             continue
         card = read_vcard(os.path.join(vcf_folder, matches[0]))
         cards[contact["record"]] = card
-        rows = [(k, v) for k, v in contact["rows"]]
-        names = [v for k, v in rows if k.lower() == "contact name" and v]
-        fn = [unescape_vcard(v) for p, v in card if p.split(";")[0] == "FN"]
-        check(fn[1:] == names, "contact %d: FN %r, rows %r" % (contact["record"], fn, names))
+        check_card_fields(contact["record"], os.path.join(vcf_folder, matches[0]), contact["rows"])
+        rows = [(row[0], row[1]) for row in contact["rows"]]
         notes = [v for k, v in rows if k.lower() == "note" and v]
         card_notes = [unescape_vcard(v) for p, v in card if p.split(";")[0] == "NOTE"]
         check(card_notes == notes, "contact %d: notes differ" % contact["record"])
-        phones = sorted(v for k, v in rows if k.lower() in PHONE_KEYS and v)
+        # Phones by their key; a web address keyed by a phone label ("iPhone") is no phone.
+        phones = sorted(row[1] for row in contact["rows"]
+                        if row[0].lower() in PHONE_KEYS and row[1] and row[2] != PROPERTY_URL)
         card_phones = sorted(unescape_vcard(v) for p, v in card if p.split(";")[0] == "TEL")
         check(card_phones == phones, "contact %d: phones %r, rows %r" % (contact["record"], card_phones, phones))
 
@@ -139,13 +204,13 @@ def main():
     unexpected = set(parser.tags) - PAGE_ELEMENTS
     check(not unexpected, "page holds elements %r" % unexpected)
     check(page.count('<table align="center"') == len(contacts), "page tables differ from contacts")
-    check(all(src and src.startswith("Images\\") for src in parser.images), "image outside Images: %r"
-          % [s for s in parser.images if not (s and s.startswith("Images\\"))])
+    check(all(src and src.startswith("Images/") for src in parser.images), "image outside Images: %r"
+          % [s for s in parser.images if not (s and s.startswith("Images/"))])
     texts = set(parser.texts)
     check("Test <iPhone> & Co Contacts" in parser.texts[0:1] or any("Test <iPhone> & Co" in t for t in texts),
           "device name not shown as text")
     for contact in contacts:
-        rows = contact["rows"]
+        rows = [(row[0], row[1]) for row in contact["rows"]]
         names = [v for k, v in rows if k.lower() == "contact name" and v]
         if names:
             check(names[-1] in texts, "name %r not a text of the page" % names[-1])

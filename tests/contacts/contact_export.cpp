@@ -62,7 +62,8 @@ int main(int argc, char** argv)
         AppendContactToPage(savePath, QStringLiteral("Test <iPhone> & Co"), live);
         QJsonArray rows;
         for (const ContactDetailsToShow& row : std::as_const(gContactDetails))
-            rows.append(QJsonArray{row.key, row.value});
+            rows.append(QJsonArray{row.key, row.value, row.property,
+                                   QJsonArray::fromStringList(row.nameParts)});
         contacts.append(QJsonObject{{"record", recordNumber}, {"live", live}, {"rows", rows}});
     });
     FinishContactsPage();

@@ -78,11 +78,11 @@ void ContactsPageTest::tableStyles()
         ContactPageTable(Rows({"Contact Name=Anna", "Note=n"}), gContactFieldKeys, live, picture);
     QVERIFY(table.startsWith("<table align=\"center\""));
     QVERIFY(table.endsWith("</table><p></p><p></p></table>"));
-    QCOMPARE(table.contains("<IMG src=Images\\delete.png><font color=\"#FF6100\"><Font "
+    QCOMPARE(table.contains("<IMG src=Images/delete.png><font color=\"#FF6100\"><Font "
                             "size=5>Anna</Font><br><Font size=2>"),
              deletedIcon);
-    QCOMPARE(table.contains("<IMG src=Images\\contact.png></th>"), defaultPicture);
-    QCOMPARE(table.contains("<img src='Images\\7.jpg' height=\"100\" width=\"100\"></th>"),
+    QCOMPARE(table.contains("<IMG src=Images/contact.png></th>"), defaultPicture);
+    QCOMPARE(table.contains("<img src='Images/7.jpg' height=\"100\" width=\"100\"></th>"),
              !defaultPicture);
     const QString fieldFont = live ? "<font color=\"#000000\">" : "<font color=\"#FF6100\">";
     QVERIFY(table.contains(fieldFont + "Note&nbsp;</font></th>"));
@@ -171,8 +171,8 @@ void ContactsPageTest::pictures()
     SaveContact(save, {"Contact Name=B", "Image=" + privateFile}, true);
     FinishContactsPage();
     const QByteArray page = save.Page();
-    QVERIFY(page.contains("<img src='Images\\7.jpg'"));
-    QCOMPARE(page.count("<IMG src=Images\\contact.png>"), 1);
+    QVERIFY(page.contains("<img src='Images/7.jpg'"));
+    QCOMPARE(page.count("<IMG src=Images/contact.png>"), 1);
     QVERIFY(!page.contains("secret"));
     QFile copy(save.savePath + QStringLiteral("Contacts/Images/7.jpg"));
     QVERIFY(copy.open(QIODevice::ReadOnly));

@@ -73,8 +73,9 @@ void ContactVCardFilesTest::sameNamesKeepTheirNumbers()
     QVERIFY(!WriteVCardFile(save.VCardFolder(), "12", rows, gContactFieldKeys).isEmpty());
     QVERIFY(!WriteVCardFile(save.VCardFolder(), "40", rows, gContactFieldKeys).isEmpty());
     QCOMPARE(save.VCardFiles(), (QStringList{"Anna_12.vcf", "Anna_40.vcf"}));
-    QVERIFY(save.VCardText("Anna_12.vcf").startsWith("BEGIN:VCARD\nVERSION:2.1\nN:;Anna;;;\n"));
-    QVERIFY(save.VCardText("Anna_12.vcf").endsWith("\nEND:VCARD"));
+    QVERIFY(
+        save.VCardText("Anna_12.vcf").startsWith("BEGIN:VCARD\r\nVERSION:2.1\r\nN:;Anna;;;\r\n"));
+    QVERIFY(save.VCardText("Anna_12.vcf").endsWith("\r\nEND:VCARD\r\n"));
     struct stat status;
     QCOMPARE(::stat(QFile::encodeName(save.VCardFolder() + "Anna_12.vcf").constData(), &status), 0);
     QCOMPARE(status.st_mode & 0777, 0600u);
@@ -124,13 +125,13 @@ void ContactVCardFilesTest::saveAll()
     // A person's own file holds its live values only; the group of its
     // recovered values both of them.
     if (!showDeletedOnly) {
-        QVERIFY(save.VCardText("Anna_1.vcf").contains("\nTEL:100\n"));
+        QVERIFY(save.VCardText("Anna_1.vcf").contains("\r\nTEL:100\r\n"));
         QVERIFY(!save.VCardText("Anna_1.vcf").contains("TEL:111"));
     }
-    QVERIFY(save.VCardText("Anna_11.vcf").contains("\nTEL:111\nTEL:112\n"));
-    QVERIFY(save.VCardText("unknown_13.vcf").contains("\nTEL:913\nTEL:915\n"));
-    QVERIFY(save.VCardText("unknown_13.vcf").contains("\nN:;unknown;;;\n"));
-    QVERIFY(save.VCardText("unknown_14.vcf").contains("\nTEL:914\n"));
+    QVERIFY(save.VCardText("Anna_11.vcf").contains("\r\nTEL:111\r\nTEL:112\r\n"));
+    QVERIFY(save.VCardText("unknown_13.vcf").contains("\r\nTEL:913\r\nTEL:915\r\n"));
+    QVERIFY(save.VCardText("unknown_13.vcf").contains("\r\nN:;unknown;;;\r\n"));
+    QVERIFY(save.VCardText("unknown_14.vcf").contains("\r\nTEL:914\r\n"));
     QVERIFY(gContactSaveFailures.isEmpty());
 }
 
@@ -167,7 +168,7 @@ void ContactVCardFilesTest::saveChecked()
     }
     QVERIFY(SaveCheckedContactVCards(save.savePath, &list, false, NeverStop()));
     QCOMPARE(save.VCardFiles(), (QStringList{"Anna_12.vcf", "Bert_2.vcf", "unknown_14.vcf"}));
-    QVERIFY(save.VCardText("Anna_12.vcf").contains("\nTEL:111\nTEL:112\n"));
+    QVERIFY(save.VCardText("Anna_12.vcf").contains("\r\nTEL:111\r\nTEL:112\r\n"));
 
     TestSaveFolder onlyDeleted;
     list.topLevelItem(2)->setCheckState(1, Qt::Checked);

@@ -10,7 +10,10 @@ namespace {
 // The text's lines with the photo's data cut off.
 QStringList Lines(const QByteArray& text)
 {
-    QStringList lines = QString::fromLatin1(text).split(QLatin1Char('\n'));
+    // Every line ends with CRLF.
+    if (!text.endsWith("\r\n") || text.count('\n') != text.count("\r\n"))
+        return {QStringLiteral("not every line ends with CRLF")};
+    QStringList lines = QString::fromLatin1(text.chopped(2)).split(QStringLiteral("\r\n"));
     for (QString& line : lines) {
         if (line.startsWith(QLatin1String("PHOTO;")))
             line = line.section(QLatin1Char(':'), 0, 0);
@@ -22,7 +25,7 @@ QStringList Lines(const QByteArray& text)
 QByteArray DecodeQuotedPrintable(const QByteArray& encoded)
 {
     QByteArray joined = encoded;
-    joined.replace("=\n", "");
+    joined.replace("=\r\n", "");
     QByteArray decoded;
     for (qsizetype index = 0; index < joined.size(); ++index) {
         if (joined[index] == '=' && index + 2 < joined.size()) {
@@ -61,33 +64,45 @@ void VCardTextTest::lines_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("expected");
     const QStringList head = {"BEGIN:VCARD", "VERSION:2.1"};
-    QTest::newRow("only a name: seven lines")
+    QTest::newRow("only a name: one FN")
         << QStringList{"Contact Name=Anna", "Image="}
-        << head + QStringList{"N:;Anna;;;", "FN:Anna", "FN:Anna", kPhotoLine, "END:VCARD"};
-    QTest::newRow("a colon leaves the N and first FN line, the second keeps it")
-        << QStringList{"Contact Name=Dr: Who"}
-        << head + QStringList{"N:;Dr Who;;;", "FN:Dr Who", "FN:Dr: Who", kPhotoLine, "END:VCARD"};
+        << head + QStringList{"N:;Anna;;;", "FN:Anna", kPhotoLine, "END:VCARD"};
+    QTest::newRow("a person's name in its parts, the nickname apart")
+        << QStringList{"Contact Name{Berg|Anna|||}=Anna Berg (Annie)", "NickName=Annie"}
+        << head + QStringList{"N:Berg;Anna;;;", "FN:Anna Berg", "NICKNAME:Annie", kPhotoLine,
+                              "END:VCARD"};
+    QTest::newRow("every part of a name")
+        << QStringList{"Contact Name{Oelmann|Juergen|K.|Dr.|Jr.}=Dr. Juergen K. Oelmann Jr."}
+        << head + QStringList{"N:Oelmann;Juergen;K.;Dr.;Jr.", "FN:Dr. Juergen K. Oelmann Jr.",
+                              kPhotoLine, "END:VCARD"};
+    QTest::newRow("an organization alone keeps its name row")
+        << QStringList{"Contact Name{||||}=Noname", "Organization=Plumbing & Sons"}
+        << head +
+               QStringList{"N:;;;;", "FN:Noname", "ORG:Plumbing & Sons", kPhotoLine, "END:VCARD"};
+    QTest::newRow("colons kept")
+        << QStringList{"Contact Name{Back:slash|Dr: Who|||}=Dr: Who Back:slash"}
+        << head + QStringList{"N:Back:slash;Dr: Who;;;", "FN:Dr: Who Back:slash", kPhotoLine,
+                              "END:VCARD"};
     QTest::newRow("the last non-empty name row names the card")
         << QStringList{"Contact Name=First", "Contact Name=", "Contact Name=Second"}
-        << head + QStringList{"N:;Second;;;", "FN:Second", "FN:First",
-                              "FN:Second",    kPhotoLine,  "END:VCARD"};
+        << head + QStringList{"N:;Second;;;", "FN:Second", kPhotoLine, "END:VCARD"};
     QTest::newRow("nickname, title, organization with department")
         << QStringList{"Contact Name=A", "NickName=Al", "Job Title=Boss", "Department=R&D",
                        "Organization=Acme"}
-        << head + QStringList{"N:;A;;;",     "FN:A",          "FN:A",     "NICKNAME:Al",
-                              "TITLE:Boss;", "ORG:Acme;;R&D", kPhotoLine, "END:VCARD"};
+        << head + QStringList{"N:;A;;;",      "FN:A",     "NICKNAME:Al", "TITLE:Boss",
+                              "ORG:Acme;R&D", kPhotoLine, "END:VCARD"};
     QTest::newRow("a department alone")
         << QStringList{"Contact Name=A", "Department=Sales", "Organization="}
-        << head + QStringList{"N:;A;;;", "FN:A", "FN:A", "ORG:;;Sales", kPhotoLine, "END:VCARD"};
+        << head + QStringList{"N:;A;;;", "FN:A", "ORG:;Sales", kPhotoLine, "END:VCARD"};
     QTest::newRow("semicolons and backslashes escaped")
         << QStringList{"Contact Name=a;b\\c", "Note=x;y"}
-        << head + QStringList{"N:;a\\;b\\\\c;;;", "FN:a\\;b\\\\c", "FN:a\\;b\\\\c",
-                              kPhotoLine,         "NOTE:x\\;y",    "END:VCARD"};
+        << head + QStringList{"N:;a\\;b\\\\c;;;", "FN:a\\;b\\\\c", kPhotoLine, "NOTE:x\\;y",
+                              "END:VCARD"};
     QTest::newRow("field lines in key order, mobile a cell phone")
-        << QStringList{"Contact Name=A", "Note=n",         "Mobile_Phone=1", "Home_Phone=2",
-                       "Work_Email=w@x", "Birthday=May 1", "HomePage=h",     "Main_Phone=3"}
+        << QStringList{"Contact Name=A", "Note=n",         "Mobile_Phone=1",
+                       "Home_Phone=2",   "Work_Email=w@x", "Birthday=May 1 1985",
+                       "HomePage=h",     "Main_Phone=3"}
         << head + QStringList{"N:;A;;;",
-                              "FN:A",
                               "FN:A",
                               kPhotoLine,
                               "TEL;type=HOME;type=VOICE:2",
@@ -95,8 +110,35 @@ void VCardTextTest::lines_data()
                               "TEL;type=MAIN:3",
                               "EMAIL;type=INTERNET;type=WORK:w@x",
                               "URL;type=HOME:h",
-                              "BDAY;value=date:May 1",
+                              "BDAY:1985-05-01",
                               "NOTE:n",
+                              "END:VCARD"};
+    QTest::newRow("a birthday without a year")
+        << QStringList{"Contact Name=A", "Birthday=Dec 12 "}
+        << head + QStringList{"N:;A;;;", "FN:A", kPhotoLine, "BDAY:--12-12", "END:VCARD"};
+    QTest::newRow("a birthday text that is no date keeps its text")
+        << QStringList{"Contact Name=A", "Birthday=soon"}
+        << head + QStringList{"N:;A;;;", "FN:A", kPhotoLine, "X-BIRTHDAY:soon", "END:VCARD"};
+    QTest::newRow("a web address labelled iPhone is a URL")
+        << QStringList{"Contact Name=A", "iPhone#22=https://example.com/~jk", "iPhone#3=555"}
+        << head + QStringList{"N:;A;;;",
+                              "FN:A",
+                              kPhotoLine,
+                              "item1.URL:https://example.com/~jk",
+                              "item1.X-ABLabel:iPhone",
+                              "TEL;type=IPHONE;type=CELL;type=VOICE:555",
+                              "END:VCARD"};
+    QTest::newRow("custom labels written as their kind with the label")
+        << QStringList{"Contact Name=A", "Boat phone#3=1", "Old mail#4=a@b", "Cabin#5=x"}
+        << head + QStringList{"N:;A;;;",
+                              "FN:A",
+                              kPhotoLine,
+                              "item1.TEL:1",
+                              "item1.X-ABLabel:Boat phone",
+                              "item2.EMAIL;type=INTERNET:a@b",
+                              "item2.X-ABLabel:Old mail",
+                              "item3.ADR:;;x;;;;",
+                              "item3.X-ABLabel:Cabin",
                               "END:VCARD"};
     QTest::newRow("rows the old writer dropped")
         << QStringList{"Contact Name=A",
@@ -113,7 +155,6 @@ void VCardTextTest::lines_data()
                        "Organization="}
         << head + QStringList{"N:;A;;;",
                               "FN:A",
-                              "FN:A",
                               kPhotoLine,
                               "X-FIRST-PRONUNCIATION:ah",
                               "TEL;type=HOME;type=FAX:1",
@@ -128,13 +169,19 @@ void VCardTextTest::lines_data()
                               "END:VCARD"};
     QTest::newRow("empty values give no line")
         << QStringList{"Contact Name=A", "Home_Phone=", "Note="}
-        << head + QStringList{"N:;A;;;", "FN:A", "FN:A", kPhotoLine, "END:VCARD"};
+        << head + QStringList{"N:;A;;;", "FN:A", kPhotoLine, "END:VCARD"};
 }
 
 void VCardTextTest::lines()
 {
     QFETCH(QStringList, rows);
     QFETCH(QStringList, expected);
+    // A multi-value's custom label joins the key list as the contact rows
+    // add it when they meet it.
+    for (const ContactDetailsToShow& row : Rows(rows)) {
+        if (row.property != 0)
+            AddContactFieldKey(row.key);
+    }
     QCOMPARE(Lines(VCardText(Rows(rows), gContactFieldKeys, "jpeg")), expected);
 }
 
@@ -164,7 +211,7 @@ void VCardTextTest::quotedPrintable()
     if (!expected.isEmpty())
         QCOMPARE(line, expected);
     for (const QByteArray& physical : line.split('\n'))
-        QVERIFY(physical.size() <= 76);
+        QVERIFY(physical.size() - (physical.endsWith('\r') ? 1 : 0) <= 76);
     if (line.contains("QUOTED-PRINTABLE"))
         QCOMPARE(QString::fromUtf8(DecodeQuotedPrintable(line.mid(line.indexOf(':') + 1))), value);
 }
@@ -207,7 +254,7 @@ void VCardTextTest::photo()
 
     // The photo's bytes in Base64 on one line.
     const QByteArray text = VCardText(Rows({"Contact Name=A"}), gContactFieldKeys, "\xff\xd8xyz");
-    QVERIFY(text.contains("\nPHOTO;ENCODING=BASE64;TYPE=JPEG:/9h4eXo=\n"));
+    QVERIFY(text.contains("\r\nPHOTO;ENCODING=BASE64;TYPE=JPEG:/9h4eXo=\r\n"));
 }
 
 QTEST_GUILESS_MAIN(VCardTextTest)

@@ -60,8 +60,9 @@ QString Reformat(const QString& engine, const QString& form)
     if (form == "birthday") {
         static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        // A birthday in 1604 is one whose year is not known.
         return QString::fromLatin1(months[month.toInt() - 1]) + " " + QString::number(day.toInt()) +
-               " ";
+               " " + (year == "1604" ? QString() : QString::number(year.toInt()));
     }
     return QString();
 }
@@ -335,6 +336,9 @@ private slots:
         QTest::addColumn<qint64>("offset");
         QTest::addColumn<QString>("form");
         QTest::newRow("1985, before 2001") << -499003200.0 << "-499003200" << k2001 << "birthday";
+        QTest::newRow("12 December 1604 noon: no year")
+            << -12498235200.0 << "-12498235200" << k2001 << "birthday";
+        QTest::newRow("1 March 1605") << -12491452800.0 << "-12491452800" << k2001 << "birthday";
         QTest::newRow("2004 leap day") << 99748800.0 << "99748800" << k2001 << "birthday";
         QTest::newRow("day before a leap day") << 99705599.0 << "99705599" << k2001 << "birthday";
         QTest::newRow("2014 from 1970") << 1400000000.0 << "1400000000" << qint64(0) << "birthday";
@@ -357,8 +361,10 @@ private slots:
 
     void birthdayForm()
     {
-        // 2010-06-05 12:00 New York: no leading zero, a trailing blank.
-        QCOMPARE(FormatMonthDay(297388800.0 + 16 * 3600), QStringLiteral("Jun 5 "));
+        // 2010-06-05 12:00 New York: no leading zero, a blank before the year.
+        QCOMPARE(FormatMonthDay(297388800.0 + 16 * 3600), QStringLiteral("Jun 5 2010"));
+        // 1604-12-12 12:00 UTC: the device's birthday without a year.
+        QCOMPARE(FormatMonthDay(-12498235200.0), QStringLiteral("Dec 12 "));
     }
 
     void timeOfDay_data()

@@ -22,7 +22,7 @@ QDateTime AddressBookTime(int64_t seconds)
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
 }
 
-// A birthday text: month abbreviation, day, blank; "" for 1 January 17:30:00.
+// A birthday text: month abbreviation, day, blank, year; "" for 1 January 17:30:00.
 QString ExpectedBirthday(const QString& secondsText)
 {
     if (secondsText.isEmpty())
@@ -32,8 +32,11 @@ QString ExpectedBirthday(const QString& secondsText)
         return QString();
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    // The device keeps a birthday without a year in 1604.
+    const int year = time.date().year();
     return QString::fromLatin1(kMonths[time.date().month() - 1]) + QLatin1Char(' ') +
-           QString::number(time.date().day()) + QLatin1Char(' ');
+           QString::number(time.date().day()) + QLatin1Char(' ') +
+           (year == 1604 ? QString() : QString::number(year));
 }
 
 // A date value of a multi-value: "MM-dd-yyyy", "MM-dd" before 2001, "" for 0 and 1.

@@ -65,11 +65,17 @@ extern QMessageBox* gStopConfirmBox;
 
 // --- Shared with the contact rows ---
 
-// One labelled contact row.
+// One labelled contact row. A multi-value's row carries the value's property
+// number (0 for the person's own rows), so that a writer knows a web address
+// or phone by what it is, whatever its label; the "Contact Name" row of a
+// person carries the name's parts for the vCard's structured name: family,
+// given, middle, prefix and suffix.
 struct ContactDetailsToShow
 {
     QString key;
     QString value;
+    int property = 0;
+    QStringList nameParts;
 };
 // The current contact's rows, the 76 field keys and the linked persons' values.
 extern QList<ContactDetailsToShow> gContactDetails;
