@@ -238,6 +238,38 @@ void MatchOlderImageRuns(QList<StructNotePart>& parts, qsizetype firstPart,
     }
 }
 
+// The note text by the document's fields (field 2 of the note, field 3 of
+// field 2), cut where the document ends; null when the fields cannot be
+// followed to it.
+QByteArrayView NoteTextField(const QByteArray& document)
+{
+    const QByteArrayView note = SubMessage(SubMessage(document, 2), 3);
+    WireField field;
+    for (qsizetype position = 0; NextWireField(note, position, field);) {
+        if (field.number == 2 && field.wireType == 2)
+            return field.bytes.isEmpty() ? QByteArrayView("", 0) : field.bytes;
+    }
+    return {};
+}
+
+// The note text of a document the fields cannot be followed in: the bytes
+// after its second 0x12 byte up to the first style run.
+QByteArrayView NoteTextByMarkers(const QByteArray& document)
+{
+    const qsizetype firstTag = document.indexOf('\x12');
+    const qsizetype secondTag = firstTag < 0 ? -1 : document.indexOf('\x12', firstTag + 1);
+    if (secondTag < 0 || secondTag + 1 >= document.size())
+        return {};
+    // The text's length (a varint) is taken as one byte below 0x80, else two.
+    const qsizetype textStart = secondTag + (ByteAt(document, secondTag + 1) < 0x80 ? 2 : 3);
+    if (textStart >= document.size())
+        return {};
+    qsizetype textEnd = document.indexOf(kStyleRunStart, textStart);
+    if (textEnd < 0)
+        textEnd = document.size();
+    return QByteArrayView(document).sliced(textStart, textEnd - textStart);
+}
+
 } // namespace
 
 UnpackedBody GunzipBounded(const QByteArray& compressed, qsizetype limit)
@@ -316,18 +348,14 @@ void AppendNoteLineParts(QList<StructNotePart>& parts, QByteArrayView text)
 
 void DecodeNoteDocument(const QByteArray& document, QList<StructNotePart>& parts)
 {
-    const qsizetype firstTag = document.indexOf('\x12');
-    const qsizetype secondTag = firstTag < 0 ? -1 : document.indexOf('\x12', firstTag + 1);
-    if (secondTag < 0 || secondTag + 1 >= document.size())
+    // The fields are followed first: a length byte of 0x12 (a note of 18
+    // bytes) is no tag, and searching for the byte would read it as text.
+    QByteArrayView text = NoteTextField(document);
+    if (text.isNull())
+        text = NoteTextByMarkers(document);
+    if (text.isEmpty())
         return;
-    // The text's length (a varint) is taken as one byte below 0x80, else two.
-    const qsizetype textStart = secondTag + (ByteAt(document, secondTag + 1) < 0x80 ? 2 : 3);
-    if (textStart >= document.size())
-        return;
-    qsizetype textEnd = document.indexOf(kStyleRunStart, textStart);
-    if (textEnd < 0)
-        textEnd = document.size();
-    const QByteArrayView text = QByteArrayView(document).sliced(textStart, textEnd - textStart);
+    const qsizetype textEnd = (text.data() - document.constData()) + text.size();
     const qsizetype firstPart = parts.size();
     AppendNoteLineParts(parts, text);
 

@@ -2,10 +2,14 @@
 // functions over the bytes of a column, which the reader's members call.
 //
 // A note body (ZICNOTEDATA.ZDATA) is a gzip-compressed protocol-buffer
-// document. The reader takes from it the note text, the bytes after the
-// second 0x12 tag (field 2, length-delimited) up to the first style run
-// (1A 10 0A 04), and splits the text into lines: each line is a text part,
-// except a line that begins with U+FFFC, which stands for an attachment.
+// document; a field is a varint key (number << 3 | wire type) and its value
+// (type 0 a varint, 1 eight bytes, 2 a varint length and that many bytes, 5
+// four bytes). The reader follows the fields to the note text (drawn below;
+// a length past the end, a body cut short, is read up to the end); in a
+// document whose fields cannot be followed it takes the bytes after the
+// second 0x12 byte up to the first style run (1A 10 0A 04). It splits the
+// text into lines: each line is a text part, except a line that begins with
+// U+FFFC, which stands for an attachment.
 // The note's attribute runs say which attachment stands there:
 //
 //   document  field 2: { field 3 (note): { field 2: text,

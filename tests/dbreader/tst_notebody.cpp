@@ -191,6 +191,15 @@ private slots:
                                                                      "abc",
                                                                      7)
                                                        << QStringList{"Text:abc"};
+        // The note field of a one-letter note is 0x12 bytes long: its length
+        // byte is no tag, and the text is "k", not its length byte and "k".
+        QTest::newRow("a length byte of 0x12 before the text")
+            << QByteArray::fromHex("08001218080110001a1212016b1a100a040800100010010000000000")
+            << QStringList{"Text:k"};
+        QTest::newRow("a varint of 0x12 before the note")
+            << QByteArray::fromHex("08001209081210001a0312016b") << QStringList{"Text:k"};
+        QTest::newRow("text cut short by the document's end")
+            << QByteArray::fromHex("0800120c080010001a081210616263") << QStringList{"Text:abc"};
     }
 
     void documentParts()
