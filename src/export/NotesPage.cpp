@@ -57,7 +57,7 @@ QString NotePictureHtml(const QString& savedName)
     // The name is a file name of the save's own folder; as an address it is
     // percent-encoded so that no character of it is read as part of a URL.
     const QString address = QString::fromLatin1(QUrl::toPercentEncoding(savedName));
-    return QLatin1String("<img src='Images\\") + HtmlEscape(address) +
+    return QLatin1String("<img src='Images/") + HtmlEscape(address) +
            QLatin1String("' height=\"100\" width=\"100\" style='vertical-align:middle'/></font>") +
            HtmlEscape(savedName) + QLatin1String("</p></p>");
 }
@@ -73,6 +73,14 @@ QString NoteAttachmentExtension(const QString& kind)
             return QLatin1String(extension);
     }
     return {};
+}
+
+QString NoteAttachmentSavedName(const QString& backupFileName, const QString& ownExtension,
+                                const QString& kindExtension)
+{
+    if (ownExtension.isEmpty())
+        return backupFileName + kindExtension;
+    return backupFileName + QLatin1Char('.') + ownExtension.toLower();
 }
 
 NoteAttachmentPrefixIndex::NoteAttachmentPrefixIndex(

@@ -35,6 +35,12 @@ QString NotePictureHtml(const QString& savedName);
 // shows nothing.
 QString NoteAttachmentExtension(const QString& kind);
 
+// The name an attachment's copy is saved under: the backup file's name and
+// the attachment's own extension (a JPEG stays ".jpg"), or the kind's
+// extension when the attachment's name has none.
+QString NoteAttachmentSavedName(const QString& backupFileName, const QString& ownExtension,
+                                const QString& kindExtension);
+
 // The attachment files of the notes by the names they begin with: built once
 // over the list, each look-up a binary search.
 class NoteAttachmentPrefixIndex

@@ -108,9 +108,7 @@ void WriteOldStoreNote(PreviewWriter& writer, const SheetFormats& formats, int s
     QString content;
     bool partlyRecovered = false;
     if (const ZNOTE* note = index.noteBySerial.value(serial)) {
-        // A note carved without its row id (0) has no body of its own.
-        const ZNOTEBODY* body =
-            note->Z_PK != 0 ? index.firstNoteBodyByOwner.value(note->Z_PK) : nullptr;
+        const ZNOTEBODY* body = index.noteBodies.Of(*note);
         content = body ? body->ZCONTENT : QString();
         partlyRecovered = body && body->partlyRecovered;
         if (content.isEmpty())

@@ -40,7 +40,6 @@ void Build(RecordPreviewIndex& index)
         InsertFirst(index.noteBySerial, note->recordNumber, note);
     for (const ZNOTEBODY* body = gNoteBodyList; body; body = body->next) {
         InsertFirst(index.noteBodyBySerial, body->recordNumber, body);
-        InsertFirst(index.firstNoteBodyByOwner, body->ZOWNER, body);
     }
     for (const ZNOTEIOS9* note = gNoteDataIOS9List; note; note = note->next)
         InsertFirst(index.notesIOS9BySerial, note->recordNumber, note);

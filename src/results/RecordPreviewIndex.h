@@ -9,6 +9,7 @@
 
 #include "dbreader/ResultLists.h"
 #include "results/NoteAttachments.h"
+#include "results/NoteBodyChoice.h"
 
 #include <QHash>
 #include <QList>
@@ -22,7 +23,7 @@ struct RecordPreviewIndex
     QHash<int32_t, const StructWhatsAppChat*> whatsAppChatBySerial;
     QHash<int32_t, const ZNOTE*> noteBySerial;
     QHash<int32_t, const ZNOTEBODY*> noteBodyBySerial;
-    QHash<int32_t, const ZNOTEBODY*> firstNoteBodyByOwner;
+    NoteBodyChoice noteBodies;
     QHash<int32_t, const ZNOTEIOS9*> notesIOS9BySerial;
     // The first message attachment of each message row id.
     QHash<int32_t, const StructAttachment*> attachmentByMessage;

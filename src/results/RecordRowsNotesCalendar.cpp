@@ -6,6 +6,7 @@
 #include "dbreader/PartlyRecovered.h"
 #include "dbreader/ResultLists.h"
 #include "results/CodedValueTexts.h"
+#include "results/NoteBodyChoice.h"
 #include "results/NoteBodyFormatting.h"
 
 #include <QHash>
@@ -112,20 +113,13 @@ void CollectReminderRows(const RecordRowSink& sink)
 
 void CollectNoteRows(const RecordRowSink& sink)
 {
-    // The first and the last body of each note, by owner.
-    QHash<int32_t, const ZNOTEBODY*> firstBody;
-    QHash<int32_t, const ZNOTEBODY*> lastBody;
-    for (const ZNOTEBODY* body = gNoteBodyList; body; body = body->next) {
-        if (!firstBody.contains(body->ZOWNER))
-            firstBody.insert(body->ZOWNER, body);
-        lastBody.insert(body->ZOWNER, body);
-    }
+    const NoteBodyChoice bodies;
 
     // The note texts were decoded from UTF-8 by the reader and are used as they are.
     for (const ZNOTE* note = gNoteList; note; note = note->next) {
         if (note->DeletedFlag)
             continue;
-        const ZNOTEBODY* body = note->Z_PK != 0 ? firstBody.value(note->Z_PK) : nullptr;
+        const ZNOTEBODY* body = bodies.Of(*note);
         const QString content = body ? body->ZCONTENT : note->ZTITLE;
         sink({QStringLiteral("N"), note->ZTITLE, note->ZCREATIONDATE,
               StripHtmlFromText(NoteFirstLine(content)), QString::number(note->recordNumber)});
@@ -133,8 +127,7 @@ void CollectNoteRows(const RecordRowSink& sink)
     for (const ZNOTE* note = gNoteList; note; note = note->next) {
         if (!note->DeletedFlag)
             continue;
-        // A note carved without its row id (0) has no body of its own.
-        const ZNOTEBODY* body = note->Z_PK != 0 ? lastBody.value(note->Z_PK) : nullptr;
+        const ZNOTEBODY* body = bodies.Of(*note);
         const QString content = body && !body->ZCONTENT.isEmpty() ? body->ZCONTENT : note->ZTITLE;
         sink({QStringLiteral("Y"), note->ZTITLE, note->ZCREATIONDATE, StripHtmlFromText(content),
               QString::number(note->recordNumber)});

@@ -77,7 +77,7 @@ QTreeWidgetItem* CallRow(QTreeWidget* list, const QString& marker, const QString
 QString CallCells(const QString& name, bool deleted)
 {
     const QString colour = deleted ? "#FF6100" : "#000000";
-    return Cell(180, 16, colour, true, deleted ? "<IMG src=Images\\delete.png>" : "", name) +
+    return Cell(180, 16, colour, true, deleted ? "<IMG src=Images/delete.png>" : "", name) +
            Cell(180, 16, colour, false, "", "555-" + name) +
            Cell(200, 16, colour, false, "", "01-02-2016 10:00:00") +
            Cell(200, 16, colour, false, "", "Outgoing") + Cell(130, 16, colour, false, "", "00:12");
@@ -123,7 +123,7 @@ QList<QPair<QString, QString>> ImportLineByLine(const QString& page)
         const qsizetype open = line.indexOf('>', quote);
         const qsizetype close = line.indexOf("</A>", open);
         QString title = line.mid(open + 1, close - open - 1);
-        title.remove("<IMG src=Images\\delete.png>");
+        title.remove("<IMG src=Images/delete.png>");
         bookmarks.append({ResolveReferences(line.mid(start.size(), quote - start.size())),
                           ResolveReferences(title)});
     }
@@ -190,7 +190,7 @@ void RecordPagesTest::fragments_data()
         << "<tr align=left><td bgcolor=#EEF1F4 width=\"180\" style=\"BORDER-left: "
            "rgb(255,255,255) 0px groove; BORDER-bottom:rgb(255,255,255) 1px groove; BORDER-right: "
            "rgb(255,255,255) 1px groove\"style=\"color:#484848; font-size:16px; \"><IMG "
-           "src=Images\\delete.png><font color=\"#FF6100\">Bo</font>&nbsp;</td>";
+           "src=Images/delete.png><font color=\"#FF6100\">Bo</font>&nbsp;</td>";
     QTest::newRow("calendar existing colour")
         << RecordPageRow(CalendarPageStyle(), {"a", "b"}, false).section("</td>", 1, 1) + "</td>"
         << Cell(180, 16, "#424242", false, "", "b");
@@ -201,7 +201,7 @@ void RecordPagesTest::fragments_data()
                Cell(200, 15, "#000000", false, "", "d") + Cell(250, 15, "#000000", false, "", "--");
     QTest::newRow("deleted note: lower-case icon")
         << RecordPageRow(NotesPageStyle(), {"t", "d", "n"}, true)
-        << "<tr align=left>" + Cell(300, 16, "#FF6100", true, "<img src=Images\\delete.png>", "t") +
+        << "<tr align=left>" + Cell(300, 16, "#FF6100", true, "<img src=Images/delete.png>", "t") +
                Cell(200, 16, "#FF6100", false, "", "d") + Cell(300, 16, "#FF6100", false, "", "n");
     QTest::newRow("texts escaped") << RecordPageRow(VoiceMemosPageStyle(), {"<b>&'\""}, false)
                                           .section("\">", 2, 2)
@@ -394,7 +394,7 @@ void RecordPagesTest::bookmarkEntries_data()
                              "class=\"a1\">T &amp; &lt;b&gt;</A>\n";
     QTest::newRow("HTTPS, deleted") << "HTTPS://b.example/" << true
                                     << "<DT><A HREF=\"HTTPS://b.example/\" class=\"a2\"><IMG "
-                                       "src=Images\\delete.png>T &amp; &lt;b&gt;</A>\n";
+                                       "src=Images/delete.png>T &amp; &lt;b&gt;</A>\n";
     QTest::newRow("ftp")
         << "ftp://c.example/f" << false
         << "<DT><A HREF=\"ftp://c.example/f\" class=\"a1\">T &amp; &lt;b&gt;</A>\n";
@@ -403,7 +403,7 @@ void RecordPagesTest::bookmarkEntries_data()
                                             "javascript:alert(&quot;x&quot;)\n";
     QTest::newRow("file: is text, deleted")
         << "file:///etc/passwd" << true
-        << "<DT><IMG src=Images\\delete.png><font color=\"#FF6100\">T &amp; &lt;b&gt;</font> "
+        << "<DT><IMG src=Images/delete.png><font color=\"#FF6100\">T &amp; &lt;b&gt;</font> "
            "file:///etc/passwd\n";
     QTest::newRow("data: is text") << "data:text/html,<script>" << false
                                    << "<DT><font color=\"#000000\">T &amp; &lt;b&gt;</font> "
@@ -449,7 +449,7 @@ void RecordPagesTest::bookmarkFileImportsEveryCheckedBookmark()
                         "color: #FF6100;}</style>\n<H1 style=\"font-size:30px;\">Phone &amp; Co "
                         "Safari Bookmark</H1>\n"));
     QVERIFY(
-        page.endsWith("</A>\n<DT><IMG src=Images\\delete.png><font color=\"#FF6100\">Script</font> "
+        page.endsWith("</A>\n<DT><IMG src=Images/delete.png><font color=\"#FF6100\">Script</font> "
                       "javascript:alert(1)\n</table></html>"));
     const QList<QPair<QString, QString>> expected = {
         {"https://example.com/a?b=1&c=2", "Example"},
@@ -464,7 +464,7 @@ void RecordPagesTest::noteRows_data()
 {
     QTest::addColumn<QString>("produced");
     QTest::addColumn<QString>("expected");
-    const QString deletedIcon = "<img src=Images\\delete.png>";
+    const QString deletedIcon = "<img src=Images/delete.png>";
     QTest::newRow("old-store note: title and date escaped, note inserted")
         << OldStoreNoteRow("R&D <x>", "01-02-2016", "<br><br>body", false)
         << "<tr align=left>" + Cell(300, 16, "#424242", true, "", "R&amp;D &lt;x&gt;") +
@@ -480,14 +480,14 @@ void RecordPagesTest::noteRows_data()
                Cell(200, 16, "#FF6100", false, "", "d") + Cell(300, 16, "#FF6100", true, "", "p");
     QTest::newRow("text part") << NoteTextPartHtml("a<b>&'") << "a&lt;b&gt;&amp;&#39;<br>";
     QTest::newRow("picture part") << NotePictureHtml("ABC123.png")
-                                  << "<img src='Images\\ABC123.png' height=\"100\" width=\"100\" "
+                                  << "<img src='Images/ABC123.png' height=\"100\" width=\"100\" "
                                      "style='vertical-align:middle'/></font>ABC123.png</p></p>";
     QTest::newRow("picture part, no file") << NotePictureHtml("")
-                                           << "<img src='Images\\' height=\"100\" width=\"100\" "
+                                           << "<img src='Images/' height=\"100\" width=\"100\" "
                                               "style='vertical-align:middle'/></font></p></p>";
     QTest::newRow("picture name that is no plain address")
         << NotePictureHtml("a b'#.png")
-        << "<img src='Images\\a%20b%27%23.png' height=\"100\" width=\"100\" "
+        << "<img src='Images/a%20b%27%23.png' height=\"100\" width=\"100\" "
            "style='vertical-align:middle'/></font>a b&#39;#.png</p></p>";
     QTest::newRow("extensions") << QStringList{NoteAttachmentExtension("image"),
                                                NoteAttachmentExtension("Sketch"),
@@ -498,6 +498,13 @@ void RecordPagesTest::noteRows_data()
                                                NoteAttachmentExtension("Table")}
                                        .join('|')
                                 << ".png|.png|.mov|.loc|.m4a||";
+    QTest::newRow("a copy keeps the attachment's own type")
+        << QStringList{NoteAttachmentSavedName("3f2a", "jpg", ".png"),
+                       NoteAttachmentSavedName("3f2b", "JPEG", ".png"),
+                       NoteAttachmentSavedName("3f2c", "png", ".loc"),
+                       NoteAttachmentSavedName("3f2d", "", ".png")}
+               .join('|')
+        << "3f2a.jpg|3f2b.jpeg|3f2c.png|3f2d.png";
 }
 
 void RecordPagesTest::noteRows()

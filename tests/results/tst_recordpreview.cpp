@@ -613,6 +613,13 @@ void TestRecordPreview::noteSheets()
     note->Z_PK = 3;
     note->ZTITLE = QStringLiteral("List title");
     note->recordNumber = 1;
+    // A carved, deleted body of the same owner before the live one: the live
+    // note shows its live body only.
+    ZNOTEBODY* deletedBody = AppendNode(gNoteBodyList, gNoteBodyListTail);
+    deletedBody->ZOWNER = 3;
+    deletedBody->ZCONTENT = QStringLiteral("<div>Bulk body 123</div>");
+    deletedBody->DeletedFlag = true;
+    deletedBody->recordNumber = 5;
     ZNOTEBODY* noteBody = AppendNode(gNoteBodyList, gNoteBodyListTail);
     noteBody->ZOWNER = 3;
     noteBody->ZCONTENT = body;

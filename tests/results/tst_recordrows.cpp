@@ -246,6 +246,9 @@ void TestRecordRows::notes()
         node->DeletedFlag = deleted;
         node->recordNumber = number;
     };
+    // A carved, deleted body of the live note 1 comes first in the list: the
+    // note keeps its live body, the deleted one is a recovered note of its own.
+    body(1, QStringLiteral("Bulk body 123"), true, 14);
     body(1, QStringLiteral("Milch&nbsp;<div>Brot</div>"), false, 4);
     body(1, QStringLiteral("second body"), false, 5);
     body(3, QStringLiteral("first of gone"), true, 6);
@@ -267,6 +270,7 @@ void TestRecordRows::notes()
                    {"N", "No body", "", "No body", "2"},
                    {"Y", "Gone", "", " last of gone x ", "3"},
                    {"Y", "Carved", "", "Carved", "12"},
+                   {"Y", "Bulk body 123", "", "Bulk body 123", "14"},
                    {"Y", "first of gone", "", "first of gone", "6"},
                    {"Y", " last of gone", "", " last of gone x ", "7"},
                    {"Y", "a body of another lost note", "", "a body of another lost note", "13"},

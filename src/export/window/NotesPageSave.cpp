@@ -12,6 +12,7 @@
 #include "export/SaveRunContext.h"
 #include "recovery/state/RecoveryWindowState.h"
 #include "results/NoteAttachments.h"
+#include "results/NoteBodyChoice.h"
 #include "results/NoteBodyFormatting.h"
 #include "results/RecordRows.h"
 
@@ -33,7 +34,7 @@ QString SavingLabel()
 struct NoteRecordIndex
 {
     QHash<QString, const ZNOTE*> notes;
-    QHash<int32_t, const ZNOTEBODY*> firstBodyByOwner;
+    NoteBodyChoice bodies;
     QHash<QString, const ZNOTEBODY*> deletedBodies;
     QHash<QString, const ZNOTEIOS9*> notesIos9;
 
@@ -42,8 +43,6 @@ struct NoteRecordIndex
         for (const ZNOTE* note = gNoteList; note; note = note->next)
             notes.insert(QString::number(note->recordNumber), note);
         for (const ZNOTEBODY* body = gNoteBodyList; body; body = body->next) {
-            if (!firstBodyByOwner.contains(body->ZOWNER))
-                firstBodyByOwner.insert(body->ZOWNER, body);
             if (body->DeletedFlag && !body->ZCONTENT.isEmpty())
                 deletedBodies.insert(QString::number(body->recordNumber), body);
         }
@@ -112,7 +111,8 @@ QString PartsHtml(SaveRunContext& run, const ZNOTEIOS9& note, const QString& ima
         QString savedName;
         for (int position : attachments.Matching(part.partText)) {
             const StructNotesAttachmentIOS9& attachment = gNoteAttachmentsIOS9.at(position);
-            const QString wanted = attachment.filePath.section(QLatin1Char('/'), -1) + extension;
+            const QString wanted = NoteAttachmentSavedName(
+                attachment.filePath.section(QLatin1Char('/'), -1), attachment.extension, extension);
             const QString saved =
                 CopyIntoFolder(run, imagesFolder, ResolveBackupSource(attachment.filePath), wanted);
             if (!saved.isEmpty())
@@ -144,9 +144,7 @@ void CollectCheckedNotes(SaveRunContext& run, QTreeWidget* list, const QString& 
             continue;
         const QString number = row->text(kNoteNumberColumn);
         if (const ZNOTE* note = records.notes.value(number)) {
-            // A note carved without its row id (0) has no body of its own.
-            const ZNOTEBODY* body =
-                note->Z_PK != 0 ? records.firstBodyByOwner.value(note->Z_PK) : nullptr;
+            const ZNOTEBODY* body = records.bodies.Of(*note);
             const QString content = body ? body->ZCONTENT : QString();
             const QString formatted = PageFormOf(run, content, imagesFolder, attachments);
             const QString cutContent = StripHtmlFromText(NoteFirstLine(content));
