@@ -108,6 +108,28 @@ QString ChatDateLine(const QString& date)
 
 QString ChatBubbleImage(const QString& fileName)
 {
-    return QStringLiteral("<img src='Images\\") + ChatImageSource(fileName) +
+    return QStringLiteral("<img src='Images/") + ChatImageSource(fileName) +
            QStringLiteral("' height=\"75\" width=\"90\" style='vertical-align:middle'/></font>");
+}
+
+bool IsPictureFileName(const QString& fileName)
+{
+    static const char* const kPictureExtensions[] = {"jpg",  "jpeg", "png",  "gif",  "bmp",
+                                                     "webp", "tif",  "tiff", "heic", "heif"};
+    const QString extension = fileName.section(QLatin1Char('.'), -1);
+    if (extension.size() == fileName.size())
+        return false;
+    for (const char* picture : kPictureExtensions) {
+        if (extension.compare(QLatin1String(picture), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString ChatBubbleLinkedIcon(const QString& fileName, const QString& iconName)
+{
+    return QStringLiteral("<a href='Images/") + ChatImageSource(fileName) +
+           QStringLiteral("'><img src='Images/") + ChatImageSource(iconName) +
+           QStringLiteral(
+               "' height=\"75\" width=\"90\" style='vertical-align:middle'/></a></font>");
 }

@@ -33,11 +33,20 @@ inline constexpr const char* kGreyBubble = "<p><p class='triangle-isosceles'><fo
 inline constexpr const char* kGreenBubble =
     "<p><p class='triangle-isosceles2'><font color=#FFFFFF>";
 inline constexpr const char* kDeletedIcon =
-    "<img src='Images\\delete.png' style='top:2px;left:207px; position:Absolute' />";
-inline constexpr const char* kDraftMark = "<img src='Images\\draft.png' "
+    "<img src='Images/delete.png' style='top:2px;left:207px; position:Absolute' />";
+inline constexpr const char* kDraftMark = "<img src='Images/draft.png' "
                                           "style='left:225px;position:absolute;vertical-align:"
                                           "middle'/>";
 
 // A picture or icon of the "Images" folder inside a bubble, closing the
 // bubble's font.
 QString ChatBubbleImage(const QString& fileName);
+
+// Whether a browser shows a file of this name as a picture (by its extension:
+// JPEG, PNG, GIF, BMP, WebP, TIFF, HEIC/HEIF, without regard to case).
+bool IsPictureFileName(const QString& fileName);
+
+// A file of the "Images" folder that is no picture (a video, a document)
+// inside a bubble: the icon `iconName` of the folder, linked to the file, closing the
+// bubble's font.
+QString ChatBubbleLinkedIcon(const QString& fileName, const QString& iconName);

@@ -64,9 +64,15 @@ QString TextBubble(const StructMessage& message, bool recovered, const QString& 
 
 QString AttachmentBubble(const StructMessage& message, bool recovered, const QString& fileName)
 {
+    // A picture is shown; any other file is its icon (a document's for a
+    // kind without one) linked to the file.
+    QString icon = AttachmentPicture(fileName);
+    if (icon == fileName)
+        icon = QStringLiteral("pdf.png");
+    const QString media = IsPictureFileName(fileName) ? ChatBubbleImage(fileName)
+                                                      : ChatBubbleLinkedIcon(fileName, icon);
     return BubbleOpening(message, recovered, false) + HtmlEscape(fileName) +
-           QStringLiteral("</font>") + ChatBubbleImage(AttachmentPicture(fileName)) +
-           BubbleEnd(message, "</p></p>");
+           QStringLiteral("</font>") + media + BubbleEnd(message, "</p></p>");
 }
 
 QString LastPart(const QString& path)
@@ -174,10 +180,14 @@ QString AttachmentPicture(const QString& fileName)
 QString MessageHtml(const StructMessage& message, bool recovered,
                     const QStringList& attachmentNames)
 {
-    QString html = ChatDateLine(message.date);
     QString text = ShownText(message);
     if (!attachmentNames.isEmpty())
         text = text.remove(QChar(kAttachmentPlaceholder)).trimmed();
+    // A message with neither text nor attachment (often a carved record that
+    // kept only its flags) would be an empty bubble: it is not written.
+    if (attachmentNames.isEmpty() && text.isEmpty())
+        return QString();
+    QString html = ChatDateLine(message.date);
     if (attachmentNames.isEmpty() || !text.isEmpty())
         html += TextBubble(message, recovered, text);
     for (const QString& name : attachmentNames)

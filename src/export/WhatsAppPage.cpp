@@ -15,7 +15,7 @@ const char* const kHeadingLine = "<p><h3 style=word-break:break-all;word-wrap:br
 const char* const kGreyTextBubble = "<p><p class='triangle-isosceles'><font color=\"#000000\">";
 const char* const kOrangeBubble = "<p class='triangle-isosceles'><font color=\"#FF6100\">";
 const char* const kCloseDeletedIcon =
-    "<img src='Images\\delete.png' style='top:2px;left:207px;position:Absolute' />";
+    "<img src='Images/delete.png' style='top:2px;left:207px;position:Absolute' />";
 
 // A list of members joined by ",".
 QString Joined(const QStringList& parts)
@@ -36,10 +36,15 @@ QString IconWithLabel(const char* icon, const QString& label)
     return ChatBubbleImage(QLatin1String(icon)) + HtmlEscape(label) + QStringLiteral("</p></p>");
 }
 
+// A picture is shown; a video (or any file a browser shows as no picture)
+// is the video icon linked to the file.
 QString PictureWithTitle(const QString& fileName, const QString& title)
 {
-    return ChatBubbleImage(fileName) + HtmlEscape(fileName) + QStringLiteral("<br>") +
-           HtmlEscape(title) + QStringLiteral("</p></p>");
+    const QString media = IsPictureFileName(fileName)
+                              ? ChatBubbleImage(fileName)
+                              : ChatBubbleLinkedIcon(fileName, QStringLiteral("video.png"));
+    return media + HtmlEscape(fileName) + QStringLiteral("<br>") + HtmlEscape(title) +
+           QStringLiteral("</p></p>");
 }
 
 // The rest of a bubble after its opening: the text, then the picture or icon.
@@ -150,10 +155,10 @@ QString WhatsAppHeading(const StructWhatsAppChat& chat, const ChatParticipants& 
                                  "<div class=\"main nc\"><div class=\"main-top\">");
         heading += chat.members.isEmpty()
                        ? QStringLiteral("<center><div class=\"main-pic\"><img "
-                                        "src='Images\\ContactPic.png'  height=\"80\" width=\"100\" "
+                                        "src='Images/ContactPic.png'  height=\"80\" width=\"100\" "
                                         "/></div></center>")
                        : QStringLiteral("<center><div class=\"main-pic\"><img "
-                                        "src='Images\\WhatsGroup.png' height=\"80\" width=\"100\" "
+                                        "src='Images/WhatsGroup.png' height=\"80\" width=\"100\" "
                                         "/></div></center>");
         heading += QStringLiteral(
             "<table border=0 cellspacing=0 cellpadding=0></table></div></div></body>");
@@ -218,6 +223,10 @@ QString WhatsAppMessageHtml(const WhatsAppChatMessage& message, const StructWhat
             return dateLine + EventLine(event, chat.DeletedFlag);
     } else if (kind != WhatsAppKind::Other && record.ZGROUPEVENTTYPE == 0 &&
                (record.ZISFROMME == 0 || record.ZISFROMME == 1)) {
+        // A message with neither text nor media (often a carved record that
+        // kept only its numbers) would be an empty bubble: it is not written.
+        if (record.ZTEXT.isEmpty() && (kind == WhatsAppKind::Text || !message.media))
+            return QString();
         return dateLine + BubbleHtml(message, kind, chat.DeletedFlag, pictureName);
     }
     // A message the kinds above do not write (another type, an odd event or

@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <unordered_map>
@@ -152,13 +153,58 @@ void RemoveRecordingsListedTwice()
 
 } // namespace
 
+void RemoveWhatsAppRepeats()
+{
+    RemoveRepeats(gWAMessageList, gWAMessageListTail, [](const ZWAMESSAGE& message) {
+        return std::make_tuple(message.DeletedFlag, message.ZCHATSESSION, message.ZISFROMME,
+                               message.ZMESSAGETYPE, message.ZGROUPEVENTTYPE, message.ZSORT,
+                               message.ZMEDIAITEM, message.ZGROUPMEMBER,
+                               message.ZMESSAGEDATE.toString(), message.ZTEXT.toString());
+    });
+}
+
 void SortChatMessages()
 {
-    for (StructWhatsAppChat* chat = gWhatsAppChatList; chat != nullptr; chat = chat->next)
-        std::stable_sort(chat->messages.begin(), chat->messages.end(),
-                         [](const WhatsAppChatMessage& first, const WhatsAppChatMessage& second) {
-                             return first.record->ZSORT < second.record->ZSORT;
-                         });
+    for (StructWhatsAppChat* chat = gWhatsAppChatList; chat != nullptr; chat = chat->next) {
+        if (!chat->DeletedFlag) {
+            std::stable_sort(
+                chat->messages.begin(), chat->messages.end(),
+                [](const WhatsAppChatMessage& first, const WhatsAppChatMessage& second) {
+                    return first.record->ZSORT < second.record->ZSORT;
+                });
+            continue;
+        }
+        // The sort key of each message computed once: its date as
+        // "yyyyMMddhhmmss" ("~" for none, which sorts after every date).
+        std::vector<std::pair<QString, qsizetype>> keys;
+        keys.reserve(chat->messages.size());
+        for (qsizetype index = 0; index < qsizetype(chat->messages.size()); ++index)
+            keys.emplace_back(
+                MessageDateSortKey(chat->messages[size_t(index)].record->ZMESSAGEDATE), index);
+        std::stable_sort(keys.begin(), keys.end(), [chat](const auto& first, const auto& second) {
+            if (first.first != second.first)
+                return first.first < second.first;
+            return chat->messages[size_t(first.second)].record->ZSORT <
+                   chat->messages[size_t(second.second)].record->ZSORT;
+        });
+        std::vector<WhatsAppChatMessage> ordered;
+        ordered.reserve(chat->messages.size());
+        for (const auto& key : keys)
+            ordered.push_back(std::move(chat->messages[size_t(key.second)]));
+        chat->messages = std::move(ordered);
+    }
+}
+
+QString MessageDateSortKey(const QString& date)
+{
+    // "MM-dd-yyyy hh:mm:ss", the form of the date texts.
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d\\d)-(\\d\\d)-(\\d{4}) (\\d\\d):(\\d\\d):(\\d\\d)$"));
+    const QRegularExpressionMatch match = form.match(date);
+    if (!match.hasMatch())
+        return QStringLiteral("~");
+    return match.captured(3) + match.captured(1) + match.captured(2) + match.captured(4) +
+           match.captured(5) + match.captured(6);
 }
 
 void RemoveDuplicateRecords()

@@ -7,9 +7,26 @@
 
 #include "dbreader/RecordTypes.h"
 
-// Orders every chat's messages by ZSORT, ascending; messages with equal sort
-// numbers keep their order. The records in gWAMessageList stay where they are.
+#include <QString>
+
+// Removes repeated WhatsApp messages: a backup may hold the chat store twice
+// (the app's own and its group container's copy), so the same message is read
+// from both. Messages with the same deleted state, chat session, direction,
+// type, event, sort number, media item, group member, date and text are one;
+// the first in list order stays. Runs before the chats are built.
+void RemoveWhatsAppRepeats();
+
+// Orders the messages of every live chat by ZSORT, ascending; of a chat
+// rebuilt from deleted messages, whose carved sort numbers say little, by
+// date (messages without a readable date last), then ZSORT. Messages that
+// compare equal keep their order. The records in gWAMessageList stay where
+// they are.
 void SortChatMessages();
+
+// A date text of the results ("MM-dd-yyyy hh:mm:ss") as a key that sorts in
+// time order: "yyyyMMddhhmmss"; "~", which sorts after every date, for any
+// other text.
+QString MessageDateSortKey(const QString& date);
 
 // Removes repeats and deleted copies of live records from the calls, calendar
 // items, notes, note bodies, voice memos and bookmarks. Of a group of equal

@@ -204,6 +204,9 @@ void BuildWhatsAppResults()
 
     WhatsAppIndex index;
     NumberedNameTable cardNames;
+    // A card sent in several messages (or read from both copies of the store)
+    // is one card: one file per name and text.
+    QSet<QPair<QString, QString>> cardsWritten;
     for (const ZWAMESSAGE* message = gWAMessageList; message != nullptr; message = message->next) {
         StructWhatsAppChat* chat =
             index.chatBySession.value(qMakePair(message->ZCHATSESSION, message->DeletedFlag));
@@ -224,7 +227,12 @@ void BuildWhatsAppResults()
         if (item == nullptr)
             continue;
         chat->messages.back().media = MediaTexts(*item);
-        if (!gCloudMode && message->ZMESSAGETYPE == 4 && cardsWritable)
-            WriteVCardFile(item->ZVCARDSTRING, item->ZVCARDNAME, cardFolder, cardNames);
+        if (!gCloudMode && message->ZMESSAGETYPE == 4 && cardsWritable) {
+            const auto card = qMakePair(item->ZVCARDNAME, item->ZVCARDSTRING);
+            if (!cardsWritten.contains(card)) {
+                cardsWritten.insert(card);
+                WriteVCardFile(item->ZVCARDSTRING, item->ZVCARDNAME, cardFolder, cardNames);
+            }
+        }
     }
 }

@@ -272,6 +272,74 @@ private slots:
         QCOMPARE(listed, QStringLiteral("abcd").left(sortNumbers.size()));
     }
 
+    void deletedChatInTimeOrder()
+    {
+        // Carved sort numbers say nothing of the order; the dates do. A
+        // message without a readable date goes last.
+        StructWhatsAppChat* chat = AppendNode(gWhatsAppChatList, gWhatsAppChatListTail);
+        chat->DeletedFlag = true;
+        const std::pair<const char*, int> messages[] = {{"01-02-2016 00:00:09", 3},
+                                                        {"", 1},
+                                                        {"12-31-2015 23:59:59", 7},
+                                                        {"01-02-2016 00:00:01", 9},
+                                                        {"01-02-2016 00:00:01", 2}};
+        char letter = 'a';
+        for (const auto& [date, sortNumber] : messages) {
+            ZWAMESSAGE* message = AppendNode(gWAMessageList, gWAMessageListTail);
+            message->ZMESSAGEDATE = QString::fromLatin1(date);
+            message->ZSORT = sortNumber;
+            message->ZTEXT = QString(QLatin1Char(letter++));
+            chat->messages.push_back(WhatsAppChatMessage{message, nullptr});
+        }
+        SortChatMessages();
+        QString texts;
+        for (const WhatsAppChatMessage& message : chat->messages)
+            texts += message.record->ZTEXT;
+        QCOMPARE(texts, QStringLiteral("cedab"));
+    }
+
+    void dateSortKeys_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("date and time") << "01-02-2016 03:04:05"
+                                       << "20160102030405";
+        QTest::newRow("no year") << "01-02 03:04:05"
+                                 << "~";
+        QTest::newRow("empty") << ""
+                               << "~";
+    }
+
+    void dateSortKeys()
+    {
+        QFETCH(QString, date);
+        QTEST(MessageDateSortKey(date), "key");
+    }
+
+    void whatsAppMessagesOfTwoStoresAreOne()
+    {
+        // The same chat read from both copies of the store, and two messages
+        // of one second with the same text that are two messages (their sort
+        // numbers differ).
+        for (int copy = 0; copy < 2; ++copy) {
+            for (const auto& [sortNumber, text, deleted] :
+                 {std::tuple{1, "Hi", false}, std::tuple{2, "ok", false},
+                  std::tuple{3, "ok", false}, std::tuple{1, "gone", true}}) {
+                ZWAMESSAGE* message = AppendNode(gWAMessageList, gWAMessageListTail);
+                message->ZCHATSESSION = 4;
+                message->ZSORT = sortNumber;
+                message->ZTEXT = QString::fromLatin1(text);
+                message->ZMESSAGEDATE = QStringLiteral("01-02-2016 00:00:01");
+                message->DeletedFlag = deleted;
+            }
+        }
+        RemoveWhatsAppRepeats();
+        QString listed;
+        for (const ZWAMESSAGE* message : Nodes(gWAMessageList))
+            listed += message->ZTEXT.toString() + QLatin1Char(' ');
+        QCOMPARE(listed, QStringLiteral("Hi ok ok gone "));
+    }
+
     void missingFilesPruned()
     {
         QTemporaryDir folder;
