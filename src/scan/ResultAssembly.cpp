@@ -19,6 +19,7 @@
 #include "scan/state/ScanResultState.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -38,9 +39,52 @@ bool HoldsContact(const ABPersonFullTextSearch_content& row)
            !row.c19URL.isEmpty();
 }
 
-void AppendRebuiltValues(int32_t rowId, int32_t property, const QList<QString>& values)
+// What makes two values of one kind the same value: a phone's digits (the
+// search table keeps a number in another spelling than the value row), any
+// other text folded.
+QString ValueIdentity(int32_t property, const QString& text)
+{
+    QString identity = QString::number(property) + QLatin1Char(':');
+    if (property != kPhoneProperty)
+        return identity + FoldedText(text);
+    for (QChar character : text) {
+        if (character.isDigit())
+            identity += character;
+    }
+    return identity;
+}
+
+// The name a recovered person and a search row share when they are one
+// contact: first, middle and last name folded; the organization when there
+// is no name; empty (never one contact) when there is neither.
+QString PersonIdentity(const QString& first, const QString& middle, const QString& last,
+                       const QString& organization)
+{
+    if (first.isEmpty() && middle.isEmpty() && last.isEmpty()) {
+        if (organization.isEmpty())
+            return QString();
+        return QStringLiteral("org:") + FoldedText(organization);
+    }
+    return QStringLiteral("name:") + FoldedText(first) + QLatin1Char('\x1f') + FoldedText(middle) +
+           QLatin1Char('\x1f') + FoldedText(last);
+}
+
+// The values of the recovered persons, by owner: what each owns already, so
+// that merged values are added only where they are missing.
+using OwnedValues = QHash<int32_t, QSet<QString>>;
+
+void AppendRebuiltValues(int32_t rowId, int32_t property, const QList<QString>& values,
+                         OwnedValues& owned)
 {
     for (const QString& text : values) {
+        // An empty element of a search column is no value.
+        if (text.trimmed().isEmpty())
+            continue;
+        QSet<QString>& ownedByPerson = owned[rowId];
+        const QString identity = ValueIdentity(property, text);
+        if (ownedByPerson.contains(identity))
+            continue;
+        ownedByPerson.insert(identity);
         ABMultiValueData* value = AppendNode(gABMultiValueList, gABMultiValueListTail);
         value->DeletedFlag = true;
         value->record_id = rowId;
@@ -48,6 +92,16 @@ void AppendRebuiltValues(int32_t rowId, int32_t property, const QList<QString>& 
         value->label = -1;
         value->value = text;
     }
+}
+
+void AppendRebuiltRowValues(int32_t rowId, const ABPersonFullTextSearch_content& row,
+                            OwnedValues& owned)
+{
+    AppendRebuiltValues(rowId, kPhoneProperty, row.c15Phone, owned);
+    AppendRebuiltValues(rowId, kEmailProperty, row.c16Email, owned);
+    AppendRebuiltValues(rowId, kSocialProfileProperty, row.c18SocialProfile, owned);
+    AppendRebuiltValues(rowId, kUrlProperty, row.c19URL, owned);
+    AppendRebuiltValues(rowId, kAddressProperty, row.c17Address, owned);
 }
 
 // The display text of every identity that has one (the last node per ROWID).
@@ -99,11 +153,43 @@ void FillCarvedContactRowIds()
 
 void RebuildContactsFromFullText()
 {
+    // The recovered persons by name, and what each owns, so that a search row
+    // of a person already recovered completes that person instead of
+    // listing it a second time.
+    QHash<QString, ABPerson*> recoveredByName;
+    OwnedValues owned;
+    for (ABPerson* person = gABPersonList; person != nullptr; person = person->next) {
+        if (!person->DeletedFlag)
+            continue;
+        const QString identity =
+            PersonIdentity(person->first, person->middle, person->last, person->Organization);
+        if (!identity.isEmpty())
+            InsertFirst(recoveredByName, identity, person);
+    }
+    for (const ABMultiValueData* value = gABMultiValueList; value != nullptr; value = value->next) {
+        if (value->DeletedFlag && !value->value.isEmpty())
+            owned[value->record_id].insert(ValueIdentity(value->property, value->value));
+    }
+
     int32_t rowId = kFirstRebuiltContactRowId;
     for (const ABPersonFullTextSearch_content* row = gFullTextSearchList; row != nullptr;
          row = row->next) {
         if (!row->DeletedFlag || !HoldsContact(*row))
             continue;
+        const QString identity =
+            PersonIdentity(row->c0First, row->c2Middle, row->c1Last, row->c6Organization);
+        if (ABPerson* person = recoveredByName.value(identity, nullptr)) {
+            if (person->Organization.isEmpty())
+                person->Organization = row->c6Organization;
+            if (person->Department.isEmpty())
+                person->Department = row->c7Department;
+            // A person carved without its row id owns no values yet: it takes
+            // a number of its own for the ones it gets here.
+            if (person->ROWID == 0)
+                person->ROWID = rowId++;
+            AppendRebuiltRowValues(person->ROWID, *row, owned);
+            continue;
+        }
         ABPerson* person = AppendNode(gABPersonList, gABPersonListTail);
         person->DeletedFlag = true;
         person->ROWID = rowId;
@@ -112,11 +198,9 @@ void RebuildContactsFromFullText()
         person->middle = row->c2Middle;
         person->Organization = row->c6Organization;
         person->Department = row->c7Department;
-        AppendRebuiltValues(rowId, kPhoneProperty, row->c15Phone);
-        AppendRebuiltValues(rowId, kEmailProperty, row->c16Email);
-        AppendRebuiltValues(rowId, kSocialProfileProperty, row->c18SocialProfile);
-        AppendRebuiltValues(rowId, kUrlProperty, row->c19URL);
-        AppendRebuiltValues(rowId, kAddressProperty, row->c17Address);
+        AppendRebuiltRowValues(rowId, *row, owned);
+        if (!identity.isEmpty())
+            recoveredByName.insert(identity, person);
         ++rowId;
     }
 }
@@ -251,6 +335,7 @@ void FinishScanResults()
     JoinMessageAttachments();
     AppendHistoryBookmarks();
 
+    RemoveWhatsAppRepeats();
     BuildWhatsAppResults();
     SortChatMessages();
     RemoveDuplicateRecords();

@@ -28,7 +28,12 @@ void NameRemindersCalendar();
 // its sort key (ignoring case).
 void FillCarvedContactRowIds();
 // Every deleted full-text row with a name, organisation, phone, e-mail, social
-// profile or URL becomes a deleted person with its multi-values.
+// profile or URL becomes a deleted person with its multi-values (never an
+// empty one). A row whose name (first, middle and last, ignoring case; the
+// organization when it has no name) is that of a recovered person, or of a
+// person rebuilt from an earlier row, completes that person instead: its
+// organization and department where the person has none, its values where
+// the person lacks them (phones compared by their digits).
 void RebuildContactsFromFullText();
 // Each message takes the date and domain path of the last attachment that
 // names it.

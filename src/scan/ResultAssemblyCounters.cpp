@@ -10,6 +10,7 @@
 #include "scan/ResultAssemblyCloud.h"
 #include "scan/state/ScanResultState.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 namespace {
@@ -30,25 +31,38 @@ template <typename Node> int32_t CountNodes(const Node* head)
     return count;
 }
 
-// Persons, plus one per distinct record_id of the multi-values that belong to
-// no person. A live person with deleted values is that one person: it is not
-// counted a second time.
+// The contacts as the contacts list shows them and the save writes them:
+// every person; one contact per owner and deleted flag of the multi-values
+// that belong to no person; and one more for a live person that has
+// recovered values with a text (those values saved apart from its live card).
 int32_t CountContacts()
 {
     QSet<int32_t> personRows;
-    for (const ABPerson* person = gABPersonList; person != nullptr; person = person->next)
+    QSet<int32_t> livePersonRows;
+    for (const ABPerson* person = gABPersonList; person != nullptr; person = person->next) {
         personRows.insert(person->ROWID);
+        if (!person->DeletedFlag)
+            livePersonRows.insert(person->ROWID);
+    }
     int32_t count = CountNodes(gABPersonList);
     gSeenRecordIds.clear();
     QSet<int32_t> seen;
+    QSet<QPair<int32_t, bool>> groups;
+    QSet<int32_t> livePersonsWithRecoveredValues;
     for (const ABMultiValueData* value = gABMultiValueList; value != nullptr; value = value->next) {
-        if (personRows.contains(value->record_id) || seen.contains(value->record_id))
+        if (personRows.contains(value->record_id)) {
+            if (value->DeletedFlag && !value->value.isEmpty() &&
+                livePersonRows.contains(value->record_id))
+                livePersonsWithRecoveredValues.insert(value->record_id);
             continue;
-        seen.insert(value->record_id);
-        gSeenRecordIds.append(uint32_t(value->record_id));
-        ++count;
+        }
+        groups.insert(qMakePair(value->record_id, value->DeletedFlag));
+        if (!seen.contains(value->record_id)) {
+            seen.insert(value->record_id);
+            gSeenRecordIds.append(uint32_t(value->record_id));
+        }
     }
-    return count;
+    return count + int32_t(groups.size()) + int32_t(livePersonsWithRecoveredValues.size());
 }
 
 // Old-store notes, their deleted bodies that still hold content (each once,
@@ -58,6 +72,20 @@ int32_t CountNotes()
     int32_t count = CountNodes(gNoteList) + CountNodes(gNoteDataIOS9List);
     for (const ZNOTEBODY* body = gNoteBodyList; body != nullptr; body = body->next) {
         if (body->DeletedFlag && !body->ZCONTENT.isEmpty())
+            ++count;
+    }
+    return count;
+}
+
+// The message attachments whose file the backup holds: the ones the
+// attachments view shows and the save copies (a record without its file, as
+// a folder that is no backup gives, is no attachment to show).
+int32_t CountAttachmentFiles()
+{
+    int32_t count = 0;
+    for (const StructAttachment* attachment = gAttachmentList; attachment != nullptr;
+         attachment = attachment->next) {
+        if (!attachment->filePath.isEmpty() && QFileInfo::exists(attachment->filePath))
             ++count;
     }
     return count;
@@ -95,7 +123,7 @@ void CountScanResults()
                                      gCameraRollVideos.size() + gDeletedThumbnails.size());
     counts[SlotPhotoStream] = int32_t(gPhotoStreamFiles.size());
     counts[SlotNotesAttachment] = int32_t(gNoteAttachmentsIOS9.size());
-    counts[SlotMessageAttachments] = CountNodes(gAttachmentList);
+    counts[SlotMessageAttachments] = CountAttachmentFiles();
     if (gCloudMode)
         CollectCloudWhatsAppMedia();
     counts[SlotWhatsAppAttachments] =

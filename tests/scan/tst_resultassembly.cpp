@@ -187,6 +187,67 @@ private slots:
         QCOMPARE(values, expected);
     }
 
+    void rebuiltContactOfARecoveredPersonCompletesIt()
+    {
+        // A person recovered from free space without its company, and with
+        // its phone in another spelling than the search row's.
+        ABPerson* carved = Add(gABPersonList, gABPersonListTail, [](ABPerson& p) {
+            p.ROWID = 40;
+            p.first = QStringLiteral("Gone3");
+            p.last = QStringLiteral("Person");
+            p.DeletedFlag = true;
+        });
+        Add(gABMultiValueList, gABMultiValueListTail, [](ABMultiValueData& v) {
+            v.record_id = 40;
+            v.property = 3;
+            v.value = QStringLiteral("+1 (555) 010-0003");
+            v.DeletedFlag = true;
+        });
+        // A live person of the same name is another contact.
+        Add(gABPersonList, gABPersonListTail, [](ABPerson& p) {
+            p.ROWID = 41;
+            p.first = QStringLiteral("Gone4");
+        });
+        const auto addRow = [](const QString& first, const QString& organization,
+                               const QList<QString>& phones, const QList<QString>& urls) {
+            Add(gFullTextSearchList, gFullTextSearchListTail,
+                [&](ABPersonFullTextSearch_content& row) {
+                    row.DeletedFlag = true;
+                    row.c0First = first;
+                    row.c1Last = QStringLiteral("Person");
+                    row.c6Organization = organization;
+                    row.c15Phone = phones;
+                    row.c19URL = urls;
+                    // Empty search texts are no values.
+                    row.c18SocialProfile = {QString()};
+                    row.c17Address = {QStringLiteral(" ")};
+                });
+        };
+        addRow(QStringLiteral("GONE3"), QStringLiteral("Deleted Inc"), {"15550100003", "555-0199"},
+               {"example.com"});
+        addRow(QStringLiteral("Gone4"), QString(), {"555-0104"}, {});
+        addRow(QStringLiteral("Gone4"), QStringLiteral("Twice Inc"), {"555-0104"}, {});
+
+        RebuildContactsFromFullText();
+
+        const QList<ABPerson*> persons = Nodes(gABPersonList);
+        QCOMPARE(persons.size(), 3);
+        QCOMPARE(carved->Organization.toString(), QStringLiteral("Deleted Inc"));
+        // The deleted Gone4 rows are one rebuilt contact, completed by the second.
+        QCOMPARE(persons[2]->ROWID, kFirstRebuiltContactRowId);
+        QCOMPARE(persons[2]->Organization.toString(), QStringLiteral("Twice Inc"));
+
+        QList<std::tuple<int, int, QString>> values;
+        for (const ABMultiValueData* value : Nodes(gABMultiValueList))
+            values.append({value->record_id, value->property, value->value});
+        const QList<std::tuple<int, int, QString>> expected = {
+            {40, 3, "+1 (555) 010-0003"},
+            {40, 3, "555-0199"},
+            {40, 22, "example.com"},
+            {kFirstRebuiltContactRowId, 3, "555-0104"}};
+        QCOMPARE(values, expected);
+    }
+
     void messageAttachments()
     {
         StructConversation* chat = AppendNode(gChatList, gChatListTail);

@@ -74,7 +74,7 @@ private slots:
         }) << int(SlotCameraRoll) << 10;
         QTest::newRow("photo stream")
             << ListFiller([] { gPhotoStreamFiles = Files(3); }) << int(SlotPhotoStream) << 3;
-        QTest::newRow("contacts: persons and values without a person, once per record id")
+        QTest::newRow("contacts: persons, values without a person once per owner and state")
             << ListFiller([] {
                    AddPerson(1);
                    AddPerson(2, true);
@@ -83,18 +83,32 @@ private slots:
                    AddValue(9, true, "b");
                    AddValue(8, false, "");
                })
-            << int(SlotContacts) << 4;
-        QTest::newRow("contacts: a live person with deleted values counts once") << ListFiller([] {
+            << int(SlotContacts) << 5;
+        // The list shows, and the save writes, the person's card and one
+        // card of its recovered values.
+        QTest::newRow("contacts: a live person with recovered values counts twice")
+            << ListFiller([] {
+                   AddPerson(4);
+                   AddValue(4, true, "old number");
+                   AddValue(4, true, "old mail");
+               })
+            << int(SlotContacts) << 2;
+        QTest::newRow("contacts: recovered values without a text make no card") << ListFiller([] {
             AddPerson(4);
-            AddValue(4, true, "old number");
-            AddValue(4, true, "old mail");
+            AddValue(4, true, "");
         }) << int(SlotContacts) << 1;
         QTest::newRow("messages: conversations that hold messages") << ListFiller([] {
             AppendNode(gChatList, gChatListTail)->messages.append(StructMessage());
             AppendNode(gChatList, gChatListTail);
         }) << int(SlotMessages) << 1;
-        QTest::newRow("message attachments") << ListFiller([] {
-            AppendNode(gAttachmentList, gAttachmentListTail);
+        // Only an attachment whose file is there is one to show and save.
+        QTest::newRow("message attachments with their files") << ListFiller([] {
+            AppendNode(gAttachmentList, gAttachmentListTail)->filePath =
+                QCoreApplication::applicationFilePath();
+            AppendNode(gAttachmentList, gAttachmentListTail)->filePath =
+                QCoreApplication::applicationFilePath();
+            AppendNode(gAttachmentList, gAttachmentListTail)->filePath =
+                QCoreApplication::applicationFilePath() + QStringLiteral(".missing");
             AppendNode(gAttachmentList, gAttachmentListTail);
         }) << int(SlotMessageAttachments) << 2;
         QTest::newRow("call history") << ListFiller([] {
