@@ -42,7 +42,7 @@ bool IsLinkAddress(const QString& url)
 QString BookmarkEntry(const QString& title, const QString& url, bool deleted)
 {
     const QLatin1String icon =
-        deleted ? QLatin1String("<IMG src=Images\\delete.png>") : QLatin1String();
+        deleted ? QLatin1String("<IMG src=Images/delete.png>") : QLatin1String();
     if (!IsLinkAddress(url)) {
         // Shown, never followed: the address is text beside the title.
         return QLatin1String("<DT>") + icon + QLatin1String("<font color=\"") +

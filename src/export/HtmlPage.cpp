@@ -73,8 +73,16 @@ QString HtmlEscape(const QString& text)
         case u'\'':
             escaped += QLatin1String("&#39;");
             break;
-        default:
+        case u'\t':
+        case u'\n':
+        case u'\r':
             escaped += c;
+            break;
+        default:
+            // A control character (a length byte of a damaged record read as
+            // text) is no part of what the user wrote: it is left out.
+            if (c.unicode() >= 0x20 && c.unicode() != 0x7f)
+                escaped += c;
         }
     }
     return escaped;

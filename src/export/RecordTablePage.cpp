@@ -5,8 +5,8 @@
 #include "export/HtmlPage.h"
 
 namespace {
-constexpr QLatin1String kDeleteIcon("<IMG src=Images\\delete.png>");
-constexpr QLatin1String kDeleteIconLowerCase("<img src=Images\\delete.png>");
+constexpr QLatin1String kDeleteIcon("<IMG src=Images/delete.png>");
+constexpr QLatin1String kDeleteIconLowerCase("<img src=Images/delete.png>");
 constexpr QLatin1String kLeftBorder("BORDER-left: rgb(255,255,255) 0px groove; ");
 
 RecordPageStyle MakeStyle(const char* nameTail, const char* folder, const char* fileName,

@@ -3,7 +3,9 @@
 
 #include <QStringList>
 
-SaveEndMessage ComposeSaveEndMessage(const SaveReport& report, const QString& savedFolder)
+namespace {
+
+SaveEndMessage ComposeMessage(const SaveReport& report, const QString& savedFolder)
 {
     SaveEndMessage message;
     QStringList details;
@@ -40,5 +42,18 @@ SaveEndMessage ComposeSaveEndMessage(const SaveReport& report, const QString& sa
     }
     message.text = QStringLiteral("The save finished.");
     message.informativeText = QStringLiteral("The checked items are in \"%1\".").arg(savedFolder);
+    return message;
+}
+
+} // namespace
+
+SaveEndMessage ComposeSaveEndMessage(const SaveReport& report, const QString& savedFolder,
+                                     const QString& resultsNotice)
+{
+    SaveEndMessage message = ComposeMessage(report, savedFolder);
+    if (!resultsNotice.isEmpty()) {
+        message.warning = true;
+        message.informativeText = resultsNotice + QLatin1Char(' ') + message.informativeText;
+    }
     return message;
 }

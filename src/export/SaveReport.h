@@ -49,5 +49,7 @@ struct SaveEndMessage
 
 // The end message of a save into `savedFolder`: finished; finished with
 // items not saved; or stopped, saying what was kept. A stopped save is never
-// called finished.
-SaveEndMessage ComposeSaveEndMessage(const SaveReport& report, const QString& savedFolder);
+// called finished. A non-empty `resultsNotice` (the results saved are those of
+// a stopped scan) is the informative text's first sentence.
+SaveEndMessage ComposeSaveEndMessage(const SaveReport& report, const QString& savedFolder,
+                                     const QString& resultsNotice = QString());

@@ -3,9 +3,11 @@
 
 QList<QString> gRecordRowFields;
 bool gScanResultsShown = false;
+bool gScanWasStopped = false;
 
 void ResetResultsState()
 {
     gRecordRowFields.clear();
     gScanResultsShown = false;
+    gScanWasStopped = false;
 }

@@ -11,6 +11,10 @@ extern QList<QString> gRecordRowFields;
 // scan's end, cleared by the scan's start. A stop confirmed just as a scan
 // ends makes the scan thread send both end signals; the second finds it set.
 extern bool gScanResultsShown;
+// The results on display are those of a scan the user stopped: set by the
+// scan's end when a stop was confirmed, cleared by the scan's start; the
+// result page and the save's end message say the results are incomplete.
+extern bool gScanWasStopped;
 
 // Restores every value above to its program-start state (tests use it).
 void ResetResultsState();

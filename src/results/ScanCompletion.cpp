@@ -12,6 +12,7 @@
 #include "recovery/state/RecoveryWindowState.h"
 #include "results/CategoryTree.h"
 #include "results/ResultsState.h"
+#include "results/ScanStoppedNotice.h"
 #include "scan/state/ScanResultState.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,8 @@ constexpr int kCompletionProgressStep = 9;
 
 void QScanIPhoneRecovery::ScanProcessCompleted()
 {
+    // A confirmed stop leaves the flag set; a question still open does not.
+    const bool stopped = gStopRequested;
     if (gStopConfirmPending || gStopRequested) {
         // Closing the box answers it with No, so the Stop handler returns
         // without stopping a scan that has already ended.
@@ -43,6 +46,7 @@ void QScanIPhoneRecovery::ScanProcessCompleted()
     if (gScanResultsShown)
         return;
     gScanResultsShown = true;
+    gScanWasStopped = stopped;
 
     gCompletingScan = true;
     gScanStarted = true;
@@ -102,6 +106,7 @@ void QScanIPhoneRecovery::ScanProcessCompleted()
     resultPage->frame->setGeometry(271, 80, 779, 511);
 
     PresentFirstCategory();
+    ShowScanStoppedNotice(resultPage, gScanWasStopped);
     // Files of the backup the scan went past are named, over the results.
     ShowSkippedFilesNotice(this);
 }

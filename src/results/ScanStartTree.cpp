@@ -9,6 +9,7 @@
 #include "recovery/state/RecoveryWindowState.h"
 #include "results/CategoryTree.h"
 #include "results/ResultsState.h"
+#include "results/ScanStoppedNotice.h"
 
 #include <QCoreApplication>
 #include <QTreeWidget>
@@ -18,6 +19,8 @@ void QScanIPhoneRecovery::ScanProcessStarted()
     gCompletingScan = false;
     gCategoriesWithItems = gCategoriesWithoutItems = 0;
     gScanResultsShown = false;
+    gScanWasStopped = false;
+    ShowScanStoppedNotice(resultPage, false);
     // No click of the last results is still to be handled.
     rowPreviewedBySelection = nullptr;
     if (gMainWindow)

@@ -180,11 +180,11 @@ void ChatPagesTest::messageSidesAndMarks()
     QCOMPARE(Count(html, "hello"), 1);
     QCOMPARE(Count(html, "class='triangle-isosceles2'"), green ? bubbles : 0);
     QCOMPARE(Count(html, "class='triangle-isosceles'"), green ? 0 : bubbles);
-    QCOMPARE(Count(html, "Images\\draft.png"), draft ? bubbles : 0);
-    QCOMPARE(Count(html, "Images\\delete.png"), recovered ? bubbles : 0);
+    QCOMPARE(Count(html, "Images/draft.png"), draft ? bubbles : 0);
+    QCOMPARE(Count(html, "Images/delete.png"), recovered ? bubbles : 0);
     QCOMPARE(Count(html, "#FF6100"), recovered && !green ? bubbles : 0);
     for (const QString& name : attachments)
-        QCOMPARE(Count(html, name + "</font><img src='Images\\" +
+        QCOMPARE(Count(html, name + "</font><img src='Images/" +
                                  ChatImageSource(AttachmentPicture(name)) + "'"),
                  1);
 }
@@ -265,7 +265,7 @@ void ChatPagesTest::hostileTextsStayText()
     // picture source percent-encoded so that the browser loads that file.
     const QString withFile =
         MessageHtml(Message(1, 1, 1, QString(QChar(0xFFFC))), false, {"a'b#1%.jpg"});
-    QVERIFY2(withFile.contains("a&#39;b#1%.jpg</font><img src='Images\\a%27b%231%25.jpg'"),
+    QVERIFY2(withFile.contains("a&#39;b#1%.jpg</font><img src='Images/a%27b%231%25.jpg'"),
              qPrintable(withFile));
     // The placeholder of the attachment is no text of its own.
     QCOMPARE(Count(withFile, "class='triangle-isosceles2'"), 1);
@@ -349,7 +349,7 @@ void ChatPagesTest::whatsAppKinds_data()
     QTest::newRow("picture received, deleted") << 1 << 0 << 0 << true << grey << "saved.jpg";
     QTest::newRow("picture sent, deleted")
         << 1 << 1 << 0 << true
-        << green + "<img src='Images\\delete.png' style='top:2px;left:207px;position:Absolute' />"
+        << green + "<img src='Images/delete.png' style='top:2px;left:207px;position:Absolute' />"
         << "saved.jpg";
     QTest::newRow("audio sent") << 3 << 1 << 0 << false << green << "audio.png";
     QTest::newRow("audio received, deleted") << 3 << 0 << 0 << true << orange << "audio.png";
@@ -393,7 +393,7 @@ void ChatPagesTest::whatsAppKinds()
     // One picture or icon in the bubble, or none in a text bubble.
     QCOMPARE(Count(html, "height=\"75\" width=\"90\""), picture.isEmpty() ? 0 : 1);
     if (!picture.isEmpty())
-        QCOMPARE(Count(html, "<img src='Images\\" + picture + "' height=\"75\""), 1);
+        QCOMPARE(Count(html, "<img src='Images/" + picture + "' height=\"75\""), 1);
     QCOMPARE(WhatsAppMessageHasPicture(message) && eventType == 0, picture == "saved.jpg");
     if (picture == "saved.jpg")
         QVERIFY(html.endsWith("saved.jpg<br>Title</p></p>"));
@@ -570,9 +570,9 @@ void ChatPagesTest::messagesPageOrderAndCopies()
     QCOMPARE(ReadTestFile(images + "a.jpg"), QByteArray("first picture"));
     QCOMPARE(ReadTestFile(images + "a (2).jpg"), QByteArray("second picture"));
     QCOMPARE(ReadTestFile(images + "card.vcf"), QByteArray("BEGIN:VCARD"));
-    QCOMPARE(Count(page, "<img src='Images\\a.jpg'"), 2);
-    QCOMPARE(Count(page, "<img src='Images\\a%20%282%29.jpg'"), 1);
-    QCOMPARE(Count(page, "card.vcf</font><img src='Images\\vcf.png'"), 1);
+    QCOMPARE(Count(page, "<img src='Images/a.jpg'"), 2);
+    QCOMPARE(Count(page, "<img src='Images/a%20%282%29.jpg'"), 1);
+    QCOMPARE(Count(page, "card.vcf</font><img src='Images/vcf.png'"), 1);
     QCOMPARE(Count(page, "Name : Ann</h3>"), 2);
     const qsizetype existingHeading =
         page.indexOf(" Messages ---------------------------------------<p>");
@@ -646,8 +646,8 @@ void ChatPagesTest::whatsAppPageCopiesPictures()
     QCOMPARE(EntriesOf(images), (QStringList{"a'b#1 (2).jpg", "a'b#1.jpg"}));
     QCOMPARE(ReadTestFile(images + "a'b#1.jpg"), QByteArray("picture one"));
     QCOMPARE(ReadTestFile(images + "a'b#1 (2).jpg"), QByteArray("picture two"));
-    QCOMPARE(Count(page, "<img src='Images\\a%27b%231.jpg'"), 2);
-    QCOMPARE(Count(page, "<img src='Images\\a%27b%231%20%282%29.jpg'"), 1);
+    QCOMPARE(Count(page, "<img src='Images/a%27b%231.jpg'"), 2);
+    QCOMPARE(Count(page, "<img src='Images/a%27b%231%20%282%29.jpg'"), 1);
     // Chats in row order: the deleted chat's heading comes first.
     QVERIFY(page.indexOf("Chats : </h3>") < page.indexOf("Chats : Ann</h3>"));
 

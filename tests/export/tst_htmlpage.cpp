@@ -24,6 +24,8 @@ private slots:
     void failedWriteLeavesNothing();
     void endMessage_data();
     void endMessage();
+    void endMessageOfAStoppedScan_data();
+    void endMessageOfAStoppedScan();
 };
 
 void HtmlPageTest::escape_data()
@@ -155,6 +157,34 @@ void HtmlPageTest::endMessage()
     QCOMPARE(message.detailedText.count('\n'), qMax(0, failures - 1));
     if (failures > 0)
         QVERIFY(message.detailedText.startsWith("IMG_0.JPG: gone."));
+}
+
+void HtmlPageTest::endMessageOfAStoppedScan_data()
+{
+    QTest::addColumn<bool>("saveStopped");
+    QTest::addColumn<int>("failures");
+    QTest::newRow("finished") << false << 0;
+    QTest::newRow("not everything saved") << false << 2;
+    QTest::newRow("save stopped too") << true << 0;
+}
+
+void HtmlPageTest::endMessageOfAStoppedScan()
+{
+    QFETCH(bool, saveStopped);
+    QFETCH(int, failures);
+    SaveReport report;
+    for (int index = 0; index < failures; ++index)
+        report.AddNotSaved(QStringLiteral("IMG_%1.JPG").arg(index), QStringLiteral("gone."));
+    if (saveStopped)
+        report.MarkStopped();
+    const QString notice = QStringLiteral("The scan was stopped: these results are incomplete.");
+    const SaveEndMessage plain = ComposeSaveEndMessage(report, "/home/u/Desktop/x/");
+    const SaveEndMessage message = ComposeSaveEndMessage(report, "/home/u/Desktop/x/", notice);
+    QVERIFY(message.warning);
+    QCOMPARE(message.text, plain.text);
+    QCOMPARE(message.informativeText, notice + ' ' + plain.informativeText);
+    QCOMPARE(message.detailedText, plain.detailedText);
+    QVERIFY(!plain.informativeText.contains(notice));
 }
 
 QTEST_GUILESS_MAIN(HtmlPageTest)

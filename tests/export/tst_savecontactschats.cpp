@@ -96,7 +96,7 @@ QList<QPair<QString, bool>> PageContacts(const QString& page)
 {
     QList<QPair<QString, bool>> contacts;
     static const QRegularExpression table(
-        "<table align=\"center\".*?(<IMG src=Images\\\\delete.png>)?(?:<font color=\"#FF6100\">)?"
+        "<table align=\"center\".*?(<IMG src=Images/delete.png>)?(?:<font color=\"#FF6100\">)?"
         "<Font size=5>(.*?)</Font><br>");
     for (auto it = table.globalMatch(page); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
@@ -554,7 +554,7 @@ void SaveContactsChatsTest::cloudCopiesComeFromTheDownload()
                 continue;
             ++copies;
             QCOMPARE(ReadTestFile(images + name), contents.value(name));
-            QVERIFY2(page.contains("<img src='Images\\" +
+            QVERIFY2(page.contains("<img src='Images/" +
                                    QString::fromLatin1(QUrl::toPercentEncoding(name)) + "'"),
                      qPrintable(name));
         }

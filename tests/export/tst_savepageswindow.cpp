@@ -179,7 +179,7 @@ void SavePagesWindowTest::pagesFollowTheListsAsShown()
         QVERIFY2(expected.size() >= 2, page.page);
         QCOMPARE(FirstCells(text), expected);
         // One icon per deleted row, in its first cell.
-        QCOMPARE(text.count("<IMG src=Images\\delete.png>"),
+        QCOMPARE(text.count("<IMG src=Images/delete.png>"),
                  ExpectedFirstCells(page.list, true).size());
     }
     // Calendar shows existing events only: no deleted colour; Reminders
@@ -427,14 +427,14 @@ void SavePagesWindowTest::notesPageKeepsNoMarkupOfTheNotes()
     QVERIFY(!page.contains(m_noteFiles.path()));
     QVERIFY(!page.contains("src=\"/") && !page.contains("src='/"));
     // The deleted note in the deleted colour with the page's own icon.
-    QCOMPARE(page.count("<img src=Images\\delete.png>"), 1);
+    QCOMPARE(page.count("<img src=Images/delete.png>"), 1);
     QVERIFY(!page.contains("<IMG"));
     // The iOS 9 note: its lines, then the last file of its picture; the part
     // without identifier and the one without file show no picture at all (a
     // picture would link a file the folder does not hold).
     QVERIFY(page.contains("<font color=\"#424242\">First &lt;line&gt;<br>Second &amp; last<br>" +
                           NotePictureHtml("F00D02.png") + "</font>&nbsp;</td>"));
-    QVERIFY(!page.contains("src='Images\\'"));
+    QVERIFY(!page.contains("src='Images/'"));
     QVERIFY(page.contains("Lines &amp; &lt;pictures&gt;"));
     QCOMPARE(ReadTestFile(folder + "/Images/F00D01.png"), QByteArray("picture F00D01"));
     QCOMPARE(ReadTestFile(folder + "/Images/F00D02.png"), QByteArray("picture F00D02"));

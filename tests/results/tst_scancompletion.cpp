@@ -2,9 +2,11 @@
 // the completed tree with its counts and lists, and the first category shown.
 #include "recovery/QIPhonePreviewWdgt.h"
 #include "results/ResultWindowFixture.h"
+#include "results/ResultsState.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QScrollArea>
@@ -85,6 +87,8 @@ private slots:
     void nothingFound();
     void openStopQuestionIsClosed();
     void bothEndSignalsBuildOneTree();
+    void stoppedScanSaysSo_data();
+    void stoppedScanSaysSo();
 };
 
 void TestScanCompletion::initTestCase()
@@ -327,6 +331,39 @@ void TestScanCompletion::bothEndSignalsBuildOneTree()
     QCOMPARE(gProgressValue, 81);
     QVERIFY(!gStopRequested);
     QVERIFY(tree->isEnabled());
+}
+
+void TestScanCompletion::stoppedScanSaysSo_data()
+{
+    QTest::addColumn<bool>("stopConfirmed");
+    QTest::addColumn<bool>("questionOpen");
+    QTest::newRow("scan ended by itself") << false << false;
+    QTest::newRow("stop confirmed") << true << false;
+    QTest::newRow("scan ended while the question was open") << false << true;
+}
+
+void TestScanCompletion::stoppedScanSaysSo()
+{
+    QFETCH(bool, stopConfirmed);
+    QFETCH(bool, questionOpen);
+    FillResultLists();
+    gCategoryCounts[SlotContacts] = 1;
+    QVERIFY(QMetaObject::invokeMethod(window, "ScanProcessStarted"));
+    gStopRequested = stopConfirmed;
+    gStopConfirmPending = questionOpen;
+    QVERIFY(QMetaObject::invokeMethod(window, "ScanProcessCompleted"));
+    QCOMPARE(gScanWasStopped, stopConfirmed);
+    auto* notice = window->resultPage->findChild<QLabel*>(QStringLiteral("scanStoppedNotice"));
+    QCOMPARE(notice != nullptr && notice->isVisibleTo(window->resultPage), stopConfirmed);
+    if (stopConfirmed)
+        QCOMPARE(notice->text(),
+                 QStringLiteral("The scan was stopped: these results are incomplete."));
+
+    // The next scan starts without the line.
+    QVERIFY(QMetaObject::invokeMethod(window, "ScanProcessStarted"));
+    QVERIFY(!gScanWasStopped);
+    if (notice != nullptr)
+        QVERIFY(!notice->isVisibleTo(window->resultPage));
 }
 
 QTEST_MAIN(TestScanCompletion)

@@ -119,7 +119,8 @@ void WriteChatPage(SaveRunContext& run, const QString& path, const QString& repo
 void SaveMessagesPage(SaveRunContext& run, QTreeWidget* list)
 {
     const QString folder = PreparePageFolder(
-        run, "Messages", {"draft.png", "delete.png", "vcf.png", "video.png", "audio.png"});
+        run, "Messages",
+        {"draft.png", "delete.png", "vcf.png", "video.png", "audio.png", "pdf.png"});
     if (folder.isEmpty())
         return;
     const QString imagesFolder = ImagesFolderOf(folder);

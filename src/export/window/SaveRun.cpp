@@ -15,6 +15,8 @@
 #include "recovery/QSaveProgressDialog.h"
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
+#include "results/ResultsState.h"
+#include "results/ScanStoppedNotice.h"
 #include "scan/state/ScanResultState.h"
 
 #include <QCoreApplication>
@@ -226,7 +228,8 @@ void QScanIPhoneRecovery::FinishSavingProcess()
 
     const SaveReport emptyReport;
     const SaveEndMessage message =
-        ComposeSaveEndMessage(activeSave ? activeSave->Report() : emptyReport, gSavePath);
+        ComposeSaveEndMessage(activeSave ? activeSave->Report() : emptyReport, gSavePath,
+                              gScanWasStopped ? ScanStoppedText() : QString());
     QMessageBox box(resultPage);
     PrepareSaveEndBox(box, message);
     box.exec();
