@@ -50,6 +50,10 @@ void CalendarItemIndex::GiveCalendarTitle(int32_t calendarId, const QString& tit
 
 void CalendarItemIndex::GiveLocationTitle(int32_t locationId, const QString& title, bool carvedRow)
 {
+    // Location 0 is no location: a carved row whose number was lost is no
+    // event's place.
+    if (locationId <= 0)
+        return;
     CatchUp();
     const auto& firstAtLocation = carvedRow ? m_firstDeletedAtLocation : m_firstLiveAtLocation;
     if (Calendaritem* item = firstAtLocation.value(locationId)) {

@@ -15,6 +15,27 @@ namespace {
 
 using namespace LookedUpColumn;
 
+// Whether a carved text reads as text a user wrote: no control character
+// other than tab and line breaks, and no byte that was no UTF-8 (as the
+// full-text rows are checked). A record whose columns were read from the
+// wrong place gives length bytes and numbers as text, which fail here.
+bool IsPlainCarvedText(const QString& text)
+{
+    for (QChar character : text) {
+        const char16_t code = character.unicode();
+        if ((code < 0x20 && code != '\t' && code != '\n' && code != '\r') || code == 0x7f ||
+            code == QChar::ReplacementCharacter)
+            return false;
+    }
+    return true;
+}
+
+// A carved text, or nothing when it is not plain text.
+QString PlainCarvedText(const QString& text)
+{
+    return IsPlainCarvedText(text) ? text : QString();
+}
+
 // The body of a carved note: its parts and, from them, its text (a body cut
 // by the page end gives the parts unpacked before the cut).
 void ReadCarvedNoteBody(const DatabaseReader& reader, int64_t type, ZNOTEIOS9& note)
@@ -81,13 +102,13 @@ int32_t DecodeCarvedCalendarItem(DatabaseReader& reader)
     const bool finished = WalkColumns(reader, 11, types, 0, [&](int column, int64_t type) {
         switch (column) {
         case Summary:
-            item->summary = ReadText(reader, type);
+            item->summary = PlainCarvedText(ReadText(reader, type));
             break;
         case LocationId:
             item->location_id = ReadInt32(reader, type);
             break;
         case Description:
-            item->description = ReadText(reader, type);
+            item->description = PlainCarvedText(ReadText(reader, type));
             break;
         case StartDate:
             item->start_date = reader.FormatColumnDateTime(int(type));
@@ -108,7 +129,7 @@ int32_t DecodeCarvedCalendarItem(DatabaseReader& reader)
             item->completion_date = reader.FormatColumnDateTime(int(type));
             break;
         case Url:
-            item->url = ReadText(reader, type);
+            item->url = PlainCarvedText(ReadText(reader, type));
             break;
         case TravelTime:
             if (const auto words = TravelTimeText(ReadWholeNumber(reader, type)))
@@ -171,6 +192,9 @@ int32_t DecodeCarvedCalendarTitle(DatabaseReader& reader, uint8_t code)
         title = ReadText(reader, type);
         return true;
     });
+    // A title that is no plain text names nothing.
+    if (!IsPlainCarvedText(title))
+        return LengthFrom(start);
     if (code == 13)
         reader.calendarItemIndex.GiveCalendarTitle(rowId, title);
     else
@@ -201,6 +225,12 @@ int32_t DecodeCarvedWhatsApp(DatabaseReader& reader, uint8_t code)
                 session->ZGROUPINFO = ReadInt32(reader, type);
             return !CarvedRecordDecoding::StopRequested();
         });
+        // Texts that are no plain text were read from the wrong columns: the
+        // session names no partner rather than a wrong one.
+        if (!IsPlainCarvedText(session->ZPARTNERNAME) || !IsPlainCarvedText(session->ZCONTACTJID)) {
+            session->ZPARTNERNAME.clear();
+            session->ZCONTACTJID.clear();
+        }
         return 0;
     }
     if (code == 37) {

@@ -26,6 +26,7 @@
 #include "recovery/QScanIPhoneRecovery.h"
 #include "recovery/state/RecoveryState.h"
 #include "recovery/state/RecoveryWindowState.h"
+#include "results/CategoryTree.h"
 #include "results/ResultsState.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -77,6 +79,42 @@ void CheckEveryCategory(QTreeWidget* tree)
         emit tree->itemClicked(leaf, 0);
         QApplication::processEvents();
     }
+}
+
+// Prints, for every category leaf with items, one line "count", the leaf's
+// name, the count the tree shows, the rows of its record list (-1 for a media
+// category) and the total the footer shows once the leaf is clicked, tab-
+// separated: what the user reads of one category in three places.
+void PrintCategoryCounts(QScanIPhoneRecovery& window)
+{
+    QTreeWidget* tree = window.resultPage->treeWidget;
+    for (const CategoryLeaf& leaf : CategoryLeaves()) {
+        QTreeWidgetItem* item = FindTreeItemByColumn2(tree, QLatin1String(leaf.name));
+        if (item == nullptr)
+            continue;
+        const QString text = item->text(0);
+        const QString treeCount = text.mid(text.lastIndexOf(QLatin1Char('(')) + 1).chopped(1);
+        if (treeCount == QLatin1String("0"))
+            continue;
+        tree->setCurrentItem(item);
+        emit tree->itemClicked(item, 1);
+        // A media list fills in steps: its footer is final once the views are.
+        WaitFor(
+            [&] {
+                return !gCameraRollLoadStarted || (gListViewFilled && gTimelineViewFilled &&
+                                                   gAlbumViewFilled && gAppsViewFilled);
+            },
+            kScanTimeoutMs);
+        for (int pass = 0; pass < 20; ++pass)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTreeWidget* list =
+            leaf.recordList ? window.RecordListOf(QLatin1String(leaf.name)) : nullptr;
+        const QString footer = window.resultPage->InfoLabel->text();
+        std::printf("count\t%s\t%s\t%d\t%s\n", leaf.name, qPrintable(treeCount),
+                    list ? list->topLevelItemCount() : -1,
+                    qPrintable(footer.section(QLatin1Char(':'), -1).trimmed()));
+    }
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -139,6 +177,7 @@ int main(int argc, char** argv)
     if (!window.resultPage->treeWidget->isEnabled())
         return Fail("the result page stayed disabled");
 
+    PrintCategoryCounts(window);
     CheckEveryCategory(window.resultPage->treeWidget);
 
     // The save as a user runs it: Save, the destination picked with Browse

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 // The generator's list of the backup's files: one entry per manifest record.
@@ -257,6 +259,26 @@ void TestEndToEnd::backupToSavedFolder()
     QVERIFY(!output.isEmpty());
     const QString dated = output.last();
 
+    // What the user reads of one category agrees: the tree's count, the
+    // record list's rows and the footer's total.
+    QHash<QString, int> treeCounts;
+    QStringList disagreeing;
+    for (const QString& line : std::as_const(output)) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() != 5 || fields.first() != QLatin1String("count"))
+            continue;
+        const int tree = fields.at(2).toInt();
+        treeCounts.insert(fields.at(1), tree);
+        const int listRows = fields.at(3).toInt();
+        if ((listRows >= 0 && listRows != tree) || fields.at(4).toInt() != tree)
+            disagreeing.append(fields.mid(1).join(QStringLiteral(" / ")));
+    }
+    QVERIFY(treeCounts.value(QStringLiteral("Contacts")) > 0);
+    QVERIFY2(disagreeing.isEmpty(), qPrintable(disagreeing.join(QLatin1Char('\n'))));
+    // One vCard per contact the tree counts.
+    QCOMPARE(int(EntriesOf(dated + QStringLiteral("/Contacts/VCF")).size()),
+             treeCounts.value(QStringLiteral("Contacts")));
+
     // Nothing beside the dated folder: the destination holds the device
     // folder, the device folder the dated folder, and nothing else.
     QCOMPARE(SaveLayoutProblems(destination, dated), QStringList());
@@ -417,6 +439,28 @@ void TestEndToEnd::backupToSavedFolder()
         QVERIFY2(!texts.isEmpty(), qPrintable(what));
     }
     QVERIFY2(notShown.isEmpty(), qPrintable(notShown.mid(0, 20).join(QLatin1Char('\n'))));
+
+    // A message of the chat store stands on the page once, though the backup
+    // holds the store twice: a text shows no more often than the rows of one
+    // store that hold it.
+    const QStringList storeTexts =
+        GeneratedTexts(GeneratedTextColumns().at(4), QStringLiteral("whatsapp"));
+    const QString whatsAppPage = shownPages.value(QStringLiteral("WhatsApp/WhatsApp.html"));
+    QStringList repeated;
+    for (const QString& text : storeTexts) {
+        const QString shown = Simplified(text);
+        if (shown.size() < 6)
+            continue;
+        const qsizetype rowsHolding =
+            std::count_if(storeTexts.begin(), storeTexts.end(), [&shown](const QString& other) {
+                return Simplified(other).contains(shown);
+            });
+        if (whatsAppPage.count(shown) > rowsHolding)
+            repeated.append(
+                QStringLiteral("%1 (%2 times)").arg(shown).arg(whatsAppPage.count(shown)));
+    }
+    repeated.removeDuplicates();
+    QVERIFY2(repeated.isEmpty(), qPrintable(repeated.mid(0, 20).join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestEndToEnd)
