@@ -98,6 +98,7 @@ private slots:
     void conversationParticipants();
     void whatsAppKinds_data();
     void whatsAppKinds();
+    void whatsAppVideoIsLinked();
     void whatsAppEvents_data();
     void whatsAppEvents();
     void whatsAppParticipants_data();
@@ -161,6 +162,8 @@ void ChatPagesTest::messageSidesAndMarks_data()
         << 1 << 1 << 1 << false << QStringList{"c.vcf", "v.MOV"} << true << false << 3;
     QTest::newRow("recovered sent sound, not delivered")
         << 1 << 0 << 0 << true << QStringList{"s.m4a"} << true << true << 2;
+    QTest::newRow("received document")
+        << 0 << 0 << 0 << false << QStringList{"r.pdf"} << false << false << 2;
 }
 
 void ChatPagesTest::messageSidesAndMarks()
@@ -183,10 +186,17 @@ void ChatPagesTest::messageSidesAndMarks()
     QCOMPARE(Count(html, "Images/draft.png"), draft ? bubbles : 0);
     QCOMPARE(Count(html, "Images/delete.png"), recovered ? bubbles : 0);
     QCOMPARE(Count(html, "#FF6100"), recovered && !green ? bubbles : 0);
-    for (const QString& name : attachments)
-        QCOMPARE(Count(html, name + "</font><img src='Images/" +
-                                 ChatImageSource(AttachmentPicture(name)) + "'"),
-                 1);
+    // A picture is shown; any other file is its icon linked to the file.
+    for (const QString& name : attachments) {
+        const QString icon =
+            AttachmentPicture(name) == name ? QStringLiteral("pdf.png") : AttachmentPicture(name);
+        const QString media =
+            IsPictureFileName(name)
+                ? "<img src='Images/" + ChatImageSource(name) + "'"
+                : "<a href='Images/" + ChatImageSource(name) + "'><img src='Images/" + icon + "'";
+        QCOMPARE(Count(html, name + "</font>" + media), 1);
+    }
+    QVERIFY(!html.contains('\\'));
 }
 
 void ChatPagesTest::partlyRecoveredLabel_data()
@@ -367,6 +377,17 @@ void ChatPagesTest::whatsAppKinds_data()
     QTest::newRow("from neither side") << 0 << 2 << 0 << false << greyText << "";
     QTest::newRow("bubble kind with an event type") << 0 << 1 << 1 << true << greenDeleted << "";
     QTest::newRow("picture with an event type") << 1 << 0 << 2 << false << greyText << "";
+}
+
+void ChatPagesTest::whatsAppVideoIsLinked()
+{
+    // A video's copy is linked from the video icon, never shown as a picture.
+    ZWAMESSAGE message = WhatsAppMessage(2, 0, "");
+    StructWhatsAppChat chat;
+    const QString html = WhatsAppMessageHtml(WithMedia(message), chat, "video1.mp4");
+    QCOMPARE(Count(html, "<a href='Images/video1.mp4'><img src='Images/video.png'"), 1);
+    QVERIFY(!html.contains("<img src='Images/video1.mp4'"));
+    QVERIFY(!html.contains('\\'));
 }
 
 void ChatPagesTest::whatsAppKinds()

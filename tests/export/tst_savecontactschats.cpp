@@ -466,7 +466,8 @@ void SaveContactsChatsTest::chatPagesOfTheGeneratedBackup()
              "WhatsApp.html differs from tests/export/golden/WhatsApp.html");
 
     // Every copy beside the pages is a file of the backup, byte for byte.
-    const QStringList messageIcons{"audio.png", "delete.png", "draft.png", "vcf.png", "video.png"};
+    const QStringList messageIcons{"audio.png", "delete.png", "draft.png",
+                                   "vcf.png",   "video.png",  "pdf.png"};
     const QList<QByteArray> attachments = ManifestSha1s("message-attachment");
     const QMap<QString, QByteArray> messageImages = FilesBelow(folder + "Messages/Images");
     int copies = 0;
