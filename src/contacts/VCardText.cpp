@@ -70,8 +70,9 @@ QByteArray FieldProperty(const QString& key)
     return name;
 }
 
-// The property a phone, e-mail, web address or postal address must be written
-// as, whatever its label says; empty for other values.
+// The property a multi-value must be written as, whatever its label says: a
+// phone, e-mail, web or postal address as its own kind, a date or a related
+// name as the extension address books use for it; empty for other values.
 QByteArray KindProperty(int property)
 {
     switch (property) {
@@ -83,6 +84,10 @@ QByteArray KindProperty(int property)
         return "URL";
     case kPropertyAddress:
         return "ADR";
+    case kPropertyDate:
+        return "X-ABDATE";
+    case kPropertyRelatedName:
+        return "X-ABRELATEDNAMES";
     default:
         return QByteArray();
     }
@@ -264,9 +269,15 @@ QByteArray VCardText(const QList<ContactDetailsToShow>& rows, const QStringList&
             // A value whose label names no type of its own kind (a web address
             // labelled "iPhone", a phone with a label of the user's) is written
             // as its kind, with the label beside it as address books read it.
+            // A date or a related name keeps a line named after its own label
+            // ("X-ANNIVERSARY"), never one of another kind (a date labelled
+            // "Mobile" is no phone).
             const QByteArray kind = KindProperty(row.property);
+            const bool labelOfAnotherKind = !kind.isEmpty() &&
+                                            PropertyName(kind) != PropertyName(property) &&
+                                            (!kind.startsWith("X-") || !property.startsWith("X-"));
             QByteArray labelLine;
-            if (!kind.isEmpty() && PropertyName(kind) != PropertyName(property)) {
+            if (labelOfAnotherKind) {
                 const QByteArray group = "item" + QByteArray::number(++labelGroup) + '.';
                 property = group + kind;
                 labelLine = VCardLine(group + "X-ABLabel", EscapeVCardValue(row.key));

@@ -7,7 +7,6 @@ usage: check_contact_export.py CONTACT_EXPORT BACKUP_FOLDER EXPECTED_FOLDER"""
 
 import html.parser
 import json
-import re
 import os
 import quopri
 import subprocess
@@ -77,9 +76,18 @@ PROPERTY_PHONE, PROPERTY_EMAIL, PROPERTY_URL = 3, 4, 22
 
 def parse_vcard(path):
     """The card as an independent parser reads it, quoted-printable soft breaks joined first."""
-    text = open(path, "rb").read().decode("ascii", "replace")
-    text = re.sub(r"=\r\n", "", text)
-    return vobject.readOne(text)
+    lines = open(path, "rb").read().decode("ascii", "replace").split("\r\n")
+    joined, i = [], 0
+    while i < len(lines):
+        line = lines[i]
+        # Only a quoted-printable value breaks softly; a Base64 photo may end in "=".
+        if "QUOTED-PRINTABLE" in line.split(":", 1)[0]:
+            while line.endswith("=") and i + 1 < len(lines):
+                i += 1
+                line = line[:-1] + lines[i]
+        joined.append(line)
+        i += 1
+    return vobject.readOne("\r\n".join(joined))
 
 
 def card_values(card, name):
@@ -171,9 +179,10 @@ def main():
         notes = [v for k, v in rows if k.lower() == "note" and v]
         card_notes = [unescape_vcard(v) for p, v in card if p.split(";")[0] == "NOTE"]
         check(card_notes == notes, "contact %d: notes differ" % contact["record"])
-        # Phones by their key; a web address keyed by a phone label ("iPhone") is no phone.
+        # Phones by their key; a web address or a date keyed by a phone label
+        # ("iPhone", "Mobile") is no phone.
         phones = sorted(row[1] for row in contact["rows"]
-                        if row[0].lower() in PHONE_KEYS and row[1] and row[2] != PROPERTY_URL)
+                        if row[0].lower() in PHONE_KEYS and row[1] and row[2] in (0, PROPERTY_PHONE))
         card_phones = sorted(unescape_vcard(v) for p, v in card if p.split(";")[0] == "TEL")
         check(card_phones == phones, "contact %d: phones %r, rows %r" % (contact["record"], card_phones, phones))
 

@@ -128,6 +128,15 @@ void VCardTextTest::lines_data()
                               "item1.X-ABLabel:iPhone",
                               "TEL;type=IPHONE;type=CELL;type=VOICE:555",
                               "END:VCARD"};
+    QTest::newRow("a date labelled as a phone is no phone")
+        << QStringList{"Contact Name=A", "Mobile_Phone#12=01-02-2016", "Anniversary#12=06-02"}
+        << head + QStringList{"N:;A;;;",
+                              "FN:A",
+                              kPhotoLine,
+                              "item1.X-ABDATE:01-02-2016",
+                              "item1.X-ABLabel:Mobile_Phone",
+                              "X-ANNIVERSARY:06-02",
+                              "END:VCARD"};
     QTest::newRow("custom labels written as their kind with the label")
         << QStringList{"Contact Name=A", "Boat phone#3=1", "Old mail#4=a@b", "Cabin#5=x"}
         << head + QStringList{"N:;A;;;",

@@ -70,6 +70,11 @@ QString ElementText(const QString& dom, const QString& id)
 QString ShownText(QString text, PageEncoding encoding)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), '\n');
+    // A control character is no part of a recovered text: the page leaves it out.
+    text.removeIf([](QChar c) {
+        return (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n')) ||
+               c.unicode() == 0x7f;
+    });
     if (encoding == PageEncoding::Windows1252) {
         for (QChar& c : text) {
             const char16_t code = c.unicode();

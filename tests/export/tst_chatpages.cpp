@@ -593,7 +593,7 @@ void ChatPagesTest::messagesPageOrderAndCopies()
     QCOMPARE(ReadTestFile(images + "card.vcf"), QByteArray("BEGIN:VCARD"));
     QCOMPARE(Count(page, "<img src='Images/a.jpg'"), 2);
     QCOMPARE(Count(page, "<img src='Images/a%20%282%29.jpg'"), 1);
-    QCOMPARE(Count(page, "card.vcf</font><img src='Images/vcf.png'"), 1);
+    QCOMPARE(Count(page, "card.vcf</font><a href='Images/card.vcf'><img src='Images/vcf.png'"), 1);
     QCOMPARE(Count(page, "Name : Ann</h3>"), 2);
     const qsizetype existingHeading =
         page.indexOf(" Messages ---------------------------------------<p>");
