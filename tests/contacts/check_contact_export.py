@@ -45,24 +45,30 @@ def unescape_vcard(text):
     return "".join(out)
 
 
-def read_vcard(path):
-    """(property, decoded value) per content line."""
-    data = open(path, "rb").read()
-    check(all(b < 0x80 for b in data), "%s is not ASCII" % path)
-    check(data.count(b"\n") == data.count(b"\r\n") and data.endswith(b"\r\n"),
-          "%s has lines not ended by CRLF" % path)
-    physical = data.decode("ascii", "replace").replace("\r\n", "\n").split("\n")
+def content_lines(path):
+    """The card's content lines: CRLF-separated physical lines, a quoted-printable
+    value's soft breaks ("=" at a line's end) joined (a Base64 photo may end in "=")."""
+    physical = open(path, "rb").read().decode("ascii", "replace").split("\r\n")
     lines, i = [], 0
     while i < len(physical):
         line = physical[i]
         if "QUOTED-PRINTABLE" in line.split(":", 1)[0]:
             while line.endswith("=") and i + 1 < len(physical):
                 i += 1
-                line += "\n" + physical[i]
+                line = line[:-1] + physical[i]
         lines.append(line)
         i += 1
+    return lines
+
+
+def read_vcard(path):
+    """(property, decoded value) per content line."""
+    data = open(path, "rb").read()
+    check(all(b < 0x80 for b in data), "%s is not ASCII" % path)
+    check(data.count(b"\n") == data.count(b"\r\n") and data.endswith(b"\r\n"),
+          "%s has lines not ended by CRLF" % path)
     result = []
-    for line in lines:
+    for line in content_lines(path):
         prop, _, value = line.partition(":")
         if "QUOTED-PRINTABLE" in prop:
             value = quopri.decodestring(value.encode("ascii")).decode("utf-8")
@@ -76,18 +82,7 @@ PROPERTY_PHONE, PROPERTY_EMAIL, PROPERTY_URL = 3, 4, 22
 
 def parse_vcard(path):
     """The card as an independent parser reads it, quoted-printable soft breaks joined first."""
-    lines = open(path, "rb").read().decode("ascii", "replace").split("\r\n")
-    joined, i = [], 0
-    while i < len(lines):
-        line = lines[i]
-        # Only a quoted-printable value breaks softly; a Base64 photo may end in "=".
-        if "QUOTED-PRINTABLE" in line.split(":", 1)[0]:
-            while line.endswith("=") and i + 1 < len(lines):
-                i += 1
-                line = line[:-1] + lines[i]
-        joined.append(line)
-        i += 1
-    return vobject.readOne("\r\n".join(joined))
+    return vobject.readOne("\r\n".join(content_lines(path)))
 
 
 def card_values(card, name):
