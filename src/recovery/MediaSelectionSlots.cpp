@@ -117,13 +117,23 @@ std::optional<QScanIPhoneRecovery::ShownMedia> QScanIPhoneRecovery::ShownMediaVi
     return std::nullopt;
 }
 
+MediaCheckCounts QScanIPhoneRecovery::ShownMediaCounts(MediaSelectionView view) const
+{
+    // The Camera Roll's three views show one category: a photo in two albums
+    // (or two date groups) is one item, counted once, as the flat list
+    // holds it.
+    if (view == View::Timeline || view == View::Album)
+        return MediaCounts(View::CameraRollList);
+    return MediaCounts(view);
+}
+
 qint64 QScanIPhoneRecovery::ShownMediaTotal(MediaSelectionView view) const
 {
     switch (view) {
     case View::CameraRollList:
     case View::Timeline:
-        return listWidgetCameraRoll->count();
     case View::Album:
+        return listWidgetCameraRoll->count();
     case View::AppsLibrary:
         return MediaCounts(view).items;
     default: {
@@ -142,7 +152,7 @@ void QScanIPhoneRecovery::MarkListWidgetParentAccToChild(QListWidgetItem* item)
     const std::optional<ShownMedia> shown = ShownMediaView();
     if (!shown)
         return;
-    const MediaCheckCounts counts = MediaCounts(shown->view);
+    const MediaCheckCounts counts = ShownMediaCounts(shown->view);
     // An empty flat Camera Roll list leaves the category as it is; with no
     // app group at all the counts are empty: code 1, none selected.
     if (shown->view == View::CameraRollList && counts.items == 0)
@@ -162,7 +172,7 @@ void QScanIPhoneRecovery::OnGroupBoxClicked(MediaSelectionView view)
     const MediaCheckCounts before = mediaSelection->GroupCounts(view, group);
     const bool wasChecked = before.checked == before.items;
     mediaSelection->SetGroupState(view, group, wasChecked ? Qt::Unchecked : Qt::Checked);
-    ReportMediaSelection(CategoryCameraRoll, mediaSelection->ViewCounts(view));
+    ReportMediaSelection(CategoryCameraRoll, ShownMediaCounts(view));
 }
 
 void QScanIPhoneRecovery::OnCheckButton()
@@ -191,12 +201,10 @@ void QScanIPhoneRecovery::SwitchMediaView(int mode)
             view->hide();
     }
     shown->show();
-    const MediaCheckCounts counts = MediaCounts(mode == 0   ? View::CameraRollList
-                                                : mode == 1 ? View::Timeline
-                                                            : View::Album);
-    resultPage->SelectedItemsLabel->setText(SelectedItemsText(counts.checked));
+    const View view = mode == 0 ? View::CameraRollList : mode == 1 ? View::Timeline : View::Album;
+    resultPage->SelectedItemsLabel->setText(SelectedItemsText(ShownMediaCounts(view).checked));
     resultPage->DeletedItemsLabel->hide();
-    resultPage->InfoLabel->setText(TotalItemsText(counts.checked + counts.unchecked));
+    resultPage->InfoLabel->setText(TotalItemsText(ShownMediaTotal(view)));
 }
 
 void QScanIPhoneRecovery::OnListView()

@@ -407,9 +407,13 @@ private:
         int categoryId;
     };
     std::optional<ShownMedia> ShownMediaView() const;
-    // The "Total items" of a media view on show: the Camera Roll's list (also
-    // for its timeline) and the flat lists count their items, the album and
-    // apps views every item of their groups.
+    // The counts the labels show for a media view: the Camera Roll's three
+    // views count the category's items once each (by its flat list), the
+    // other views their own items.
+    MediaCheckCounts ShownMediaCounts(MediaSelectionView view) const;
+    // The "Total items" of a media view on show: the Camera Roll's flat list
+    // (also for its timeline and album views) and the flat lists count their
+    // items, the apps view every item of its groups.
     qint64 ShownMediaTotal(MediaSelectionView view) const;
     // The selected-items label and the category's code from its counts.
     void ReportMediaSelection(int categoryId, const MediaCheckCounts& counts);

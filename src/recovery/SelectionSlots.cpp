@@ -257,7 +257,7 @@ void QScanIPhoneRecovery::RefreshCategoryCounts(QTreeWidgetItem* row, int column
 void QScanIPhoneRecovery::RefreshVisibleCounts()
 {
     if (const std::optional<ShownMedia> shown = ShownMediaView()) {
-        const MediaCheckCounts counts = MediaCounts(shown->view);
+        const MediaCheckCounts counts = ShownMediaCounts(shown->view);
         ShowCounts(PageCountLabels(), counts.checked, DeletedLabel::Hidden, 0,
                    ShownMediaTotal(shown->view));
         return;

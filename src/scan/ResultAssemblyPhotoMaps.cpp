@@ -85,7 +85,9 @@ void BuildAlbumSelections()
                 match = &gDeletedThumbnails[index];
                 path = match->filePath;
             }
-            if (match == nullptr)
+            // Two albums of one title ("Bursts" is built twice) show as one
+            // group, each file in it once.
+            if (match == nullptr || gAlbumPhotoGroups.contains(album->title, path))
                 continue;
             gAlbumPhotoGroups.insert(album->title, path);
             gMediaNameIndex.insert(path, match->fileName);

@@ -248,14 +248,14 @@ private slots:
                               << "4";
         QTest::newRow("timeline") << "timeline" << false << "4"
                                   << "4";
-        QTest::newRow("album counts a photo in two albums twice") << "album" << false << "5"
-                                                                  << "5";
+        QTest::newRow("album counts a photo in two albums once") << "album" << false << "4"
+                                                                 << "4";
         QTest::newRow("list with one file cleared") << "list" << true << "3"
                                                     << "4";
         QTest::newRow("timeline with one file cleared") << "timeline" << true << "3"
                                                         << "4";
-        QTest::newRow("album with one file cleared") << "album" << true << "4"
-                                                     << "5";
+        QTest::newRow("album with one file cleared") << "album" << true << "3"
+                                                     << "4";
     }
 
     void viewSwitching()
@@ -328,11 +328,11 @@ private slots:
             << "2";
         QTest::newRow("album: upper-case name cleared in Holidays")
             << "album"
-            << "album 1" << 1 << true << kUpper.path << 3 << "4"
+            << "album 1" << 1 << true << kUpper.path << 3 << "3"
             << "2";
         QTest::newRow("album: icon-only click")
             << "album"
-            << "album 0" << 1 << false << kFirst.path << 0 << "5"
+            << "album 0" << 1 << false << kFirst.path << 0 << "4"
             << "1";
     }
 
@@ -428,7 +428,8 @@ private slots:
     }
 
     // Box clicks: from unchecked or partial the group is checked, from
-    // checked cleared; other partial groups keep their choice.
+    // checked cleared; other partial groups keep their choice. The selected
+    // count is of files, each once, though a file shows in several albums.
     void boxClicks_data()
     {
         QTest::addColumn<QString>("view");
@@ -438,14 +439,14 @@ private slots:
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("code");
         QTest::newRow("checked Holidays album cleared") << "album"
-                                                        << "" << 1 << int(Qt::Unchecked) << "1"
+                                                        << "" << 1 << int(Qt::Unchecked) << "2"
                                                         << "2";
         QTest::newRow("partial Holidays album checked, cleared Others left alone")
             << "album"
-            << "upper off, second off" << 1 << int(Qt::Checked) << "4"
+            << "upper off, second off" << 1 << int(Qt::Checked) << "3"
             << "2";
         QTest::newRow("unchecked Bursts album checked") << "album"
-                                                        << "all off" << 0 << int(Qt::Checked) << "3"
+                                                        << "all off" << 0 << int(Qt::Checked) << "1"
                                                         << "2";
         QTest::newRow("checked first date cleared") << "timeline"
                                                     << "" << 0 << int(Qt::Unchecked) << "2"

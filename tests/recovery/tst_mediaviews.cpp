@@ -174,8 +174,9 @@ private slots:
                  timelinePaths.size());
         QCOMPARE(gTimelineItemCount, timelinePaths.size());
 
-        // Albums: the first IMG_0001.JPG twice in the bursts album (both
-        // same-named photos are listed by name) and once more in another.
+        // Albums: the first IMG_0001.JPG once in the bursts album (both
+        // same-named photos are listed by name, and the two albums of that
+        // title are one group) and once more in another.
         const auto albumNamed = [](const QString& title) {
             for (int group = 0; group < gAlbumCheckBoxes.size(); ++group) {
                 if (gAlbumCheckBoxes[group]->text().startsWith(title + QStringLiteral(" (")))
@@ -186,10 +187,9 @@ private slots:
         const int bursts = albumNamed(QStringLiteral("Bursts"));
         const int holidays = albumNamed(QStringLiteral("Holidays"));
         QVERIFY(bursts >= 0 && holidays >= 0);
-        QCOMPARE(gAlbumCheckBoxes[bursts]->text(), QStringLiteral("Bursts (2)"));
-        QCOMPARE(ItemTexts(gAlbumLists[bursts]), QStringList({"IMG_0001.JPG", "IMG_0001.JPG"}));
+        QCOMPARE(gAlbumCheckBoxes[bursts]->text(), QStringLiteral("Bursts (1)"));
+        QCOMPARE(ItemTexts(gAlbumLists[bursts]), QStringList({"IMG_0001.JPG"}));
         const QString firstPhoto = ItemPaths(gAlbumLists[bursts]).first();
-        QCOMPARE(ItemPaths(gAlbumLists[bursts]).last(), firstPhoto);
         QVERIFY(ItemPaths(gAlbumLists[holidays]).contains(firstPhoto));
         // Albums in text order.
         QStringList albumTitles;

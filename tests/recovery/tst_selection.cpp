@@ -344,13 +344,14 @@ void TestSelection::mediaTicks_data()
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("total");
     // Flat Camera Roll list 4 items; timeline groups of 2 and 3 items; album
-    // groups of 1 and 2 items; Photo Stream 12 items; apps 2 + 1 items.
+    // groups of 1 and 2 items; Photo Stream 12 items; apps 2 + 1 items. The
+    // timeline and album views total the Camera Roll's items, each once.
     QTest::newRow("camera roll ticked, flat list") << 1 << 0 << true << "4"
                                                    << "4";
     QTest::newRow("camera roll ticked, timeline") << 1 << 1 << true << "4"
                                                   << "4";
     QTest::newRow("camera roll cleared, album") << 1 << 2 << false << "0"
-                                                << "3";
+                                                << "4";
     QTest::newRow("photo stream ticked") << 2 << 0 << true << "12"
                                          << "12";
     QTest::newRow("photo stream cleared") << 2 << 0 << false << "0"
@@ -358,7 +359,7 @@ void TestSelection::mediaTicks_data()
     QTest::newRow("apps library ticked") << 3 << 0 << true << "3"
                                          << "3";
     QTest::newRow("device cleared, album") << 25 << 2 << false << "0"
-                                           << "3";
+                                           << "4";
     QTest::newRow("device ticked, apps") << 25 << 0 << true << "3"
                                          << "3";
 }

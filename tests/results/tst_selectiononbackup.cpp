@@ -410,11 +410,18 @@ void TestSelectionOnBackup::cameraRollCounts()
     QCOMPARE(timeline.size(), leafCount);
     QCOMPARE(QSet<QString>(timeline.cbegin(), timeline.cend()), inLists);
 
-    // A file in two albums shows, and counts, in both.
+    // A file in two albums shows in both, and counts once: the album view
+    // totals the category's items as the tree does. An album shows a file
+    // once.
     window->resultPage->AlbumView_Button->click();
+    QCOMPARE(Total(), QStringLiteral("Total items : %1").arg(leafCount));
     const QStringList albums = files(gAlbumLists);
-    QCOMPARE(Total(), QStringLiteral("Total items : %1").arg(albums.size()));
+    QVERIFY(albums.size() > QSet<QString>(albums.cbegin(), albums.cend()).size());
     QVERIFY(QSet<QString>(albums.cbegin(), albums.cend()).subtract(inLists).isEmpty());
+    for (QListWidget* album : std::as_const(gAlbumLists)) {
+        const QStringList shown = files({album});
+        QCOMPARE(QSet<QString>(shown.cbegin(), shown.cend()).size(), shown.size());
+    }
 
     window->resultPage->ListView_Button->click();
     QCOMPARE(Total(), QStringLiteral("Total items : %1").arg(leafCount));

@@ -342,9 +342,9 @@ private slots:
 
         BuildPhotoSelections(true);
 
+        // Two albums of one title are one group, each file in it once.
         QCOMPARE(gAlbumPhotoGroups.values("Trip"),
-                 QStringList({"/work/VideoFiles/IMG_2.MOV", "/work/VideoFiles/IMG_2.MOV",
-                              "/backup/IMG_1.JPG"}));
+                 QStringList({"/work/VideoFiles/IMG_2.MOV", "/backup/IMG_1.JPG"}));
         QCOMPARE(gAlbumPhotoGroups.values("Synced"), QStringList({"/backup/synced-8"}));
         QCOMPARE(gMediaNameIndex.value("/backup/synced-8"), QStringLiteral("IMG_8.JPG"));
         QCOMPARE(gAlbumPhotoGroups.values("Deleted Thumbnails"),
