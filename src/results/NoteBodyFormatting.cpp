@@ -100,9 +100,13 @@ public:
             AppendDecoded(text, piece);
         }
         for (QChar character : piece) {
+            const char16_t code = character.unicode();
             if (character == u' ') {
                 AddBlank();
-            } else if (target == MarkupTarget::Preview && IsPreviewMark(character.unicode())) {
+            } else if ((code < 0x20 && code != u'\t' && code != u'\n' && code != u'\r') ||
+                       code == 0x7f) {
+                // A control character is no text the user wrote: left out.
+            } else if (target == MarkupTarget::Preview && IsPreviewMark(code)) {
                 out += QChar(kReplacementCharacter);
             } else {
                 out += character;

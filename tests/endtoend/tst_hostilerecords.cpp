@@ -17,6 +17,8 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 QJsonObject HostileExpectation()
@@ -137,6 +139,7 @@ void TestHostileRecords::savedFolderKeepsHostileRecordsAsText()
     // links only inside the dated folder; together they show every text.
     QString shownText;
     QStringList faults;
+    const auto isControl = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; };
     int pages = 0;
     for (const QString& file : saved) {
         if (!file.endsWith(QStringLiteral(".html")))
@@ -163,12 +166,20 @@ void TestHostileRecords::savedFolderKeepsHostileRecordsAsText()
                     faults.append(file + QStringLiteral(" links outside to ") + link);
             }
         }
-        shownText += DomBodyText(dom).simplified() + QLatin1Char('\n');
+        // A control character of a record is left out of the page; the
+        // rest of its text shows.
+        const QString pageText = DomBodyText(dom).simplified();
+        const auto control = std::find_if(pageText.cbegin(), pageText.cend(), isControl);
+        if (control != pageText.cend())
+            faults.append(file + QStringLiteral(": a control character U+%1 shown")
+                                     .arg(control->unicode(), 4, 16, QLatin1Char('0')));
+        shownText += pageText + QLatin1Char('\n');
     }
     QVERIFY(pages > 0);
     for (const char* kind : {"texts", "names"}) {
         for (const QJsonValue& value : expectation[QLatin1String(kind)].toArray()) {
-            const QString text = value.toString().simplified();
+            QString text = value.toString().simplified();
+            text.removeIf(isControl);
             if (!shownText.contains(text))
                 faults.append(QStringLiteral("not shown: ") + text.toHtmlEscaped());
         }

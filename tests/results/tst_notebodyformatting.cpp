@@ -86,6 +86,9 @@ void TestNoteBodyFormatting::previewForm_data()
         << "a" + kReplacement + "/etc/passwd" + kReplacement + kReplacement + kReplacement +
                kReplacement
         << QStringList();
+    QTest::newRow("control characters left out")
+        << QString::fromUtf8("bell\x07 esc\x1b &#1;k\x7f\tend") << "bell esc k\tend"
+        << QStringList();
     QTest::newRow("Image$0 does not take a picture")
         << "Image$0 x<object type=\"i\" data=\"cid:Q\">" << Preview("Image$0 x {B}{P}/pics/Q{/P} ")
         << QStringList{"Q"};
@@ -129,6 +132,8 @@ void TestNoteBodyFormatting::pageForm_data()
         << " alert(1) link p{} ";
     QTest::newRow("Image$0 stays text") << "Image$0 and :NL:"
                                         << "Image$0 and :NL:";
+    QTest::newRow("control characters left out")
+        << QString::fromUtf8("bell\x07 esc\x1b unit\x1f") << "bell esc unit";
 }
 
 void TestNoteBodyFormatting::pageForm()
