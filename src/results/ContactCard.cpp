@@ -109,9 +109,9 @@ void AppendPersonOwnRows(const PersonFields& fields)
          {std::tuple{"Note", &fields.note, &fields.linked.notes},
           std::tuple{"Birthday", &fields.birthday, &fields.linked.birthdays}}) {
         if (!own->isEmpty())
-            gContactDetails.append({QString::fromLatin1(key), *own});
+            gContactDetails.append({QString::fromLatin1(key), *own, 0, {}});
         for (const QString& value : *linked)
-            gContactDetails.append({QString::fromLatin1(key), value});
+            gContactDetails.append({QString::fromLatin1(key), value, 0, {}});
     }
     const std::pair<const char*, const QString*> rows[] = {
         {"First Pronunciation", &fields.firstPronunciation},
@@ -120,7 +120,7 @@ void AppendPersonOwnRows(const PersonFields& fields)
         {"Maiden Name", &fields.maidenName}};
     for (const auto& [key, value] : rows) {
         if (!value->isEmpty())
-            gContactDetails.append({QString::fromLatin1(key), *value});
+            gContactDetails.append({QString::fromLatin1(key), *value, 0, {}});
     }
 }
 

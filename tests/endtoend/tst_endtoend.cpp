@@ -442,14 +442,21 @@ void TestEndToEnd::backupToSavedFolder()
 
     // A message of the chat store stands on the page once, though the backup
     // holds the store twice: a text shows no more often than the rows of one
-    // store that hold it.
-    const QStringList storeTexts =
-        GeneratedTexts(GeneratedTextColumns().at(4), QStringLiteral("whatsapp"));
+    // store that hold it. A text that also names a chat or a document shows
+    // in the chat's heading or under the document's icon as well: it is not
+    // counted.
+    const QString store = QStringLiteral("whatsapp");
+    const QStringList storeTexts = GeneratedTexts(GeneratedTextColumns().at(4), store);
+    QStringList otherNames =
+        GeneratedTexts({"", "whatsapp", "ZWACHATSESSION", "ZPARTNERNAME"}, store);
+    for (const QString& path :
+         GeneratedTexts({"", "whatsapp", "ZWAMEDIAITEM", "ZMEDIALOCALPATH"}, store))
+        otherNames.append(path.section(QLatin1Char('/'), -1));
     const QString whatsAppPage = shownPages.value(QStringLiteral("WhatsApp/WhatsApp.html"));
     QStringList repeated;
     for (const QString& text : storeTexts) {
         const QString shown = Simplified(text);
-        if (shown.size() < 6)
+        if (shown.size() < 6 || otherNames.contains(text))
             continue;
         const qsizetype rowsHolding =
             std::count_if(storeTexts.begin(), storeTexts.end(), [&shown](const QString& other) {

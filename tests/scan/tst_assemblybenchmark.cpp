@@ -7,6 +7,7 @@
 #include "scan/ResultAssembly.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -252,6 +253,14 @@ private slots:
         FillWhatsApp(random);
         FillRecords(random);
         FillPhotos(random, photoFile);
+        // A card of one name and text is one file, however many messages
+        // send it: the cards' names are "Card <media item % 50>".
+        QSet<int32_t> cardNames;
+        for (const ZWAMESSAGE* message = gWAMessageList; message != nullptr;
+             message = message->next) {
+            if (message->ZMESSAGETYPE == 4)
+                cardNames.insert(message->ZMEDIAITEM % 50);
+        }
 
         QElapsedTimer timer;
         timer.start();
@@ -273,7 +282,7 @@ private slots:
         QCOMPARE(chatMessages, kMessages);
         QCOMPARE(gCategoryCounts[SlotWhatsApp], int(Nodes(gWhatsAppChatList).size()));
         QVERIFY(gCategoryCounts[SlotCallHistory] < 30000);
-        QCOMPARE(gVCardFiles.size(), kMessages / 1000);
+        QCOMPARE(gVCardFiles.size(), cardNames.size());
         QVERIFY(!gPhotoDateGroups.isEmpty() && !gAlbumPhotoGroups.isEmpty());
     }
 };
